@@ -1,0 +1,20 @@
+#pragma once
+#include "bridge/command_table.hpp"
+#include "bridge/event_sink.hpp"
+#include "config/app_config.hpp"
+#include "window/window_host.hpp"
+
+namespace pellow {
+
+struct CommandServices {
+  const AppConfig& config;
+  const AppSettings& settings;
+  WindowHost& windows;
+  EventSink& events;
+};
+
+// Every command the page can call. Commands whose subsystem is not built yet
+// are known and answer a "not implemented" error.
+CommandTable build_command_table(const CommandServices& services);
+
+}  // namespace pellow

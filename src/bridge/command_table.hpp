@@ -1,0 +1,37 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bridge/command_args.hpp"
+#include "bridge/json.hpp"
+
+namespace pellow {
+
+// Where a command runs: on the main thread inside the call, or as a task on a
+// worker thread for commands that wait on the network or the updater.
+enum class CommandThread { Main, Task };
+
+// A handler answers its success value, or throws CommandError with its text.
+using CommandHandler = std::function<Json(CommandArgs&)>;
+
+class CommandTable {
+ public:
+  struct Entry {
+    CommandThread thread;
+    CommandHandler handler;
+  };
+
+  // Adds or replaces a command.
+  void add(const std::string& name, CommandThread thread, CommandHandler handler);
+  // A command whose subsystem is not built yet: known, but answers an error.
+  void add_pending(const std::string& name, CommandThread thread = CommandThread::Main);
+  const Entry* find(const std::string& name) const;
+  std::vector<std::string> names() const;
+
+ private:
+  std::map<std::string, Entry> entries_;
+};
+
+}  // namespace pellow

@@ -1,0 +1,89 @@
+#include "bridge/json_writer.hpp"
+
+#include <charconv>
+
+namespace pellow {
+namespace {
+
+void append_bytes(std::string& out, const Bytes& bytes) {
+  out.reserve(out.size() + bytes.size() * 4 + 2);
+  out += '[';
+  char buf[4];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i) out += ',';
+    auto res = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned>(bytes[i]));
+    out.append(buf, res.ptr);
+  }
+  out += ']';
+}
+
+bool holds_binary(const Json& v) {
+  if (v.is_binary()) return true;
+  if (v.is_structured()) {
+    for (const auto& child : v) {
+      if (holds_binary(child)) return true;
+    }
+  }
+  return false;
+}
+
+void append_value(std::string& out, const Json& v, int indent, int depth) {
+  if (v.is_binary()) {
+    append_bytes(out, v.get_binary());
+    return;
+  }
+  if (!holds_binary(v)) {
+    // nlohmann's own writer for plain subtrees; it re-indents from depth 0,
+    // so pretty output of nested plain trees is produced by the loop below.
+    if (indent < 0 || !v.is_structured() || v.empty()) {
+      out += v.dump(indent < 0 ? -1 : indent);
+      return;
+    }
+  }
+  const bool pretty = indent >= 0;
+  const std::string pad_inner = pretty ? std::string((depth + 1) * indent, ' ') : "";
+  const std::string pad_outer = pretty ? std::string(depth * indent, ' ') : "";
+  if (v.is_object()) {
+    if (v.empty()) { out += "{}"; return; }
+    out += pretty ? "{\n" : "{";
+    bool first = true;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      if (!first) out += pretty ? ",\n" : ",";
+      first = false;
+      out += pad_inner;
+      out += Json(it.key()).dump();
+      out += pretty ? ": " : ":";
+      append_value(out, it.value(), indent, depth + 1);
+    }
+    out += pretty ? "\n" + pad_outer + "}" : "}";
+    return;
+  }
+  if (v.empty()) { out += "[]"; return; }
+  out += pretty ? "[\n" : "[";
+  bool first = true;
+  for (const auto& child : v) {
+    if (!first) out += pretty ? ",\n" : ",";
+    first = false;
+    out += pad_inner;
+    append_value(out, child, indent, depth + 1);
+  }
+  out += pretty ? "\n" + pad_outer + "]" : "]";
+}
+
+}  // namespace
+
+void append_json(std::string& out, const Json& value) { append_value(out, value, -1, 0); }
+
+std::string write_json(const Json& value) {
+  std::string out;
+  append_json(out, value);
+  return out;
+}
+
+std::string write_json_pretty(const Json& value, int indent) {
+  std::string out;
+  append_value(out, value, indent, 0);
+  return out;
+}
+
+}  // namespace pellow

@@ -1,0 +1,113 @@
+#include "shell/desk_shell.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include "bridge/dispatcher.hpp"
+#include "shell/file_drops.hpp"
+#include "shell/web_view.hpp"
+
+namespace pellow {
+
+void PageEventSink::emit(const std::string& event, const Json& payload) {
+  std::lock_guard lock(mutex_);
+  if (target_) target_->emit(event, payload);
+  else early_.emplace_back(event, payload);
+}
+
+void PageEventSink::attach(EventSink* target) {
+  std::lock_guard lock(mutex_);
+  target_ = target;
+  for (auto& [event, payload] : early_) target_->emit(event, payload);
+  early_.clear();
+}
+
+namespace {
+
+std::string reply_for(const Answer& a) {
+  if (a.ok) return "{\"ok\":true,\"value\":" + a.value_json + "}";
+  return "{\"ok\":false,\"error\":" + Json(a.error).dump(-1, ' ', false, Json::error_handler_t::replace) + "}";
+}
+
+// Runs `fn` on the main thread; task commands answer from worker threads.
+void on_main_thread(std::function<void()> fn) {
+  auto* job = new std::function<void()>(std::move(fn));
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      +[](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      job, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+}  // namespace
+
+DeskShell::DeskShell(const AppConfig& config, const AssetTable& assets, LocalFileScope& scope,
+                     const CommandTable& commands, TaskRunner& tasks, ShellOptions options)
+    : config_(config), assets_(assets), scope_(scope), commands_(commands), tasks_(tasks), options_(options) {}
+
+DeskShell::~DeskShell() = default;
+
+void DeskShell::handle_invoke(const std::string& command, std::string args_json,
+                              std::function<void(std::string)> reply) {
+  const bool main_thread_command = [&] {
+    const auto* entry = commands_.find(command);
+    return entry && entry->thread == CommandThread::Main;
+  }();
+  Responder respond = [reply, main_thread_command](Answer a) {
+    std::string text = reply_for(a);
+    if (main_thread_command) reply(text);
+    else on_main_thread([reply, text] { reply(text); });
+  };
+  if (!dispatch_command(commands_, command, std::move(args_json), respond, tasks_)) {
+    reply(reply_for(Answer{false, "", command_not_found_text(command)}));
+  }
+}
+
+void DeskShell::handle_window_op(const std::string& op) {
+  GtkWindowHandle* main = windows_.main_window();
+  if (!main) return;
+  GtkWindow* window = main->gtk();
+  if (op == "startDragging") {
+    if (last_press_.type == GDK_BUTTON_PRESS)
+      gtk_window_begin_move_drag(window, static_cast<gint>(last_press_.button), static_cast<gint>(last_press_.x_root),
+                                 static_cast<gint>(last_press_.y_root), last_press_.time);
+  } else if (op == "minimize") {
+    gtk_window_iconify(window);
+  } else if (op == "toggleMaximize") {
+    main->toggle_maximize();
+  } else if (op == "close") {
+    gtk_window_close(window);
+  } else {
+    spdlog::warn("unknown window operation {}", op);
+  }
+}
+
+void DeskShell::run(const SetupHook& setup) {
+  GtkWindowHandle* main = windows_.create_main_window(config_.window);
+  view_ = std::make_unique<PageView>(
+      WebViewOptions{options_.automation}, assets_, scope_,
+      [this](const std::string& c, std::string a, std::function<void(std::string)> r) {
+        handle_invoke(c, std::move(a), std::move(r));
+      },
+      [this](const std::string& op) { handle_window_op(op); });
+  events_.attach(view_.get());
+
+  GtkWidget* web = view_->widget();
+  // The press that starts a title-bar drag is the one the page reacts to.
+  g_signal_connect(web, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventButton* e, gpointer self) -> gboolean {
+                     static_cast<DeskShell*>(self)->last_press_ = *e;
+                     return FALSE;
+                   }),
+                   this);
+  if (config_.window.drag_drop_enabled) watch_file_drops(web, events_);
+  gtk_container_add(GTK_CONTAINER(main->gtk()), web);
+  g_signal_connect(main->gtk(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
+  view_->load(config_.window.url);
+  gtk_widget_show_all(GTK_WIDGET(main->gtk()));
+  if (setup) setup(scope_);
+  gtk_main();
+  events_.attach(nullptr);
+}
+
+}  // namespace pellow

@@ -1,0 +1,62 @@
+// The page interface, injected into the application's own pages only.
+(() => {
+  if (location.protocol !== 'pellow:' || window.deskHost) return;
+  const messageHandlers = window.webkit && window.webkit.messageHandlers;
+  if (!messageHandlers || !messageHandlers.deskInvoke) return;
+
+  const listeners = new Map();
+  const dropHandlers = new Set();
+
+  const unpack = (text) => {
+    const answer = JSON.parse(text);
+    if (answer.ok) return answer.value;
+    throw answer.error;
+  };
+
+  const invoke = (cmd, args = {}) =>
+    Promise.resolve()
+      .then(() => messageHandlers.deskInvoke.postMessage({ cmd: String(cmd), args: JSON.stringify(args ?? {}) }))
+      .then(unpack);
+
+  const listen = (event, handler) => {
+    if (!listeners.has(event)) listeners.set(event, new Set());
+    const entry = (payload) => handler({ event, payload });
+    listeners.get(event).add(entry);
+    return Promise.resolve(() => listeners.get(event)?.delete(entry));
+  };
+
+  const windowOp = (op) => {
+    messageHandlers.deskWindow.postMessage(JSON.stringify({ op }));
+    return Promise.resolve();
+  };
+
+  const host = {
+    invoke,
+    listen,
+    convertFileSrc: (path) => `pellow-file://localhost/${encodeURIComponent(String(path))}`,
+    window: {
+      startDragging: () => windowOp('startDragging'),
+      minimize: () => windowOp('minimize'),
+      toggleMaximize: () => windowOp('toggleMaximize'),
+      close: () => windowOp('close'),
+      onDragDropEvent: (handler) => {
+        const entry = (payload) => handler({ payload });
+        dropHandlers.add(entry);
+        return Promise.resolve(() => dropHandlers.delete(entry));
+      },
+    },
+    // Called by the native side with one event record built by its JSON writer.
+    __dispatch: (record) => {
+      const targets = record.event === '__drag-drop' ? dropHandlers : listeners.get(record.event);
+      if (!targets) return;
+      for (const fn of [...targets]) {
+        try {
+          fn(record.payload);
+        } catch (error) {
+          console.error('native event handler failed', record.event, error);
+        }
+      }
+    },
+  };
+  Object.defineProperty(window, 'deskHost', { value: Object.freeze(host), writable: false, configurable: false });
+})();

@@ -1,0 +1,219 @@
+#include "shell/web_view.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <memory>
+
+#include "bridge/json_writer.hpp"
+#include "shell/page_interface_source.hpp"
+#include "shell/uri_schemes.hpp"
+
+namespace pellow {
+namespace {
+
+std::string uri_scheme(const char* uri) {
+  if (!uri) return "";
+  const char* colon = std::strchr(uri, ':');
+  return colon ? std::string(uri, colon) : "";
+}
+
+void enable_feature(WebKitSettings* settings, const char* identifier) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* f = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(f), identifier) == 0) webkit_settings_set_feature_enabled(settings, f, TRUE);
+  }
+  webkit_feature_list_unref(features);
+}
+
+std::string reply_text(bool ok, const std::string& value_or_error_json) {
+  return std::string("{\"ok\":") + (ok ? "true,\"value\":" : "false,\"error\":") + value_or_error_json + "}";
+}
+
+}  // namespace
+
+PageView::PageView(const WebViewOptions& options, const AssetTable& assets, const LocalFileScope& scope,
+                   InvokeHandler on_invoke, WindowOpHandler on_window_op)
+    : on_invoke_(std::move(on_invoke)), on_window_op_(std::move(on_window_op)) {
+  context_ = webkit_web_context_new();
+  if (options.automation) {
+    webkit_web_context_set_automation_allowed(context_, TRUE);
+    g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
+  }
+  register_uri_schemes(context_, assets, scope);
+
+  content_ = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_, "deskInvoke", nullptr);
+  g_signal_connect(content_, "script-message-with-reply-received::deskInvoke", G_CALLBACK(on_invoke_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_, "deskWindow", nullptr);
+  g_signal_connect(content_, "script-message-with-reply-received::deskWindow", G_CALLBACK(on_window_message), this);
+  WebKitUserScript* script = webkit_user_script_new(page_interface_source(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_, script);
+  webkit_user_script_unref(script);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_media_stream(settings, TRUE);
+  webkit_settings_set_enable_mediasource(settings, TRUE);
+  // A global hotkey is no user gesture, and a sound must still fire.
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  enable_feature(settings, "ExposeSpeakers");
+  enable_feature(settings, "ExposeSpeakersWithoutMicrophone");
+
+  WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content_,
+                                       "settings", settings, "website-policies", policies,
+                                       "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+  g_object_unref(policies);
+  g_object_ref_sink(view_);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission), this);
+  g_signal_connect(view_, "load-failed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) -> gboolean {
+                     spdlog::error("page load failed: {}: {}", uri ? uri : "", error ? error->message : "");
+                     return FALSE;
+                   }),
+                   nullptr);
+  g_signal_connect(view_, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+                     spdlog::error("web process ended unexpectedly ({})", static_cast<int>(reason));
+                   }),
+                   nullptr);
+}
+
+PageView::~PageView() {
+  g_signal_handlers_disconnect_by_data(content_, this);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_object_unref(view_);
+  g_object_unref(content_);
+  g_object_unref(context_);
+}
+
+void PageView::load(const std::string& page) {
+  webkit_web_view_load_uri(view_, (std::string(kPageOrigin) + "/" + page).c_str());
+}
+
+bool PageView::showing_own_page() const { return uri_scheme(webkit_web_view_get_uri(view_)) == kPageScheme; }
+
+void PageView::emit(const std::string& event, const Json& payload) {
+  // The record is JSON text from the writer, never text pasted into script.
+  std::string script = "window.deskHost&&window.deskHost.__dispatch(" + write_json(Json{{"event", event}, {"payload", payload}}) + ")";
+  struct Job {
+    PageView* self;
+    std::string script;
+  };
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      +[](gpointer data) -> gboolean {
+        auto* job = static_cast<Job*>(data);
+        webkit_web_view_evaluate_javascript(job->self->view_, job->script.c_str(), -1, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr);
+        return G_SOURCE_REMOVE;
+      },
+      new Job{this, std::move(script)}, [](gpointer data) { delete static_cast<Job*>(data); });
+}
+
+gboolean PageView::on_invoke_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                     gpointer data) {
+  auto* self = static_cast<PageView*>(data);
+  JSCContext* js = jsc_value_get_context(message);
+  auto answer = [reply, js](const std::string& text) {
+    JSCValue* value = jsc_value_new_string(js, text.c_str());
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+  };
+  if (!self->showing_own_page() || !jsc_value_is_object(message)) {
+    answer(reply_text(false, "\"command refused\""));
+    return TRUE;
+  }
+  // The message is {cmd, args}: the name, and the argument object as JSON text
+  // that goes straight to the bridge's own reader.
+  JSCValue* cmd_value = jsc_value_object_get_property(message, "cmd");
+  JSCValue* args_value = jsc_value_object_get_property(message, "args");
+  const bool well_formed = jsc_value_is_string(cmd_value) && jsc_value_is_string(args_value);
+  std::string command;
+  std::string args_json;
+  if (well_formed) {
+    char* c = jsc_value_to_string(cmd_value);
+    char* a = jsc_value_to_string(args_value);
+    command = c;
+    args_json = a;
+    g_free(c);
+    g_free(a);
+  }
+  g_object_unref(cmd_value);
+  g_object_unref(args_value);
+  if (!well_formed) {
+    answer(reply_text(false, "\"malformed command message\""));
+    return TRUE;
+  }
+  webkit_script_message_reply_ref(reply);
+  g_object_ref(js);
+  self->on_invoke_(command, std::move(args_json), [reply, js](std::string text) {
+    JSCValue* value = jsc_value_new_string(js, text.c_str());
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(js);
+  });
+  return TRUE;
+}
+
+gboolean PageView::on_window_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                     gpointer data) {
+  auto* self = static_cast<PageView*>(data);
+  // Answered at once: the page does not wait for the window to react.
+  JSCValue* done = jsc_value_new_null(jsc_value_get_context(message));
+  webkit_script_message_reply_return_value(reply, done);
+  g_object_unref(done);
+  if (!self->showing_own_page() || !jsc_value_is_string(message)) return TRUE;
+  char* raw = jsc_value_to_string(message);
+  try {
+    self->on_window_op_(Json::parse(raw).at("op").get<std::string>());
+  } catch (const std::exception& e) {
+    spdlog::warn("ignored malformed window message: {}", e.what());
+  }
+  g_free(raw);
+  return TRUE;
+}
+
+gboolean PageView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* action_decision = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(action_decision);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = webkit_uri_request_get_uri(request);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || uri_scheme(uri) != kPageScheme) {
+    spdlog::warn("refused navigation to {}", uri ? uri : "");
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+gboolean PageView::on_permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
+  auto* self = static_cast<PageView*>(data);
+  // Microphone capture and device listing serve the recorder and output choice.
+  if (self->showing_own_page() &&
+      (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) || WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request))) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
+}
+
+void PageView::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  auto* self = static_cast<PageView*>(data);
+  g_signal_connect(session, "create-web-view",
+                   G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) -> WebKitWebView* {
+                     return static_cast<PageView*>(d)->view_;
+                   }),
+                   self);
+}
+
+}  // namespace pellow

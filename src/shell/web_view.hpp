@@ -1,0 +1,54 @@
+#pragma once
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include "access/local_file_scope.hpp"
+#include "assets/asset_table.hpp"
+#include "bridge/event_sink.hpp"
+
+namespace pellow {
+
+struct WebViewOptions {
+  bool automation = false;
+};
+
+// Answers one invoke message: the command name, the argument object's JSON
+// text, and a callback taking the JSON text of {"ok":..,"value"|"error":..}.
+using InvokeHandler = std::function<void(const std::string& command, std::string args_json,
+                                         std::function<void(std::string)> reply)>;
+// A window operation asked by the page ("startDragging", "minimize", ...).
+using WindowOpHandler = std::function<void(const std::string& op)>;
+
+// The web view of the main window: page and file schemes, the page interface,
+// media and device permissions, and navigation kept to the application's pages.
+class PageView : public EventSink {
+ public:
+  PageView(const WebViewOptions& options, const AssetTable& assets, const LocalFileScope& scope,
+           InvokeHandler on_invoke, WindowOpHandler on_window_op);
+  ~PageView() override;
+
+  GtkWidget* widget() const { return GTK_WIDGET(view_); }
+  void load(const std::string& page);
+  void emit(const std::string& event, const Json& payload) override;  // any thread
+  bool showing_own_page() const;
+
+ private:
+  static gboolean on_invoke_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                    gpointer self);
+  static gboolean on_window_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                    gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+  static gboolean on_permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+
+  WebKitWebContext* context_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  InvokeHandler on_invoke_;
+  WindowOpHandler on_window_op_;
+};
+
+}  // namespace pellow

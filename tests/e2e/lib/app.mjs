@@ -1,0 +1,151 @@
+// Starts the real application in real WebKit through WebKitWebDriver, with its
+// own display, home and data folders, and drives it over WebDriver.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { setTimeout as delay } from 'node:timers/promises';
+import { WebDriver, Capabilities } from 'selenium-webdriver';
+import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
+import { startDisplay, waitFor } from './display.mjs';
+
+const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
+export const appBinary = process.env.PELLOW_BINARY || path.join(repoRoot, 'build', 'pellow-desk');
+export const artifactsDir = path.join(repoRoot, 'test-artifacts');
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on('error', reject);
+  });
+}
+
+// One isolated environment: display, driver, and folders that outlive app restarts.
+export async function startEnvironment({ env = {} } = {}) {
+  const home = mkdtempSync(path.join(tmpdir(), 'pellow-e2e-'));
+  const folders = {
+    HOME: home,
+    XDG_CONFIG_HOME: path.join(home, '.config'),
+    XDG_DATA_HOME: path.join(home, '.local', 'share'),
+    XDG_CACHE_HOME: path.join(home, '.cache'),
+  };
+  for (const dir of Object.values(folders)) mkdirSync(dir, { recursive: true });
+  const x = await startDisplay();
+  const port = await freePort();
+  const driverEnv = { ...process.env, ...folders, DISPLAY: x.display, ...env };
+  const driverLog = [];
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env: driverEnv, stdio: ['ignore', 'pipe', 'pipe'] });
+  driver.stdout.on('data', (d) => driverLog.push(d.toString()));
+  driver.stderr.on('data', (d) => driverLog.push(d.toString()));
+  await waitFor(async () => {
+    try {
+      const res = await fetch(`http://127.0.0.1:${port}/status`);
+      return res.ok;
+    } catch {
+      return false;
+    }
+  }, 'WebKitWebDriver');
+
+  const sessions = [];
+  const environment = {
+    home,
+    folders,
+    display: x.display,
+    driverLog,
+    configDir: path.join(folders.XDG_CONFIG_HOME, 'pellow-desk'),
+    /** Starts the application and waits until its page interface is there. */
+    async launch() {
+      const caps = new Capabilities();
+      caps.set('webkitgtk:browserOptions', { binary: appBinary, args: ['--automation'] });
+      const executor = new Executor(new HttpClient(`http://127.0.0.1:${port}`));
+      const session = await WebDriver.createSession(executor, caps);
+      sessions.push(session);
+      // A new automation session shows a blank page first; open the application's own.
+      const href = await session.executeScript('return location.href');
+      if (!String(href).startsWith('pellow://')) await session.get('pellow://app/index.html');
+      try {
+        await waitForPage(session);
+      } catch (error) {
+        const probe = await session.executeScript('return [location.href, typeof window.deskHost, document.readyState]').catch((e) => String(e));
+        throw new Error(`the page did not come up: ${JSON.stringify(probe)}\n${driverLog.join('')}`);
+      }
+      return session;
+    },
+    async quit(session) {
+      const i = sessions.indexOf(session);
+      if (i >= 0) sessions.splice(i, 1);
+      try {
+        await session.quit();
+      } catch {
+        // the application may have closed itself already
+      }
+    },
+    x11(command, args) {
+      return execFileSync(command, args, { env: { ...process.env, DISPLAY: x.display } }).toString();
+    },
+    async stop() {
+      for (const s of sessions.splice(0)) {
+        try {
+          await s.quit();
+        } catch {
+          // already gone
+        }
+      }
+      if (driver.exitCode === null) driver.kill('SIGTERM');
+      await delay(100);
+      await x.stop();
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+  return environment;
+}
+
+export async function waitForPage(session, timeoutMs = 20000) {
+  await session.wait(async () => session.executeScript('return !!(window.deskHost && document.readyState === "complete")'), timeoutMs);
+}
+
+/** Calls a native command from the page; answers {ok, value} or {ok:false, error}. */
+export function invoke(session, command, args = {}) {
+  return session.executeAsyncScript(
+    `const [command, args, done] = arguments;
+     window.deskHost.invoke(command, args).then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String(error) }));`,
+    command,
+    args,
+  );
+}
+
+/** The X window id of the application's main window. */
+export function mainWindowId(env) {
+  const ids = env.x11('xdotool', ['search', '--name', 'Pellow']).trim().split('\n').filter(Boolean);
+  if (!ids.length) throw new Error('main window not found on the display');
+  return ids[ids.length - 1];
+}
+
+export function windowGeometry(env, id) {
+  const info = env.x11('xwininfo', ['-id', id]);
+  const num = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)[1]);
+  return { width: num('Width'), height: num('Height'), x: num('Absolute upper-left X'), y: num('Absolute upper-left Y') };
+}
+
+export function minimumSize(env, id) {
+  const hints = env.x11('xprop', ['-id', id, 'WM_NORMAL_HINTS']);
+  const m = /minimum size: (\d+) by (\d+)/.exec(hints);
+  return m ? { width: Number(m[1]), height: Number(m[2]) } : null;
+}
+
+export function hasSystemDecorations(env, id) {
+  const hints = env.x11('xprop', ['-id', id, '_MOTIF_WM_HINTS']);
+  // GTK marks undecorated windows with decorations = 0 in the Motif hints.
+  const values = /= (.*)$/m.exec(hints);
+  if (!values) return true;
+  const fields = values[1].split(',').map((v) => Number(v.trim()));
+  return !(fields[0] & 2) || fields[2] !== 0;
+}
+
+export { delay, waitFor };

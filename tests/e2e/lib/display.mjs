@@ -1,0 +1,50 @@
+// A private X display (Xvfb) with a window manager, so that keep-above,
+// minimise and maximise take effect as on a desktop.
+import { spawn, execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { setTimeout as delay } from 'node:timers/promises';
+
+function freeDisplayNumber() {
+  for (let n = 90 + Math.floor(Math.random() * 400); n < 1000; n += 1) {
+    if (!existsSync(`/tmp/.X${n}-lock`) && !existsSync(`/tmp/.X11-unix/X${n}`)) return n;
+  }
+  throw new Error('no free X display number');
+}
+
+async function waitFor(check, what, timeoutMs = 10000) {
+  const start = Date.now();
+  while (Date.now() - start < timeoutMs) {
+    if (await check()) return;
+    await delay(50);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+export async function startDisplay({ windowManager = true } = {}) {
+  const number = freeDisplayNumber();
+  const display = `:${number}`;
+  const xvfb = spawn('Xvfb', [display, '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
+  await waitFor(() => existsSync(`/tmp/.X11-unix/X${number}`), 'Xvfb');
+  let wm = null;
+  if (windowManager) {
+    wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore', env: { ...process.env, DISPLAY: display } });
+    await waitFor(() => {
+      try {
+        return execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env: { ...process.env, DISPLAY: display } })
+          .toString()
+          .includes('window id');
+      } catch {
+        return false;
+      }
+    }, 'the window manager');
+  }
+  return {
+    display,
+    async stop() {
+      for (const p of [wm, xvfb]) if (p && p.exitCode === null) p.kill('SIGTERM');
+      await delay(100);
+    },
+  };
+}
+
+export { waitFor };

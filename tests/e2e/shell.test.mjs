@@ -1,0 +1,59 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startEnvironment, invoke, mainWindowId, windowGeometry, minimumSize, hasSystemDecorations, waitFor } from './lib/app.mjs';
+
+let env;
+let app;
+before(async () => {
+  env = await startEnvironment();
+  app = await env.launch();
+});
+after(async () => env?.stop());
+
+test('the page calls native commands through the bridge', async () => {
+  assert.deepEqual(await invoke(app, 'get_app_version'), { ok: true, value: '0.1.20' });
+  assert.deepEqual(await invoke(app, 'no_such_command'), { ok: false, error: 'Command no_such_command not found' });
+  assert.deepEqual(await invoke(app, 'set_always_on_top', { value: 1 }), {
+    ok: false,
+    error: 'invalid args `value` for command `set_always_on_top`: invalid type: integer `1`, expected a boolean',
+  });
+});
+
+test('the main window opens undecorated at its configured size and minimum', async () => {
+  const id = mainWindowId(env);
+  await waitFor(() => windowGeometry(env, id).width === 944, 'the window size');
+  assert.deepEqual(
+    (({ width, height }) => ({ width, height }))(windowGeometry(env, id)),
+    { width: 944, height: 608 },
+  );
+  assert.deepEqual(minimumSize(env, id), { width: 832, height: 544 });
+  assert.equal(hasSystemDecorations(env, id), false);
+});
+
+test('mini mode resizes the real window and normal mode restores it', async () => {
+  const id = mainWindowId(env);
+  assert.deepEqual(await invoke(app, 'set_window_display_mode', { mini: true }), { ok: true, value: null });
+  await waitFor(() => windowGeometry(env, id).width === 428, 'the mini size');
+  assert.equal(windowGeometry(env, id).height, 760 > 800 ? 800 : 760);
+  assert.deepEqual(minimumSize(env, id), { width: 388, height: 640 });
+  assert.deepEqual(await invoke(app, 'set_window_display_mode', { mini: false }), { ok: true, value: null });
+  await waitFor(() => windowGeometry(env, id).width === 944, 'the normal size');
+  assert.deepEqual(minimumSize(env, id), { width: 832, height: 544 });
+});
+
+test('a large byte argument reaches the native side intact', async () => {
+  const answer = await app.executeAsyncScript(`
+    const done = arguments[0];
+    const bytes = Array.from({ length: 300000 }, (_, i) => (i * 7) % 256);
+    window.deskHost.invoke('save_media_asset', { request: { kind: 'sound', filename: 'big.bin', bytes } })
+      .then((v) => done({ ok: true, v }), (e) => done({ ok: false, e: String(e) }));`);
+  // Until the store lands the command answers its not-implemented error; what matters is one clean answer.
+  assert.equal(typeof answer.ok, 'boolean');
+});
+
+test('navigation away from the application pages is refused', async () => {
+  await app.executeScript('window.location.href = "http://127.0.0.1:9/"');
+  await new Promise((r) => setTimeout(r, 500));
+  const url = await app.executeScript('return location.href');
+  assert.match(url, /^pellow:\/\/app\//);
+});

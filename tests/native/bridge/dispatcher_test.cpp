@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+#include "bridge/command_error.hpp"
+#include "bridge/dispatcher.hpp"
+
+namespace pellow {
+namespace {
+
+const RecordSpec kReadAudio{"ReadAudioFileRequest", {FieldSpec{"path", FieldKind::String}}};
+const RecordSpec kSaveMedia{"SaveMediaAssetRequest",
+                            {FieldSpec{"kind", FieldKind::String}, FieldSpec{"filename", FieldKind::String},
+                             FieldSpec{"bytes", FieldKind::Bytes}}};
+
+class InlineTasks : public TaskRunner {
+ public:
+  void run(std::function<void()> task) override { pending.push_back(std::move(task)); }
+  std::vector<std::function<void()>> pending;
+};
+
+CommandTable make_table() {
+  CommandTable t;
+  t.add("set_always_on_top", CommandThread::Main, [](CommandArgs& a) { return Json(a.boolean("value")); });
+  t.add("set_window_display_mode", CommandThread::Main, [](CommandArgs& a) { return Json(a.boolean("mini")); });
+  t.add("search_music", CommandThread::Task, [](CommandArgs& a) { return Json(a.text("keyword")); });
+  t.add("read_audio_file_bytes", CommandThread::Main,
+        [](CommandArgs& a) { return Json(a.request(kReadAudio).text("path")); });
+  t.add("save_media_asset", CommandThread::Main, [](CommandArgs& a) {
+    Record r = a.request(kSaveMedia);
+    return Json{{"kind", r.text("kind")}, {"size", r.bytes("bytes").size()}};
+  });
+  t.add("fails", CommandThread::Main, [](CommandArgs&) -> Json { throw CommandError("读取失败"); });
+  return t;
+}
+
+Answer call(const std::string& name, const std::string& args) {
+  static CommandTable table = make_table();
+  InlineTasks tasks;
+  Answer got;
+  bool answered = false;
+  bool handled = dispatch_command(table, name, args, [&](Answer a) { got = a; answered = true; }, tasks);
+  EXPECT_TRUE(handled);
+  for (auto& t : tasks.pending) t();
+  EXPECT_TRUE(answered);
+  return got;
+}
+
+struct ErrorCase {
+  const char* command;
+  const char* args;
+  const char* error;
+};
+
+TEST(Dispatcher, ArgumentErrorsAnswerOneExactText) {
+  const ErrorCase cases[] = {
+      {"set_window_display_mode", "{}",
+       "invalid args `mini` for command `set_window_display_mode`: command set_window_display_mode missing required key mini"},
+      {"set_always_on_top", R"({"value":1})",
+       "invalid args `value` for command `set_always_on_top`: invalid type: integer `1`, expected a boolean"},
+      {"set_always_on_top", R"({"value":null})",
+       "invalid args `value` for command `set_always_on_top`: invalid type: unit value, expected a boolean"},
+      {"set_always_on_top", R"({"value":"yes"})",
+       "invalid args `value` for command `set_always_on_top`: invalid type: string \"yes\", expected a boolean"},
+      {"search_music", R"({"keyword":1.5})",
+       "invalid args `keyword` for command `search_music`: invalid type: floating point `1.5`, expected a string"},
+      {"read_audio_file_bytes", R"({"request":[]})",
+       "invalid args `request` for command `read_audio_file_bytes`: invalid length 0, expected struct ReadAudioFileRequest with 1 element"},
+      {"read_audio_file_bytes", R"({"request":["/a","/b"]})",
+       "invalid args `request` for command `read_audio_file_bytes`: invalid length 2, expected fewer elements in array"},
+      {"read_audio_file_bytes", R"({"request":{}})",
+       "invalid args `request` for command `read_audio_file_bytes`: missing field `path`"},
+      {"read_audio_file_bytes", R"({"request":{"path":"/a","path":"/b"}})",
+       "invalid args `request` for command `read_audio_file_bytes`: duplicate field `path`"},
+      {"read_audio_file_bytes", R"({"request":"/a"})",
+       "invalid args `request` for command `read_audio_file_bytes`: invalid type: string \"/a\", expected struct ReadAudioFileRequest"},
+      {"read_audio_file_bytes", R"({"request":{"path":false}})",
+       "invalid args `request` for command `read_audio_file_bytes`: invalid type: boolean `false`, expected a string"},
+      {"save_media_asset", R"({"request":["sound","a.mp3"]})",
+       "invalid args `request` for command `save_media_asset`: invalid length 2, expected struct SaveMediaAssetRequest with 3 elements"},
+      {"save_media_asset", R"({"request":{"kind":"sound","filename":"a","bytes":[1,256]}})",
+       "invalid args `request` for command `save_media_asset`: invalid value: integer `256`, expected u8"},
+      {"save_media_asset", R"({"request":{"kind":"sound","filename":"a","bytes":[-1]}})",
+       "invalid args `request` for command `save_media_asset`: invalid value: integer `-1`, expected u8"},
+      {"save_media_asset", R"({"request":{"kind":"sound","filename":"a","bytes":"AAAA"}})",
+       "invalid args `request` for command `save_media_asset`: invalid type: string \"AAAA\", expected a sequence"},
+      {"fails", "{}", "读取失败"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.args);
+    Answer a = call(c.command, c.args);
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.error, c.error);
+  }
+}
+
+TEST(Dispatcher, RequestRecordsReadInBothForms) {
+  EXPECT_EQ(call("read_audio_file_bytes", R"({"request":["/x.mp3"]})").value_json, "\"/x.mp3\"");
+  EXPECT_EQ(call("read_audio_file_bytes", R"({"request":{"path":"/y.mp3","extra":1}})").value_json, "\"/y.mp3\"");
+  EXPECT_EQ(call("save_media_asset", R"({"request":{"kind":"sound","filename":"a","bytes":[1,2],"note":"x"}})").value_json,
+            R"({"kind":"sound","size":2})");
+  EXPECT_EQ(call("set_always_on_top", R"({"value":true,"other":5})").value_json, "true");
+}
+
+TEST(Dispatcher, UnknownNamesAreLeftToTheShell) {
+  CommandTable table = make_table();
+  InlineTasks tasks;
+  for (const char* name : {"Set_always_on_top", "set_always_on_top ", "", "set_always"}) {
+    bool answered = false;
+    EXPECT_FALSE(dispatch_command(table, name, "{}", [&](Answer) { answered = true; }, tasks)) << name;
+    EXPECT_FALSE(answered);
+  }
+  EXPECT_EQ(command_not_found_text("Set_always_on_top"), "Command Set_always_on_top not found");
+}
+
+TEST(Dispatcher, TaskCommandsReturnBeforeAnswering) {
+  CommandTable table = make_table();
+  InlineTasks tasks;
+  bool answered = false;
+  EXPECT_TRUE(dispatch_command(table, "search_music", R"({"keyword":"雨"})", [&](Answer) { answered = true; }, tasks));
+  EXPECT_FALSE(answered);
+  ASSERT_EQ(tasks.pending.size(), 1u);
+  tasks.pending[0]();
+  EXPECT_TRUE(answered);
+}
+
+TEST(Dispatcher, ThreadPoolAnswersEveryTask) {
+  CommandTable table = make_table();
+  ThreadPool pool(4);
+  std::atomic<int> answers{0};
+  std::promise<void> done;
+  for (int i = 0; i < 100; ++i) {
+    dispatch_command(table, "search_music", R"({"keyword":"k"})", [&](Answer a) {
+      EXPECT_TRUE(a.ok);
+      if (++answers == 100) done.set_value();
+    }, pool);
+  }
+  done.get_future().wait();
+  EXPECT_EQ(answers.load(), 100);
+}
+
+TEST(Dispatcher, PendingCommandsNeverPretendToSucceed) {
+  CommandTable table;
+  table.add_pending("install_app_update", CommandThread::Task);
+  InlineTasks tasks;
+  Answer got;
+  dispatch_command(table, "install_app_update", "{}", [&](Answer a) { got = a; }, tasks);
+  tasks.pending.at(0)();
+  EXPECT_FALSE(got.ok);
+  EXPECT_EQ(got.error, "command install_app_update is not implemented");
+}
+
+}  // namespace
+}  // namespace pellow
