@@ -17,14 +17,24 @@ void append_bytes(std::string& out, const Bytes& bytes) {
   out += ']';
 }
 
-bool holds_binary(const Json& v) {
-  if (v.is_binary()) return true;
-  if (v.is_structured()) {
-    for (const auto& child : v) {
-      if (holds_binary(child)) return true;
-    }
+// Long ASCII texts such as Base64 answers need no escaping: copy them as they
+// are instead of going through the general escaper.
+bool plain_ascii(const std::string& s) {
+  for (unsigned char c : s) {
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
   }
-  return false;
+  return true;
+}
+
+void append_string(std::string& out, const std::string& s) {
+  if (plain_ascii(s)) {
+    out.reserve(out.size() + s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return;
+  }
+  out += Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 void append_value(std::string& out, const Json& v, int indent, int depth) {
@@ -32,13 +42,13 @@ void append_value(std::string& out, const Json& v, int indent, int depth) {
     append_bytes(out, v.get_binary());
     return;
   }
-  if (!holds_binary(v)) {
-    // nlohmann's own writer for plain subtrees; it re-indents from depth 0,
-    // so pretty output of nested plain trees is produced by the loop below.
-    if (indent < 0 || !v.is_structured() || v.empty()) {
-      out += v.dump(indent < 0 ? -1 : indent);
-      return;
-    }
+  if (v.is_string()) {
+    append_string(out, v.get_ref<const std::string&>());
+    return;
+  }
+  if (!v.is_structured()) {
+    out += v.dump();
+    return;
   }
   const bool pretty = indent >= 0;
   const std::string pad_inner = pretty ? std::string((depth + 1) * indent, ' ') : "";

@@ -50,6 +50,10 @@ DeskShell::~DeskShell() = default;
 
 void DeskShell::handle_invoke(const std::string& command, std::string args_json,
                               std::function<void(std::string)> reply) {
+  if (!page_seen_) {
+    page_seen_ = true;
+    spdlog::info("first command from the page: {}", command);
+  }
   const bool main_thread_command = [&] {
     const auto* entry = commands_.find(command);
     return entry && entry->thread == CommandThread::Main;

@@ -64,6 +64,7 @@ class DeskShell {
   PageEventSink events_;
   std::unique_ptr<PageView> view_;
   GdkEventButton last_press_{};
+  bool page_seen_ = false;
 };
 
 }  // namespace pellow
