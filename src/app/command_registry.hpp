@@ -2,6 +2,8 @@
 #include "bridge/command_table.hpp"
 #include "bridge/event_sink.hpp"
 #include "config/app_config.hpp"
+#include "platform/global_hotkeys.hpp"
+#include "shortcuts/shortcut_registry.hpp"
 #include "window/window_host.hpp"
 
 namespace pellow {
@@ -11,6 +13,8 @@ struct CommandServices {
   const AppSettings& settings;
   WindowHost& windows;
   EventSink& events;
+  ShortcutRegistry& shortcuts;
+  GlobalHotkeyService& hotkeys;
 };
 
 // Every command the page can call. Commands whose subsystem is not built yet

@@ -1,8 +1,10 @@
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <spdlog/spdlog.h>
 
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 #include "app/app_context.hpp"
 #include "app/command_registry.hpp"
@@ -10,7 +12,9 @@
 #include "app/setup_asset_access.hpp"
 #include "bridge/task_runner.hpp"
 #include "config/app_dirs.hpp"
+#include "platform/linux/x11_global_hotkeys.hpp"
 #include "shell/desk_shell.hpp"
+#include "shortcuts/shortcut_registry.hpp"
 
 namespace pellow {
 namespace {
@@ -27,29 +31,59 @@ Options parse_options(int argc, char** argv) {
   return o;
 }
 
+// The state every command may reach: the one hotkey registry, and the window
+// host and event channel that exist before any window does.
+struct AppState {
+  ShortcutRegistry shortcuts;
+  GtkWindowHost windows;
+  PageEventSink events;
+};
+
+std::unique_ptr<GlobalHotkeyService> open_hotkey_service() {
+  std::string error;
+  if (auto x11 = X11GlobalHotkeys::open(nullptr, error)) return x11;
+  spdlog::warn("system-wide hotkeys are unavailable: {}", error);
+  return make_unavailable_hotkey_service("system-wide hotkeys are unavailable: " + error);
+}
+
+// Key presses arrive on the hotkey service's own X connection; handle them in
+// the main loop so that every reaction runs on the main thread.
+void watch_hotkeys(GlobalHotkeyService& hotkeys) {
+  if (hotkeys.connection_fd() < 0) return;
+  g_unix_fd_add(hotkeys.connection_fd(), G_IO_IN,
+                +[](gint, GIOCondition, gpointer data) -> gboolean {
+                  static_cast<GlobalHotkeyService*>(data)->dispatch_pending();
+                  return G_SOURCE_CONTINUE;
+                },
+                &hotkeys);
+}
+
 int run(int argc, char** argv) {
   const Options options = parse_options(argc, argv);
   const AppConfig& config = built_in_config();
 
+  AppState state;
   init_logging(shell_app_log_dir(config.identifier));
+  std::unique_ptr<GlobalHotkeyService> hotkeys = open_hotkey_service();
+  // The updater has no resident part: the update commands use the settings directly.
+
+  const AppSettings settings = load_settings(config);
+  const CommandTable commands = build_command_table(
+      CommandServices{config, settings, state.windows, state.events, state.shortcuts, *hotkeys});
 
   AppContext context = build_context_on_own_thread();
 
   gtk_init(&argc, &argv);
   LocalFileScope scope;
-  ScopeFolders folders{shell_app_data_dir(config.identifier), shell_app_data_dir(config.identifier), resource_dir()};
+  const ScopeFolders folders{shell_app_data_dir(config.identifier), shell_app_data_dir(config.identifier),
+                             resource_dir()};
   for (const auto& [dir, recursive] : expand_scope_patterns(config.asset_scope, folders))
     scope.allow_directory(dir, recursive);
 
   ThreadPool tasks(4);
-  GtkWindowHost* windows = nullptr;
-  EventSink* events = nullptr;
-  CommandTable commands;
-  DeskShell shell(config, context.assets, scope, commands, tasks, ShellOptions{options.automation});
-  windows = &shell.windows();
-  events = &shell.events();
-  commands = build_command_table(CommandServices{config, context.settings, *windows, *events});
-
+  watch_hotkeys(*hotkeys);
+  DeskShell shell(config, context.assets, scope, commands, tasks, state.windows, state.events,
+                  ShellOptions{options.automation});
   shell.run([](LocalFileScope& s) { setup_asset_access(s, std::cout); });
   spdlog::shutdown();
   return 0;

@@ -43,8 +43,16 @@ void on_main_thread(std::function<void()> fn) {
 }  // namespace
 
 DeskShell::DeskShell(const AppConfig& config, const AssetTable& assets, LocalFileScope& scope,
-                     const CommandTable& commands, TaskRunner& tasks, ShellOptions options)
-    : config_(config), assets_(assets), scope_(scope), commands_(commands), tasks_(tasks), options_(options) {}
+                     const CommandTable& commands, TaskRunner& tasks, GtkWindowHost& windows, PageEventSink& events,
+                     ShellOptions options)
+    : config_(config),
+      assets_(assets),
+      scope_(scope),
+      commands_(commands),
+      tasks_(tasks),
+      options_(options),
+      windows_(windows),
+      events_(events) {}
 
 DeskShell::~DeskShell() = default;
 

@@ -40,11 +40,8 @@ class DeskShell {
   using SetupHook = std::function<void(LocalFileScope&)>;
 
   DeskShell(const AppConfig& config, const AssetTable& assets, LocalFileScope& scope, const CommandTable& commands,
-            TaskRunner& tasks, ShellOptions options);
+            TaskRunner& tasks, GtkWindowHost& windows, PageEventSink& events, ShellOptions options);
   ~DeskShell();
-
-  GtkWindowHost& windows() { return windows_; }
-  EventSink& events() { return events_; }
 
   // Creates the main window from the configuration, runs `setup` once, then
   // runs the event loop until the window closes.
@@ -60,8 +57,8 @@ class DeskShell {
   const CommandTable& commands_;
   TaskRunner& tasks_;
   ShellOptions options_;
-  GtkWindowHost windows_;
-  PageEventSink events_;
+  GtkWindowHost& windows_;
+  PageEventSink& events_;
   std::unique_ptr<PageView> view_;
   GdkEventButton last_press_{};
   bool page_seen_ = false;

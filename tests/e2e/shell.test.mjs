@@ -57,3 +57,18 @@ test('navigation away from the application pages is refused', async () => {
   const url = await app.executeScript('return location.href');
   assert.match(url, /^pellow:\/\/app\//);
 });
+
+test('a registered system-wide hotkey reaches the page as an event', async () => {
+  await app.executeScript(`
+    window.__hotkeys = [];
+    window.deskHost.listen('global-shortcut-triggered', (e) => window.__hotkeys.push(e.payload.shortcut));`);
+  const synced = await invoke(app, 'sync_global_shortcuts', { request: { shortcuts: ['Ctrl+Alt+K', ' ', 'Ctrl+Alt+K'] } });
+  assert.deepEqual(synced, { ok: true, value: { failed: [], registered: ['Ctrl+Alt+K'] } });
+  env.x11('xdotool', ['key', 'ctrl+alt+k']);
+  await waitFor(async () => (await app.executeScript('return window.__hotkeys.length')) === 1, 'the hotkey event');
+  assert.deepEqual(await app.executeScript('return window.__hotkeys'), ['Ctrl+Alt+K']);
+  assert.deepEqual(await invoke(app, 'sync_global_shortcuts', { request: { shortcuts: [] } }), {
+    ok: true,
+    value: { failed: [], registered: [] },
+  });
+});
