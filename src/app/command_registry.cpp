@@ -2,6 +2,7 @@
 
 #include "playback/playback_commands.hpp"
 #include "shortcuts/shortcut_commands.hpp"
+#include "store/store_commands.hpp"
 #include "window/window_commands.hpp"
 
 namespace pellow {
@@ -46,6 +47,7 @@ CommandTable build_command_table(const CommandServices& services) {
   CommandTable table;
   for (const auto& c : kAllCommands) table.add_pending(c.name, c.thread);
   register_window_commands(table, services.windows, services.config.version);
+  register_store_commands(table);
   register_playback_commands(table);
   register_shortcut_commands(table, services.shortcuts, services.hotkeys, services.events);
   return table;

@@ -11,6 +11,16 @@ void require_realized(GtkWindow* w) {
 GtkWindowHandle::GtkWindowHandle(GtkWindow* window) : window_(window) {
   g_object_ref(window_);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state_event), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+}
+
+gboolean GtkWindowHandle::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
+  auto* self = static_cast<GtkWindowHandle*>(data);
+  if (event->width == self->pending_width_ && event->height == self->pending_height_) {
+    self->pending_width_ = 0;
+    self->pending_height_ = 0;
+  }
+  return FALSE;
 }
 
 GtkWindowHandle::~GtkWindowHandle() {
@@ -69,6 +79,12 @@ void GtkWindowHandle::set_min_size(int width, int height) {
 void GtkWindowHandle::set_size(int width, int height) {
   require_realized(window_);
   gtk_window_resize(window_, width, height);
+  // GTK drops a resize asked for while it still waits for the window system to
+  // confirm an earlier one; asking the window system directly as well makes
+  // quick mode switches land.
+  if (GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_))) gdk_window_resize(gdk_window, width, height);
+  pending_width_ = width;
+  pending_height_ = height;
 }
 
 void GtkWindowHandle::center() {
@@ -81,8 +97,8 @@ void GtkWindowHandle::center() {
   if (!monitor) throw WindowError("no monitor to centre the window on");
   GdkRectangle area;
   gdk_monitor_get_workarea(monitor, &area);
-  int width = 0, height = 0;
-  gtk_window_get_size(window_, &width, &height);
+  int width = pending_width_, height = pending_height_;
+  if (width <= 0 || height <= 0) gtk_window_get_size(window_, &width, &height);
   gtk_window_move(window_, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
 }
 

@@ -34,7 +34,12 @@ class GtkWindowHandle : public WindowHandle {
  private:
   static gboolean on_state_event(GtkWidget*, GdkEventWindowState* event, gpointer self);
   GtkWindow* window_;
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
   GdkWindowState state_ = static_cast<GdkWindowState>(0);
+  // A size asked for that the window system has not confirmed yet; centring
+  // right after a resize must use it, not the old size.
+  int pending_width_ = 0;
+  int pending_height_ = 0;
 };
 
 // Windows by label, as long as they exist.

@@ -1,5 +1,6 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { startEnvironment, invoke, mainWindowId, windowGeometry, minimumSize, hasSystemDecorations, waitFor } from './lib/app.mjs';
 
 let env;
@@ -33,7 +34,7 @@ test('the main window opens undecorated at its configured size and minimum', asy
 test('mini mode resizes the real window and normal mode restores it', async () => {
   const id = mainWindowId(env);
   assert.deepEqual(await invoke(app, 'set_window_display_mode', { mini: true }), { ok: true, value: null });
-  await waitFor(() => windowGeometry(env, id).width === 428, 'the mini size');
+  await waitFor(() => windowGeometry(env, id).width === 428, () => `the mini size (now ${JSON.stringify(windowGeometry(env, id))})`);
   assert.equal(windowGeometry(env, id).height, 760 > 800 ? 800 : 760);
   assert.deepEqual(minimumSize(env, id), { width: 388, height: 640 });
   assert.deepEqual(await invoke(app, 'set_window_display_mode', { mini: false }), { ok: true, value: null });
@@ -47,8 +48,13 @@ test('a large byte argument reaches the native side intact', async () => {
     const bytes = Array.from({ length: 300000 }, (_, i) => (i * 7) % 256);
     window.deskHost.invoke('save_media_asset', { request: { kind: 'sound', filename: 'big.bin', bytes } })
       .then((v) => done({ ok: true, v }), (e) => done({ ok: false, e: String(e) }));`);
-  // Until the store lands the command answers its not-implemented error; what matters is one clean answer.
-  assert.equal(typeof answer.ok, 'boolean');
+  assert.equal(answer.ok, true, answer.e);
+  assert.match(answer.v.mediaPath, /^sounds\/\d{13}-big\.bin$/);
+  const saved = readFileSync(answer.v.filePath);
+  assert.equal(saved.length, 300000);
+  assert.ok(saved.every((b, i) => b === (i * 7) % 256));
+  const back = await invoke(app, 'read_audio_file_base64', { request: { path: answer.v.filePath } });
+  assert.equal(back.value.base64, saved.toString('base64'));
 });
 
 test('navigation away from the application pages is refused', async () => {

@@ -100,7 +100,11 @@ export async function startEnvironment({ env = {} } = {}) {
       if (driver.exitCode === null) driver.kill('SIGTERM');
       await delay(100);
       await x.stop();
-      rmSync(home, { recursive: true, force: true });
+      try {
+        rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      } catch {
+        // a web process may still be writing its caches; the folder is temporary anyway
+      }
     },
   };
   return environment;

@@ -17,7 +17,7 @@ async function waitFor(check, what, timeoutMs = 10000) {
     if (await check()) return;
     await delay(50);
   }
-  throw new Error(`timed out waiting for ${what}`);
+  throw new Error(`timed out waiting for ${typeof what === 'function' ? what() : what}`);
 }
 
 export async function startDisplay({ windowManager = true } = {}) {

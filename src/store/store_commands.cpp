@@ -1,0 +1,67 @@
+#include "store/store_commands.hpp"
+
+#include "bridge/command_error.hpp"
+#include "store/app_store.hpp"
+#include "store/media_store.hpp"
+#include "store/store_error.hpp"
+
+namespace pellow {
+
+namespace {
+
+// Runs a store operation, answering its failure text as the command's error.
+template <typename Operation>
+Json answer(Operation&& operation) {
+  try {
+    return operation();
+  } catch (const store::StoreError& e) {
+    throw CommandError(e.what());
+  }
+}
+
+}  // namespace
+
+const RecordSpec& save_app_store_request_spec() {
+  static const RecordSpec spec{"SaveAppStoreRequest", {FieldSpec{"snapshot", FieldKind::Any}}};
+  return spec;
+}
+
+const RecordSpec& save_media_asset_request_spec() {
+  static const RecordSpec spec{"SaveMediaAssetRequest",
+                               {FieldSpec{"kind", FieldKind::String}, FieldSpec{"filename", FieldKind::String},
+                                FieldSpec{"bytes", FieldKind::Bytes}}};
+  return spec;
+}
+
+void register_store_commands(CommandTable& table) {
+  table.add("load_app_store", CommandThread::Main,
+            [](CommandArgs&) { return answer([] { return store::to_json(store::load_app_store()); }); });
+
+  table.add("save_app_store", CommandThread::Main, [](CommandArgs& args) {
+    Record request = args.request(save_app_store_request_spec());
+    return answer([&] {
+      store::save_app_store(request.json("snapshot"));
+      return Json(nullptr);
+    });
+  });
+
+  table.add("reset_app_store", CommandThread::Main, [](CommandArgs&) {
+    return answer([] {
+      store::reset_app_store();
+      return Json(nullptr);
+    });
+  });
+
+  table.add("save_media_asset", CommandThread::Main, [](CommandArgs& args) {
+    Record request = args.request(save_media_asset_request_spec());
+    const std::string kind = request.text("kind");
+    const std::string filename = request.text("filename");
+    const Bytes bytes = request.take_bytes("bytes");
+    return answer([&] {
+      const auto saved = store::save_media_bytes(kind, filename, bytes.data(), bytes.size());
+      return Json{{"mediaPath", saved.media_path}, {"filePath", saved.file_path}};
+    });
+  });
+}
+
+}  // namespace pellow

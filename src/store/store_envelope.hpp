@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "bridge/json.hpp"
+
+namespace pellow::store {
+
+inline constexpr const char* kStoreFormat = "pellow-desk-store";
+inline constexpr unsigned kStoreVersion = 1;
+
+// The state file text: the envelope {format, version, snapshot} pretty-printed
+// at two blanks, keys of the snapshot's objects in byte order, no final line
+// break. Throws StoreError with the JSON writer's text.
+std::string serialize_store_payload(const Json& snapshot);
+
+// True for an object holding a text `format`, an unsigned 32-bit `version` and
+// a `snapshot`, or an array of those three values.
+bool is_store_envelope(const Json& value);
+
+// The snapshot held by a state file's text: the envelope's snapshot, or the
+// whole value of an older bare snapshot. Throws StoreError with "store file is
+// empty" for a blank text, or the reader's description of the fault.
+Json read_store_snapshot(std::string text);
+
+}  // namespace pellow::store

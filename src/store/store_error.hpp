@@ -1,0 +1,17 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace pellow::store {
+
+// A store operation's failure; its text is what the page is answered.
+class StoreError : public std::runtime_error {
+ public:
+  explicit StoreError(const std::string& text) : std::runtime_error(text) {}
+};
+
+// The system's own description of an errno value ("No space left on device").
+std::string system_error_text(int error_number);
+[[noreturn]] void throw_system_error(int error_number);
+
+}  // namespace pellow::store

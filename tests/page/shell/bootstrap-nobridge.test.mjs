@@ -1,0 +1,59 @@
+// The page opened outside the application: no page interface at all.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { installPageDom, importUi, captureConsoleErrors, click } from '../helpers/pageDom.mjs';
+
+installPageDom();
+const { state } = await importUi('shell/state.js');
+const { setRoute } = await importUi('shell/routing.js');
+const bridge = await importUi('shell/bridge.js');
+let errors = [];
+errors = await captureConsoleErrors(async () => {
+  const { pageReady } = await importUi('main.js');
+  await pageReady;
+});
+
+test('without the bridge the shell shows its defaults and logs nothing', () => {
+  assert.equal(document.getElementById('app-wrapper').classList.contains('hidden'), false);
+  assert.equal(state.version, '0.1.0');
+  assert.equal(state.theme, 'theme3');
+  assert.equal(document.querySelector('.page-shell.active').id, 'page-my-sounds');
+  assert.equal(document.querySelector('#sounds-grid .page-empty-text').textContent, '暂无音效');
+  assert.deepEqual(errors, []);
+});
+
+test('invokeNative answers null and the other facilities are absent', async () => {
+  assert.equal(bridge.hasNativeInvoke(), false);
+  assert.equal(await bridge.invokeNative('get_app_version'), null);
+  assert.equal(await bridge.listenNative('app-update-installed', () => {}), null);
+  assert.equal(bridge.convertNativeFileSrc('/a/b.png'), '/a/b.png');
+  assert.equal(bridge.getCurrentWindow(), null);
+});
+
+test('pages whose modules are missing show an empty state, never an error', () => {
+  const cases = [
+    ['cloud-sounds', '#cloud-wrap', '暂无云端音效'],
+    ['download-sounds', '#download-wrap', '暂无下载记录'],
+    ['user-center', '#user-wrap', '暂无内容'],
+    ['my-recorder', '#recorder-wrap', '暂无录音'],
+    ['sounds-share', '#share-wrap', '暂无内容'],
+    ['settings', '#settings-panel', '暂无内容'],
+    ['bg-music', '#bgm-table-body', '暂无背景音乐'],
+  ];
+  for (const [route, container, text] of cases) {
+    const entry = document.querySelector(`[data-route="${route}"]`);
+    if (entry) click(entry);
+    else setRoute(route);
+    assert.equal(state.route, route);
+    assert.equal(document.querySelector(container).textContent.trim().endsWith(text), true, route);
+  }
+});
+
+test('window buttons do nothing without a window handle', async () => {
+  const logged = await captureConsoleErrors(async () => {
+    click(document.getElementById('win-close'));
+    click(document.getElementById('win-minimize'));
+  });
+  assert.equal(document.getElementById('close-confirm-modal'), null);
+  assert.deepEqual(logged, []);
+});

@@ -1,0 +1,47 @@
+// Start-up where the shell refuses a subscription and commands fail.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { installPageDom, importUi, captureConsoleErrors } from '../helpers/pageDom.mjs';
+import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
+
+const host = createFakeDeskHost({
+  listenFailures: ['global-shortcut-triggered'],
+  failures: { get_app_version: 'Command get_app_version not found', set_always_on_top: 'main window not found' },
+});
+installPageDom({ deskHost: host });
+const { installPageHooks } = await importUi('shell/pageHooks.js');
+const { state } = await importUi('shell/state.js');
+const { listenNative } = await importUi('shell/bridge.js');
+
+const ran = [];
+installPageHooks({
+  bindGlobalShortcutEvent: () => listenNative('global-shortcut-triggered', () => {}),
+  hydrateAppStore: async () => {
+    state.pinned = true;
+    throw new Error('store refused');
+  },
+  syncGlobalShortcutsNow: () => { ran.push('sync'); },
+  renderMySoundsModule: () => { throw new Error('renderer broke'); },
+  scheduleAutoUpdateCheck: () => { ran.push('update-check'); },
+  initCloudLibrary: async () => { ran.push('cloud'); throw new Error('manifest missing'); },
+});
+
+let errors = [];
+errors = await captureConsoleErrors(async () => {
+  const { pageReady } = await importUi('main.js');
+  await pageReady;
+  await new Promise((resolve) => { setImmediate(resolve); });
+});
+const messages = errors.map((args) => String(args[0]));
+
+test('refused steps are logged and the shell is still shown', () => {
+  assert.equal(document.getElementById('app-wrapper').classList.contains('hidden'), false);
+  assert.deepEqual(ran, ['sync', 'update-check', 'cloud']);
+  assert.equal(state.version, '0.1.0');
+  for (const expected of ['get_app_version failed', 'Failed to init cloud library:', 'restore always on top failed']) {
+    assert.ok(messages.includes(expected), `logged ${expected}`);
+  }
+  assert.ok(messages.some((text) => text.includes('global shortcut event')));
+  assert.ok(messages.some((text) => text.includes('store hydration')));
+  assert.ok(messages.some((text) => text.includes('render page failed')));
+});

@@ -1,0 +1,42 @@
+// Entry of the page: builds the element table, binds every region's handlers
+// once in a fixed order, then runs the start-up sequence.
+//
+// Subsystem modules plug in through installPageHooks (shell/pageHooks.js);
+// import them here, above the binders, so their hooks are in place first.
+import { collectDomElements } from './shell/dom.js';
+import { pageHooks } from './shell/pageHooks.js';
+import { bindWindowDragHandles } from './shell/windowDrag.js';
+import { bindSidebarEvents } from './shell/bodyClicks.js';
+import { bindSearchEvents } from './shell/search.js';
+import { bootstrapApp } from './shell/bootstrap.js';
+
+// A binder that fails leaves its region dead but never the whole page.
+function runBinder(name, binder) {
+  try {
+    binder();
+  } catch (error) {
+    console.error(`binding failed: ${name}`, error);
+  }
+}
+
+export function bindPageEvents() {
+  runBinder('window drag', () => bindWindowDragHandles());
+  runBinder('sidebar', () => bindSidebarEvents());
+  runBinder('search', () => bindSearchEvents());
+  runBinder('extended pages', () => pageHooks.bindExtendedPageEvents());
+  runBinder('sound grid', () => pageHooks.bindSoundEvents());
+  runBinder('sound player', () => pageHooks.bindSoundAudioEvents());
+  runBinder('music page', () => pageHooks.bindBgmEvents());
+  runBinder('music player', () => pageHooks.bindBgmAudioEvents());
+  runBinder('cloud player', () => pageHooks.bindCloudAudioEvents());
+  runBinder('editor', () => pageHooks.bindEditorEvents());
+  runBinder('category manager', () => pageHooks.bindCategoryManageEvents());
+}
+
+function startPage() {
+  collectDomElements();
+  bindPageEvents();
+  return bootstrapApp();
+}
+
+export const pageReady = startPage();

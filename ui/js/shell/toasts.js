@@ -1,0 +1,18 @@
+import { DEFAULT_TOAST_MS } from './constants.js';
+
+function toastContainer() {
+  return globalThis.document?.getElementById('toast-container') ?? null;
+}
+
+// The message is set as text, never as markup. The style sheet fades the
+// toast out after 1.8 s; the element stays until its duration ends.
+export function showToast(msg, duration = DEFAULT_TOAST_MS) {
+  const container = toastContainer();
+  if (!container) return null;
+  const toast = container.ownerDocument.createElement('div');
+  toast.className = 'toast-item';
+  toast.textContent = msg === null || msg === undefined ? '' : String(msg);
+  container.appendChild(toast);
+  setTimeout(() => toast.remove(), duration);
+  return toast;
+}
