@@ -89,10 +89,29 @@ void DeskShell::handle_window_op(const std::string& op) {
   } else if (op == "toggleMaximize") {
     main->toggle_maximize();
   } else if (op == "close") {
+    close_allowed_ = true;
     gtk_window_close(window);
   } else {
     spdlog::warn("unknown window operation {}", op);
   }
+}
+
+// The page's own close button has already saved; a close from the window system
+// gives the page the chance to write its pending save first, with a deadline so
+// a stuck page never keeps the window open.
+gboolean DeskShell::on_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
+  auto* self = static_cast<DeskShell*>(data);
+  if (self->close_allowed_) return FALSE;
+  self->close_allowed_ = true;
+  self->events_.emit("__close-requested", Json::object());
+  g_object_ref(widget);
+  g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, 4,
+                             +[](gpointer w) -> gboolean {
+                               if (gtk_widget_get_realized(GTK_WIDGET(w))) gtk_window_close(GTK_WINDOW(w));
+                               return G_SOURCE_REMOVE;
+                             },
+                             widget, g_object_unref);
+  return TRUE;
 }
 
 void DeskShell::run(const SetupHook& setup) {
@@ -115,6 +134,7 @@ void DeskShell::run(const SetupHook& setup) {
   if (config_.window.drag_drop_enabled) watch_file_drops(web, events_);
   gtk_container_add(GTK_CONTAINER(main->gtk()), web);
   g_signal_connect(main->gtk(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
+  g_signal_connect(main->gtk(), "delete-event", G_CALLBACK(on_delete), this);
   view_->load(config_.window.url);
   gtk_widget_show_all(GTK_WIDGET(main->gtk()));
   if (setup) setup(scope_);

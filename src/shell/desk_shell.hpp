@@ -60,7 +60,10 @@ class DeskShell {
   GtkWindowHost& windows_;
   PageEventSink& events_;
   std::unique_ptr<PageView> view_;
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+
   GdkEventButton last_press_{};
+  bool close_allowed_ = false;
   bool page_seen_ = false;
 };
 

@@ -6,6 +6,7 @@
 
   const listeners = new Map();
   const dropHandlers = new Set();
+  const closeHandlers = new Set();
 
   const unpack = (text) => {
     const answer = JSON.parse(text);
@@ -39,6 +40,12 @@
       minimize: () => windowOp('minimize'),
       toggleMaximize: () => windowOp('toggleMaximize'),
       close: () => windowOp('close'),
+      // A close asked for by the window system (not by the page): the handlers
+      // finish their work and close the window themselves.
+      onCloseRequested: (handler) => {
+        closeHandlers.add(handler);
+        return Promise.resolve(() => closeHandlers.delete(handler));
+      },
       onDragDropEvent: (handler) => {
         const entry = (payload) => handler({ payload });
         dropHandlers.add(entry);
@@ -47,6 +54,18 @@
     },
     // Called by the native side with one event record built by its JSON writer.
     __dispatch: (record) => {
+      if (record.event === '__close-requested') {
+        if (!closeHandlers.size) windowOp('close');
+        for (const fn of [...closeHandlers]) {
+          Promise.resolve()
+            .then(() => fn())
+            .catch((error) => {
+              console.error('close handler failed', error);
+              windowOp('close');
+            });
+        }
+        return;
+      }
       const targets = record.event === '__drag-drop' ? dropHandlers : listeners.get(record.event);
       if (!targets) return;
       for (const fn of [...targets]) {

@@ -9,6 +9,7 @@ import { bindWindowDragHandles } from './shell/windowDrag.js';
 import { bindSidebarEvents } from './shell/bodyClicks.js';
 import { bindSearchEvents } from './shell/search.js';
 import { bootstrapApp } from './shell/bootstrap.js';
+import { bindWindowCloseRequests } from './shell/closeWindow.js';
 
 // A binder that fails leaves its region dead but never the whole page.
 function runBinder(name, binder) {
@@ -23,6 +24,7 @@ export function bindPageEvents() {
   runBinder('window drag', () => bindWindowDragHandles());
   runBinder('sidebar', () => bindSidebarEvents());
   runBinder('search', () => bindSearchEvents());
+  runBinder('window close', () => bindWindowCloseRequests());
   runBinder('extended pages', () => pageHooks.bindExtendedPageEvents());
   runBinder('sound grid', () => pageHooks.bindSoundEvents());
   runBinder('sound player', () => pageHooks.bindSoundAudioEvents());

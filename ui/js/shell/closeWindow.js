@@ -26,3 +26,11 @@ export async function closeWindowAfterSave() {
     console.error('window action failed: close', error);
   }
 }
+
+// Closing through the window system (a window-manager key or menu) also writes
+// the pending save before the window goes.
+export function bindWindowCloseRequests() {
+  const appWindow = getCurrentWindow();
+  if (!appWindow || typeof appWindow.onCloseRequested !== 'function') return;
+  appWindow.onCloseRequested(() => closeWindowAfterSave());
+}
