@@ -1,8 +1,14 @@
 #include "app/command_registry.hpp"
 
+#include "cloud/cloud_commands.hpp"
+#include "music_search/music_search_commands.hpp"
 #include "playback/playback_commands.hpp"
+#include "share/share_commands.hpp"
+#include "recorder/recorder_commands.hpp"
 #include "shortcuts/shortcut_commands.hpp"
 #include "store/store_commands.hpp"
+#include "update/update_commands.hpp"
+#include "waveform/waveform_commands.hpp"
 #include "window/window_commands.hpp"
 
 namespace pellow {
@@ -49,7 +55,14 @@ CommandTable build_command_table(const CommandServices& services) {
   register_window_commands(table, services.windows, services.config.version);
   register_store_commands(table);
   register_playback_commands(table);
+  register_share_commands(table, services.settings.share_bundle_passphrase, services.folder_picker);
+  register_music_search_commands(table, services.settings.music_search);
+  register_cloud_commands(table);
+  register_waveform_commands(table);
+  register_recorder_commands(table);
   register_shortcut_commands(table, services.shortcuts, services.hotkeys, services.events);
+  register_update_commands(table, update_command_settings(services.config, services.settings), services.events,
+                           services.restarter);
   return table;
 }
 

@@ -2,6 +2,8 @@
 #include "bridge/command_table.hpp"
 #include "bridge/event_sink.hpp"
 #include "config/app_config.hpp"
+#include "platform/app_restarter.hpp"
+#include "platform/folder_picker.hpp"
 #include "platform/global_hotkeys.hpp"
 #include "shortcuts/shortcut_registry.hpp"
 #include "window/window_host.hpp"
@@ -15,6 +17,8 @@ struct CommandServices {
   EventSink& events;
   ShortcutRegistry& shortcuts;
   GlobalHotkeyService& hotkeys;
+  FolderPicker& folder_picker;
+  AppRestarter& restarter;
 };
 
 // Every command the page can call. Commands whose subsystem is not built yet

@@ -12,6 +12,8 @@
 #include "app/setup_asset_access.hpp"
 #include "bridge/task_runner.hpp"
 #include "config/app_dirs.hpp"
+#include "platform/linux/exec_restarter.hpp"
+#include "platform/linux/folder_picker_gtk.hpp"
 #include "platform/linux/x11_global_hotkeys.hpp"
 #include "shell/desk_shell.hpp"
 #include "shortcuts/shortcut_registry.hpp"
@@ -68,8 +70,15 @@ int run(int argc, char** argv) {
   // The updater has no resident part: the update commands use the settings directly.
 
   const AppSettings settings = load_settings(config);
-  const CommandTable commands = build_command_table(
-      CommandServices{config, settings, state.windows, state.events, state.shortcuts, *hotkeys});
+  // Modal over the main window; GTK is initialised before any command runs.
+  GtkFolderPicker folder_picker([&state]() -> GtkWindow* {
+    GtkWindowHandle* main = state.windows.main_window();
+    return main ? main->gtk() : nullptr;
+  });
+  // Taken before GTK consumes its own arguments, so a restart starts alike.
+  ExecRestarter restarter(argc, argv);
+  const CommandTable commands = build_command_table(CommandServices{
+      config, settings, state.windows, state.events, state.shortcuts, *hotkeys, folder_picker, restarter});
 
   AppContext context = build_context_on_own_thread();
 

@@ -11,3 +11,18 @@ class CommandError : public std::runtime_error {
 };
 
 }  // namespace pellow
+
+namespace pellow {
+
+// Runs a subsystem's operation, answering its own failure type's text as the
+// command's error.
+template <typename SubsystemError, typename Operation>
+auto answer_failures_of(Operation&& operation) -> decltype(operation()) {
+  try {
+    return operation();
+  } catch (const SubsystemError& e) {
+    throw CommandError(e.what());
+  }
+}
+
+}  // namespace pellow

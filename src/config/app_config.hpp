@@ -23,6 +23,12 @@ struct UpdaterConfig {
   std::string pubkey;  // Base64 of a minisign public-key file
 };
 
+struct MusicSearchConfig {
+  std::string endpoint;  // the music service's one address for search and download
+  int search_timeout_seconds = 10;
+  int download_timeout_seconds = 60;
+};
+
 // The fixed settings of the application, generated from the configuration
 // file at build time.
 struct AppConfig {
@@ -32,6 +38,8 @@ struct AppConfig {
   WindowConfig window;
   std::vector<std::string> asset_scope;  // "$APPDATA/**" style patterns
   UpdaterConfig updater;
+  std::string share_bundle_passphrase;  // the bundle key is derived from it; the page holds the same text
+  MusicSearchConfig music_search;
 };
 
 const AppConfig& built_in_config();
@@ -42,6 +50,8 @@ const AppConfig& built_in_config();
 struct AppSettings {
   std::vector<std::string> update_endpoints;
   std::string update_pubkey;
+  std::string share_bundle_passphrase;
+  MusicSearchConfig music_search;  // endpoint from PELLOW_MUSIC_SEARCH_ENDPOINT when set
 };
 
 AppSettings load_settings(const AppConfig& config);

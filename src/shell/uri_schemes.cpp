@@ -38,6 +38,8 @@ void finish_bytes(WebKitURISchemeRequest* request, std::vector<std::uint8_t> byt
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   if (!headers) headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(headers, "Access-Control-Allow-Origin", kPageOrigin);
+  // Custom headers replace the response's own, so the type goes in them too.
+  soup_message_headers_replace(headers, "Content-Type", type.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);

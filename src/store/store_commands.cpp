@@ -7,20 +7,6 @@
 
 namespace pellow {
 
-namespace {
-
-// Runs a store operation, answering its failure text as the command's error.
-template <typename Operation>
-Json answer(Operation&& operation) {
-  try {
-    return operation();
-  } catch (const store::StoreError& e) {
-    throw CommandError(e.what());
-  }
-}
-
-}  // namespace
-
 const RecordSpec& save_app_store_request_spec() {
   static const RecordSpec spec{"SaveAppStoreRequest", {FieldSpec{"snapshot", FieldKind::Any}}};
   return spec;
@@ -35,18 +21,18 @@ const RecordSpec& save_media_asset_request_spec() {
 
 void register_store_commands(CommandTable& table) {
   table.add("load_app_store", CommandThread::Main,
-            [](CommandArgs&) { return answer([] { return store::to_json(store::load_app_store()); }); });
+            [](CommandArgs&) { return answer_failures_of<store::StoreError>([] { return store::to_json(store::load_app_store()); }); });
 
   table.add("save_app_store", CommandThread::Main, [](CommandArgs& args) {
     Record request = args.request(save_app_store_request_spec());
-    return answer([&] {
+    return answer_failures_of<store::StoreError>([&] {
       store::save_app_store(request.json("snapshot"));
       return Json(nullptr);
     });
   });
 
   table.add("reset_app_store", CommandThread::Main, [](CommandArgs&) {
-    return answer([] {
+    return answer_failures_of<store::StoreError>([] {
       store::reset_app_store();
       return Json(nullptr);
     });
@@ -57,7 +43,7 @@ void register_store_commands(CommandTable& table) {
     const std::string kind = request.text("kind");
     const std::string filename = request.text("filename");
     const Bytes bytes = request.take_bytes("bytes");
-    return answer([&] {
+    return answer_failures_of<store::StoreError>([&] {
       const auto saved = store::save_media_bytes(kind, filename, bytes.data(), bytes.size());
       return Json{{"mediaPath", saved.media_path}, {"filePath", saved.file_path}};
     });

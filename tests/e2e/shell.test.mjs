@@ -20,6 +20,19 @@ test('the page calls native commands through the bridge', async () => {
   });
 });
 
+test('page files reach the page with their content types', async () => {
+  const types = await app.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    Promise.all(['index.html', 'style.css', 'js/main.js', 'icons/\u97f3\u6548.png', 'localsoundslib/music/\u8f7b\u5fae\u638c\u58f0.mp3']
+      .map((file) => fetch(file).then((r) => [file, r.status, r.headers.get('content-type')])))
+      .then(done, (e) => done(String(e)));`);
+  for (const [file, status, type] of types) {
+    const expected = { html: 'text/html', css: 'text/css', js: 'text/javascript', png: 'image/png', mp3: 'audio/mpeg' }[file.split('.').pop()];
+    assert.equal(status, 200, file);
+    assert.ok(String(type).startsWith(expected), `${file}: ${type}`);
+  }
+});
+
 test('the main window opens undecorated at its configured size and minimum', async () => {
   const id = mainWindowId(env);
   await waitFor(() => windowGeometry(env, id).width === 944, 'the window size');

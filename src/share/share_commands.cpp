@@ -1,0 +1,76 @@
+#include "share/share_commands.hpp"
+
+#include <memory>
+
+#include "bridge/command_error.hpp"
+#include "share/export_directory_pick.hpp"
+#include "share/share_bundle_writer.hpp"
+#include "share/share_error.hpp"
+
+namespace pellow {
+
+namespace {
+
+std::shared_ptr<const RecordSpec> attachment_spec() {
+  static const auto spec = std::make_shared<const RecordSpec>(RecordSpec{
+      "SaveShareBundleAttachmentRequest",
+      {FieldSpec{"id", FieldKind::String}, FieldSpec{"kind", FieldKind::String},
+       FieldSpec{"sourcePath", FieldKind::String}, FieldSpec{"fileName", FieldKind::String},
+       FieldSpec{"mimeType", FieldKind::String}}});
+  return spec;
+}
+
+share::ShareBundlePackageRequest package_request(const Record& request) {
+  share::ShareBundlePackageRequest out{request.text("directory"), request.text("fileName"),
+                                       request.text("manifestJson"), {}};
+  for (const Record& a : request.records("attachments")) {
+    out.attachments.push_back(share::ShareBundleAttachment{a.text("id"), a.text("kind"), a.text("sourcePath"),
+                                                           a.text("fileName"), a.text("mimeType")});
+  }
+  return out;
+}
+
+Json file_path_answer(const std::string& path) { return Json{{"filePath", path}}; }
+
+}  // namespace
+
+const RecordSpec& save_share_bundle_package_request_spec() {
+  static const RecordSpec spec{"SaveShareBundlePackageRequest",
+                               {FieldSpec{"directory", FieldKind::String}, FieldSpec{"fileName", FieldKind::String},
+                                FieldSpec{"manifestJson", FieldKind::String},
+                                FieldSpec{"attachments", FieldKind::RecordList, false, attachment_spec()}}};
+  return spec;
+}
+
+const RecordSpec& save_share_bundle_request_spec() {
+  static const RecordSpec spec{"SaveShareBundleRequest",
+                               {FieldSpec{"directory", FieldKind::String}, FieldSpec{"fileName", FieldKind::String},
+                                FieldSpec{"content", FieldKind::String}}};
+  return spec;
+}
+
+void register_share_commands(CommandTable& table, std::string bundle_passphrase, FolderPicker& picker) {
+  table.add("save_share_bundle_package", CommandThread::Main,
+            [passphrase = std::move(bundle_passphrase)](CommandArgs& args) {
+              const share::ShareBundlePackageRequest request =
+                  package_request(args.request(save_share_bundle_package_request_spec()));
+              return answer_failures_of<share::ShareError>([&] { return file_path_answer(share::save_share_bundle_package(request, passphrase)); });
+            });
+
+  table.add("save_share_bundle", CommandThread::Main, [](CommandArgs& args) {
+    const Record request = args.request(save_share_bundle_request_spec());
+    return answer_failures_of<share::ShareError>([&] {
+      return file_path_answer(
+          share::save_share_bundle(request.text("directory"), request.text("fileName"), request.text("content")));
+    });
+  });
+
+  table.add("pick_export_directory", CommandThread::Main, [&picker](CommandArgs&) {
+    return answer_failures_of<share::ShareError>([&] {
+      const auto folder = share::pick_export_directory(picker);
+      return folder ? Json(*folder) : Json(nullptr);
+    });
+  });
+}
+
+}  // namespace pellow

@@ -1,0 +1,18 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace pellow::share {
+
+// A bundle operation's failure; its text is what the page is answered.
+class ShareError : public std::runtime_error {
+ public:
+  explicit ShareError(const std::string& text) : std::runtime_error(text) {}
+};
+
+// The system's description of an errno value with its number:
+// "No such file or directory (os error 2)".
+std::string os_error_text(int error_number);
+[[noreturn]] void throw_os_error(int error_number);
+
+}  // namespace pellow::share

@@ -1,0 +1,201 @@
+#include "waveform/audio_decoder.hpp"
+
+#include <algorithm>
+#include <mutex>
+
+#include "waveform/audio_file_input.hpp"
+#include "waveform/av_handles.hpp"
+#include "waveform/float_converter.hpp"
+#include "waveform/mono_mixdown.hpp"
+#include "waveform/waveform_error.hpp"
+
+extern "C" {
+#include <libavutil/dict.h>
+#include <libavutil/log.h>
+#include <libavutil/mathematics.h>
+}
+
+namespace pellow::waveform {
+namespace {
+
+constexpr char kProbePrefix[] = "failed to probe audio format: ";
+constexpr char kDecoderPrefix[] = "failed to create audio decoder: ";
+constexpr char kReadPrefix[] = "failed to read next audio packet: ";
+constexpr char kDecodePrefix[] = "failed to decode audio packet: ";
+
+// The containers the board takes audio from. Others are refused before they
+// are opened: playlist and reference formats would make the demuxer open
+// further files or network addresses named inside the file.
+constexpr const char* kAudioContainers[] = {"wav", "aiff", "ogg", "matroska", "webm", "mov", "mp4",
+                                            "m4a", "caf", "aac", "mp3", "flac"};
+
+// Decoders report bad data with AVERROR_INVALIDDATA or with codes of their
+// own; those skip the packet. What remains says the decoder or the machine
+// cannot go on at all.
+bool is_fatal_decode_error(int rc) {
+  return rc == AVERROR(ENOMEM) || rc == AVERROR_PATCHWELCOME || rc == AVERROR_BUG || rc == AVERROR_BUG2 ||
+         rc == AVERROR_EXTERNAL || rc == AVERROR_EXPERIMENTAL || rc == AVERROR_UNKNOWN;
+}
+
+bool is_audio_container(const AVInputFormat& format) {
+  // A demuxer name lists its aliases separated by commas ("mov,mp4,m4a,...").
+  const std::string names = std::string(",") + format.name + ",";
+  return std::any_of(std::begin(kAudioContainers), std::end(kAudioContainers),
+                     [&](const char* n) { return names.find(std::string(",") + n + ",") != std::string::npos; });
+}
+
+FormatHandle open_container(const std::string& path, AVIOContext* io) {
+  // Nothing to probe: say so rather than pass on a guess's failure.
+  if (avio_size(io) == 0) throw WaveformError(std::string(kProbePrefix) + "the file is empty");
+  const AVInputFormat* format = nullptr;
+  // The file name is only a hint: its extension raises the score of matching formats.
+  int rc = av_probe_input_buffer2(io, &format, path.c_str(), nullptr, 0, 0);
+  if (rc < 0) throw WaveformError(kProbePrefix + av_error_text(rc));
+  if (!format || !is_audio_container(*format)) throw WaveformError(std::string(kProbePrefix) + "unsupported format");
+
+  AVFormatContext* raw = avformat_alloc_context();
+  if (!raw) throw WaveformError(kProbePrefix + av_error_text(AVERROR(ENOMEM)));
+  raw->pb = io;
+  raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  rc = avformat_open_input(&raw, path.c_str(), format, &options);  // frees `raw` on failure
+  av_dict_free(&options);
+  if (rc < 0) throw WaveformError(kProbePrefix + av_error_text(rc));
+  return FormatHandle(raw);
+}
+
+// The first audio track whose codec is known, else the first audio track.
+const AVStream* choose_track(const AVFormatContext& container) {
+  const AVStream* first_audio = nullptr;
+  for (unsigned i = 0; i < container.nb_streams; ++i) {
+    const AVStream* s = container.streams[i];
+    if (s->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+    if (s->codecpar->codec_id != AV_CODEC_ID_NONE) return s;
+    if (!first_audio) first_audio = s;
+  }
+  if (!first_audio) throw WaveformError("no audio track found in file");
+  return first_audio;
+}
+
+CodecHandle open_decoder(const AVStream& track) {
+  const AVCodec* codec = avcodec_find_decoder(track.codecpar->codec_id);
+  if (!codec) throw WaveformError(std::string(kDecoderPrefix) + "unsupported codec");
+  CodecHandle decoder(avcodec_alloc_context3(codec));
+  if (!decoder) throw WaveformError(kDecoderPrefix + av_error_text(AVERROR(ENOMEM)));
+  int rc = avcodec_parameters_to_context(decoder.get(), track.codecpar);
+  if (rc >= 0) {
+    decoder->pkt_timebase = track.time_base;
+    rc = avcodec_open2(decoder.get(), codec, nullptr);
+  }
+  if (rc < 0) throw WaveformError(kDecoderPrefix + av_error_text(rc));
+  return decoder;
+}
+
+class MonoCollector {
+ public:
+  MonoCollector(AVCodecContext& decoder, std::size_t expected_frames)
+      : decoder_(decoder), frame_(av_frame_alloc()) {
+    if (!frame_) throw WaveformError(kDecodePrefix + av_error_text(AVERROR(ENOMEM)));
+    signal_.mono.reserve(expected_frames);
+  }
+
+  // Feeds one packet (nullptr drains the decoder). Answers false once the
+  // decoder has reached its end.
+  bool feed(const AVPacket* packet) {
+    const int rc = avcodec_send_packet(&decoder_, packet);
+    if (rc == AVERROR_EOF) return false;
+    if (rc < 0 && rc != AVERROR(EAGAIN)) {
+      if (is_fatal_decode_error(rc)) throw WaveformError(kDecodePrefix + av_error_text(rc));
+      return true;  // a corrupt packet: skip it
+    }
+    return drain();
+  }
+
+  MonoSignal take() { return std::move(signal_); }
+  bool decoded_any() const { return decoded_any_; }
+
+ private:
+  bool drain() {
+    for (;;) {
+      const int rc = avcodec_receive_frame(&decoder_, frame_.get());
+      if (rc == AVERROR(EAGAIN)) return true;
+      if (rc == AVERROR_EOF) return false;
+      if (rc < 0) {
+        if (is_fatal_decode_error(rc)) throw WaveformError(kDecodePrefix + av_error_text(rc));
+        continue;  // a corrupt frame: skip it
+      }
+      collect(*frame_);
+      av_frame_unref(frame_.get());
+    }
+  }
+
+  void collect(const AVFrame& frame) {
+    const int rate = frame.sample_rate > 0 ? frame.sample_rate : decoder_.sample_rate;
+    // Without a rate or channels the samples cannot be placed in time.
+    if (rate <= 0 || frame.ch_layout.nb_channels <= 0) return;
+    decoded_any_ = true;
+    signal_.sample_rate = static_cast<std::uint32_t>(rate);
+    const std::vector<float>& samples = converter_.convert(frame, kDecodePrefix);
+    append_mono_means(samples.data(), samples.size(), static_cast<std::size_t>(frame.ch_layout.nb_channels),
+                      signal_.mono);
+  }
+
+  AVCodecContext& decoder_;
+  FrameHandle frame_;
+  FloatConverter converter_;
+  MonoSignal signal_;
+  bool decoded_any_ = false;
+};
+
+// Room for the frames the container announces, so a long file is not copied
+// over and over while its series grows. Only a hint: a header may lie, so a
+// claim beyond 20 minutes at 48 kHz reserves no more than that.
+std::size_t expected_frames(const AVStream& track) {
+  constexpr std::int64_t kMostReserved = std::int64_t{48000} * 1200;
+  const int rate = track.codecpar->sample_rate;
+  if (rate <= 0 || track.duration == AV_NOPTS_VALUE || track.duration <= 0) return 0;
+  const std::int64_t frames = av_rescale_q(track.duration, track.time_base, AVRational{1, rate});
+  return frames <= 0 ? 0 : static_cast<std::size_t>(std::min(frames + rate, kMostReserved));
+}
+
+bool at_end_of_input(int rc, const AVFormatContext& container) {
+  // A file cut short reads as its end, not as a failure.
+  return rc == AVERROR_EOF || (container.pb && avio_feof(container.pb));
+}
+
+}  // namespace
+
+MonoSignal decode_audio_samples(const std::string& path) {
+  // Broken user files are answered to the page; FFmpeg's own chatter about
+  // them on standard error helps nobody.
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+  AudioFileInput input(path);
+  FormatHandle container = open_container(path, input.io());
+  const AVStream* track = choose_track(*container);
+  CodecHandle decoder = open_decoder(*track);
+  MonoCollector collector(*decoder, expected_frames(*track));
+  PacketHandle packet(av_packet_alloc());
+  if (!packet) throw WaveformError(kReadPrefix + av_error_text(AVERROR(ENOMEM)));
+
+  bool decoding = true;
+  while (decoding) {
+    const int rc = av_read_frame(container.get(), packet.get());
+    if (rc < 0) {
+      if (at_end_of_input(rc, *container)) break;
+      throw WaveformError(kReadPrefix + av_error_text(rc));
+    }
+    if (packet->stream_index == track->index) decoding = collector.feed(packet.get());
+    av_packet_unref(packet.get());
+  }
+  // Decoders that hold frames back give them up when drained.
+  if (decoding) collector.feed(nullptr);
+
+  if (!collector.decoded_any()) throw WaveformError("unable to determine audio sample rate");
+  MonoSignal signal = collector.take();
+  if (signal.mono.empty()) throw WaveformError("no decodable audio samples found");
+  return signal;
+}
+
+}  // namespace pellow::waveform
