@@ -2,7 +2,8 @@
 // once in a fixed order, then runs the start-up sequence.
 //
 // Subsystem modules plug in through installPageHooks (shell/pageHooks.js);
-// import them here, above the binders, so their hooks are in place first.
+// they are imported first, so their hooks are in place before any binder runs.
+import './subsystems.js';
 import { collectDomElements } from './shell/dom.js';
 import { pageHooks } from './shell/pageHooks.js';
 import { bindWindowDragHandles } from './shell/windowDrag.js';

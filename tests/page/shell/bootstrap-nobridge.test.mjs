@@ -13,12 +13,12 @@ errors = await captureConsoleErrors(async () => {
   await pageReady;
 });
 
-test('without the bridge the shell shows its defaults and logs nothing', () => {
+test('without the bridge the shell shows its defaults and the built-in library, and logs nothing', () => {
   assert.equal(document.getElementById('app-wrapper').classList.contains('hidden'), false);
   assert.equal(state.version, '0.1.0');
   assert.equal(state.theme, 'theme3');
   assert.equal(document.querySelector('.page-shell.active').id, 'page-my-sounds');
-  assert.equal(document.querySelector('#sounds-grid .page-empty-text').textContent, '暂无音效');
+  assert.match(document.getElementById('sounds-grid').textContent, /主持笑声/);
   assert.deepEqual(errors, []);
 });
 
@@ -30,7 +30,7 @@ test('invokeNative answers null and the other facilities are absent', async () =
   assert.equal(bridge.getCurrentWindow(), null);
 });
 
-test('pages whose modules are missing show an empty state, never an error', () => {
+test('pages without content show an empty state, never an error', () => {
   const cases = [
     ['cloud-sounds', '#cloud-wrap', '暂无云端音效'],
     ['download-sounds', '#download-wrap', '暂无下载记录'],
@@ -38,7 +38,7 @@ test('pages whose modules are missing show an empty state, never an error', () =
     ['my-recorder', '#recorder-wrap', '暂无录音'],
     ['sounds-share', '#share-wrap', '暂无内容'],
     ['settings', '#settings-panel', '暂无内容'],
-    ['bg-music', '#bgm-table-body', '暂无背景音乐'],
+    ['bg-music', '#bgm-table-body', '列表空空如也，点击左上角按钮或拖拽音乐到界面添加吧。'],
   ];
   for (const [route, container, text] of cases) {
     const entry = document.querySelector(`[data-route="${route}"]`);

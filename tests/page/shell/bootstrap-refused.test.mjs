@@ -9,6 +9,8 @@ const host = createFakeDeskHost({
   failures: { get_app_version: 'Command get_app_version not found', set_always_on_top: 'main window not found' },
 });
 installPageDom({ deskHost: host });
+// The real subsystems install their hooks first; this test's stand-ins replace some of them.
+await importUi('subsystems.js');
 const { installPageHooks } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
 const { listenNative } = await importUi('shell/bridge.js');

@@ -6,6 +6,8 @@ import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
 
 const host = createFakeDeskHost();
 installPageDom({ deskHost: host });
+// The real subsystems install their hooks first; this test's stand-ins replace some of them.
+await importUi('subsystems.js');
 const { installPageHooks } = await importUi('shell/pageHooks.js');
 const { showCloseConfirm } = await importUi('shell/dialogs.js');
 const { CLOSE_SAVE_WAIT_MS } = await importUi('shell/constants.js');

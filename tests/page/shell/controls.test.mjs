@@ -6,6 +6,8 @@ import { installPageDom, importUi } from '../helpers/pageDom.mjs';
 installPageDom();
 const { collectDomElements } = await importUi('shell/dom.js');
 collectDomElements();
+// The real subsystems install their hooks first; this test's stand-ins replace some of them.
+await importUi('subsystems.js');
 const { installPageHooks } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
 const { renderControls, renderMenuState } = await importUi('shell/controls.js');

@@ -6,6 +6,8 @@ import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
 
 const host = createFakeDeskHost({ failures: { set_always_on_top: 'window refused' } });
 installPageDom({ deskHost: host });
+// The real subsystems install their hooks first; this test's stand-ins replace some of them.
+await importUi('subsystems.js');
 const { installPageHooks } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
 const saves = [];

@@ -5,6 +5,8 @@ import { installPageDom, importUi, click } from '../helpers/pageDom.mjs';
 import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
 
 installPageDom({ deskHost: createFakeDeskHost() });
+// The real subsystems install their hooks first; this test's stand-ins replace some of them.
+await importUi('subsystems.js');
 const { installPageHooks } = await importUi('shell/pageHooks.js');
 const { state, userCenterState, settingsState } = await importUi('shell/state.js');
 

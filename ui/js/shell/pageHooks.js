@@ -47,6 +47,24 @@ export const pageHooks = {
   // for its debounce.
   flushPendingSave: asyncNoop,
   getCategories: emptyList,
+  // The library map: category id -> its slots, in the map's own order.
+  getSoundsByCategory: () => ({}),
+  // Every save request restarts the hotkeys' global synchronisation timer.
+  scheduleGlobalShortcutSync: noop,
+  buildDefaultAppShortcuts: () => ({}),
+  // Settings page action: empties the data folder and reloads the page.
+  resetApplicationData: asyncNoop,
+  // Used by the store while it loads, resets and fills slots from records.
+  normalizeShortcutText: (value) => (typeof value === 'string' ? value.trim() : ''),
+  setActiveOutputDeviceId: noop,
+  pauseAllPlayers: noop,
+  cleanupRecorderRuntime: asyncNoop,
+  // The music playlist's live tracks (built-in clips are re-linked at load).
+  listBgmTracks: emptyList,
+  // Cloud: the remote address known for a cloud id, or ''; and the repair of
+  // download entries against the slots' cloud references (true = changed).
+  resolveCloudIdOriginUrl: () => '',
+  reconcileCloudDownloadsFromReferences: () => false,
 
   // Page renderers, by route.
   renderMySoundsModule: renderEmptySoundsPage,
@@ -70,6 +88,60 @@ export const pageHooks = {
   getPlayingTimeText: () => '',
   markPlaying: noop,
   switchEditorTab: noop,
+  // Players, as the hotkeys fire them.
+  playSoundEntity: asyncNoop,
+  stopCurrentSound: noop,
+  pauseCurrentSound: noop,
+  resumeCurrentSound: asyncNoop,
+  // Brings the current sound and track to their (ducked) volumes.
+  syncDuckingVolumes: noop,
+  // Measures an item's length from its audio; answers seconds.
+  loadSoundDuration: async () => 0,
+  // The music player's state: { playlist, currentId, isPlaying, volume }.
+  getBgmState: () => null,
+  syncBgmCurrent: asyncNoop,
+  pauseBgmPlayback: noop,
+  toggleBgmPlayback: noop,
+  stepBgmTrack: noop,
+  toggleBgmDucking: noop,
+  updateBgmMasterVolume: noop,
+  // The music page's "搜索下载": the online music search modal.
+  openMusicSearchModal: noop,
+  // The editor drawer, as the hotkey capture reads and refreshes it.
+  getEditorCurrentSound: () => null,
+  refreshEditorMeta: noop,
+  syncEditorShortcutModePill: noop,
+  // Hotkey capture, bound by the editor and the settings page.
+  getShortcutCaptureTarget: () => null,
+  setShortcutCaptureState: noop,
+  toggleShortcutCapture: noop,
+  clearShortcutValue: noop,
+  setSettingsShortcutCaptureAction: noop,
+  clearSettingsShortcutValue: noop,
+  toggleAppShortcutCapture: noop,
+  renderAppShortcutSection: () => '',
+  setShortcutMode: noop,
+  toggleShortcutEnabledState: noop,
+  // The library's paths and cloud items, as the players resolve sources.
+  resolveMediaAbsolutePath: () => '',
+  resolveMediaAudioUrl: () => '',
+  resolveBundledAudioUrl: () => '',
+  // { baseName, assetPath, bundledUrl, filePath }; all empty when not built-in.
+  resolveBuiltinAudioReference: () => ({ baseName: '', assetPath: '', bundledUrl: '', filePath: '' }),
+  hydrateBuiltinAudioItem: noop,
+  isCloudBackedItem: () => false,
+  resolveCloudOriginUrl: () => '',
+  // Fetches a cloud item's file again; answers the saved file path, or nothing.
+  redownloadCloudItemToLocal: asyncNoop,
+  // The editor's playhead, preview strip and preview icon follow the sound player.
+  syncEditorPlaybackViews: noop,
+  // Re-renders a settings section ("channel", "ducking") when it is shown.
+  refreshSettingsSection: noop,
+  // Markup of the settings sections "ducking" and "channel" (playback).
+  renderDuckingSection: () => '',
+  renderAudioOutputSection: () => '',
+  // Name of what a preview player ("cloud", "recorder") plays, or ''.
+  getPreviewItemName: () => '',
   // Answers whether the cloud item exists (and was shown).
   showCloudItemFromSearch: () => false,
   resetDownloadListPage: noop,
@@ -84,6 +156,29 @@ export const pageHooks = {
   listDownloadEntries: emptyList,
   // Slots of a category that the sounds page shows for the current query.
   getVisibleSounds: emptyList,
+
+  // Sound board: the editor drawer and what follows a change of its sound.
+  openEditor: noop,
+  syncCurrentSoundAfterEditorSave: noop,
+  // Refills the open editor's fields when it shows this sound.
+  refreshEditorForSound: noop,
+  // The current theme's default tile colours { background, text } ("#rrggbb");
+  // the editor installs the table of every theme, this is the default theme's.
+  getThemeDefaultColors: () => ({ background: '#2d2d2d', text: '#e0e0e0' }),
+  // Backup page: export selections follow the categories; the backup hint.
+  syncShareExportSelections: noop,
+  bumpBackupHint: noop,
+  // Recorder history as the backup page exports it (newest first), and the
+  // import of one exported recording record to the front of the history;
+  // answers true when it was placed.
+  listRecordings: emptyList,
+  importRecordingPayload: () => false,
+  // Recycle bin: the music page and the recorder put their entries back;
+  // answer true when the item was placed.
+  restoreBgmFromRecycle: () => false,
+  restoreRecordingFromRecycle: () => false,
+  // Markup of the recycle bin section (user centre or settings page).
+  renderRecycleBinSection: () => '',
 };
 
 export function installPageHooks(overrides) {

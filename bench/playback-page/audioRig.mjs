@@ -1,0 +1,189 @@
+// A real audio server for measuring what the page plays: PulseAudio with a
+// null sink as the default output, recorded from its monitor with parec, and
+// tone fixtures made with sox and ffmpeg. Used by the playback end-to-end
+// test and the playback benchmark.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, chmodSync, rmSync, existsSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { setTimeout as delay } from 'node:timers/promises';
+
+export const RECORD_RATE = 22050;
+
+export async function startPulse() {
+  const runtimeDir = mkdtempSync(path.join(tmpdir(), 'pellow-pulse-'));
+  chmodSync(runtimeDir, 0o700);
+  const env = { ...process.env, XDG_RUNTIME_DIR: runtimeDir, PULSE_SERVER: `unix:${runtimeDir}/pulse/native` };
+  const log = [];
+  const daemon = spawn('pulseaudio', [
+    '--daemonize=no', '--exit-idle-time=-1', '--disallow-exit', '-n',
+    '--load=module-native-protocol-unix',
+    '--load=module-null-sink sink_name=out_a',
+  ], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  daemon.stdout.on('data', (d) => log.push(String(d)));
+  daemon.stderr.on('data', (d) => log.push(String(d)));
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    try {
+      execFileSync('pactl', ['info'], { env, stdio: 'ignore' });
+      break;
+    } catch {
+      if (Date.now() > deadline || daemon.exitCode !== null) throw new Error(`pulseaudio did not start:\n${log.join('')}`);
+      await delay(100);
+    }
+  }
+  execFileSync('pactl', ['set-default-sink', 'out_a'], { env });
+  return {
+    env: { PULSE_SERVER: env.PULSE_SERVER, XDG_RUNTIME_DIR: runtimeDir },
+    processEnv: env,
+    async stop() {
+      if (daemon.exitCode === null) {
+        daemon.kill('SIGTERM');
+        await Promise.race([new Promise((r) => daemon.once('exit', r)), delay(2000)]);
+      }
+      rmSync(runtimeDir, { recursive: true, force: true });
+    },
+  };
+}
+
+// Records the sink's monitor. Each chunk's arrival time maps sample numbers
+// to the wall clock: the smallest lag seen is the recorder's own latency.
+export function startRecording(pulse) {
+  const child = spawn('parec', ['-d', 'out_a.monitor', '--format=s16le', `--rate=${RECORD_RATE}`, '--channels=1', '--latency-msec=10'], {
+    env: pulse.processEnv,
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const chunks = [];
+  let bytes = 0;
+  let clockOffset = Number.POSITIVE_INFINITY;
+  const offsets = [];
+  child.stdout.on('data', (chunk) => {
+    const now = Date.now();
+    chunks.push(chunk);
+    bytes += chunk.length;
+    const offset = now - ((bytes / 2) / RECORD_RATE) * 1000;
+    offsets.push(offset);
+    clockOffset = Math.min(clockOffset, offset);
+  });
+  const started = new Promise((resolve) => child.stdout.once('data', resolve));
+  return {
+    started,
+    async stop() {
+      child.kill('SIGTERM');
+      await new Promise((r) => (child.exitCode !== null ? r() : child.once('exit', r)));
+      const buffer = Buffer.concat(chunks);
+      const samples = new Float32Array(Math.floor(buffer.length / 2));
+      for (let i = 0; i < samples.length; i += 1) samples[i] = buffer.readInt16LE(2 * i) / 32768;
+      return { samples, rate: RECORD_RATE, startWallMs: clockOffset, offsets };
+    },
+  };
+}
+
+// ---- measuring ---------------------------------------------------------
+
+export function rms(samples, from = 0, to = samples.length) {
+  const a = Math.max(0, Math.floor(from));
+  const b = Math.min(samples.length, Math.floor(to));
+  if (b <= a) return 0;
+  let sum = 0;
+  for (let i = a; i < b; i += 1) sum += samples[i] * samples[i];
+  return Math.sqrt(sum / (b - a));
+}
+
+// Amplitude of one frequency in a window (Goertzel), as a sine's peak.
+export function toneAmplitude(samples, rate, frequency, from, to) {
+  const a = Math.max(0, Math.floor(from));
+  const b = Math.min(samples.length, Math.floor(to));
+  const n = b - a;
+  if (n <= 0) return 0;
+  const w = (2 * Math.PI * frequency) / rate;
+  const coeff = 2 * Math.cos(w);
+  let s1 = 0;
+  let s2 = 0;
+  for (let i = a; i < b; i += 1) {
+    const s0 = samples[i] + coeff * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  const power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+  return (2 * Math.sqrt(Math.max(0, power))) / n;
+}
+
+// Per window of `windowMs`: { t (s from the start), rms, tones: {f: amplitude} }.
+export function analyse(recording, { windowMs = 50, frequencies = [] } = {}) {
+  const { samples, rate } = recording;
+  const size = Math.round((rate * windowMs) / 1000);
+  const windows = [];
+  for (let from = 0; from + size <= samples.length; from += size) {
+    const tones = {};
+    for (const f of frequencies) tones[f] = toneAmplitude(samples, rate, f, from, from + size);
+    windows.push({ t: from / rate, rms: rms(samples, from, from + size), tones });
+  }
+  return windows;
+}
+
+// Seconds of the recording at which the level first exceeds the threshold.
+export function firstSoundAt(recording, threshold = 0.01, afterSeconds = 0) {
+  const { samples, rate } = recording;
+  const size = Math.round(rate * 0.005);
+  for (let from = Math.floor(afterSeconds * rate); from + size <= samples.length; from += size) {
+    if (rms(samples, from, from + size) > threshold) return from / rate;
+  }
+  return null;
+}
+
+export function wallMsAt(recording, seconds) {
+  return recording.startWallMs + seconds * 1000;
+}
+
+// ---- fixtures ----------------------------------------------------------
+
+export function makeTempDir(prefix) {
+  return mkdtempSync(path.join(tmpdir(), prefix));
+}
+
+function run(command, args) {
+  execFileSync(command, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+}
+
+// A WAV of consecutive sine segments [{ frequency, seconds, amplitude }].
+export function makeSegmentsWav(file, segments, rate = 44100) {
+  const parts = segments.map((segment, i) => {
+    const part = `${file}.part${i}.wav`;
+    run('sox', ['-n', '-r', String(rate), '-c', '1', '-b', '16', part, 'synth', String(segment.seconds), 'sine', String(segment.frequency), 'vol', String(segment.amplitude)]);
+    return part;
+  });
+  if (parts.length === 1) run('sox', [parts[0], file]);
+  else run('sox', [...parts, file]);
+  for (const part of parts) rmSync(part, { force: true });
+  return file;
+}
+
+export function makeTone(file, { frequency, seconds, amplitude, rate = 44100 }) {
+  const wav = file.endsWith('.wav') ? file : `${file}.src.wav`;
+  makeSegmentsWav(wav, [{ frequency, seconds, amplitude }], rate);
+  if (wav !== file) {
+    convert(wav, file);
+    rmSync(wav, { force: true });
+  }
+  return file;
+}
+
+// Any of .mp3 .flac .ogg .m4a from a WAV, by ffmpeg.
+export function convert(wav, file) {
+  const codec = {
+    '.mp3': ['-c:a', 'libmp3lame', '-b:a', '128k'],
+    '.flac': ['-c:a', 'flac'],
+    '.ogg': ['-c:a', 'libvorbis', '-q:a', '5'],
+    '.m4a': ['-c:a', 'aac', '-b:a', '128k'],
+    '.wav': ['-c:a', 'pcm_s16le'],
+  }[path.extname(file).toLowerCase()];
+  if (!codec) throw new Error(`no codec for ${file}`);
+  run('ffmpeg', ['-v', 'error', '-y', '-i', wav, ...codec, file]);
+  if (!existsSync(file)) throw new Error(`ffmpeg made no ${file}`);
+  return file;
+}
+
+export function fileBytes(file) {
+  return [...readFileSync(file)];
+}

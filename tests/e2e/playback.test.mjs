@@ -1,0 +1,332 @@
+// The sound player in real WebKit, measured at a real audio output: a
+// PulseAudio null sink recorded from its monitor while the page plays tone
+// fixtures made here with sox and ffmpeg.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { setTimeout as delay } from 'node:timers/promises';
+import { startEnvironment, invoke } from './lib/app.mjs';
+import * as rig from '../../bench/playback-page/audioRig.mjs';
+
+let pulse;
+let env;
+let app;
+const files = {};
+
+const STEPS = [440, 660, 880, 1100];
+
+async function saveFixture(name, file) {
+  const answer = await invoke(app, 'save_media_asset', { request: { kind: 'sound', filename: name, bytes: rig.fileBytes(file) } });
+  assert.equal(answer.ok, true, answer.error);
+  return answer.value.filePath;
+}
+
+function makeFixtures(dir) {
+  const made = {};
+  const formats = { mp3: 500, wav: 600, flac: 700, ogg: 800, m4a: 900 };
+  for (const [ext, frequency] of Object.entries(formats)) {
+    made[`tone.${ext}`] = rig.makeTone(path.join(dir, `tone.${ext}`), { frequency, seconds: 0.8, amplitude: 0.3 });
+  }
+  made['steps.wav'] = rig.makeSegmentsWav(path.join(dir, 'steps.wav'), STEPS.map((frequency) => ({ frequency, seconds: 1, amplitude: 0.3 })));
+  made['flip.ogg'] = rig.makeTone(path.join(dir, 'flip.ogg'), { frequency: 500, seconds: 0.4, amplitude: 0.3 });
+  rig.makeSegmentsWav(path.join(dir, 'flip.wav'), [{ frequency: 500, seconds: 0.4, amplitude: 0.3 }, { frequency: 750, seconds: 0.4, amplitude: 0.3 }]);
+  made['flip.flac'] = rig.convert(path.join(dir, 'flip.wav'), path.join(dir, 'flip.flac'));
+  made['level.mp3'] = rig.makeTone(path.join(dir, 'level.mp3'), { frequency: 1000, seconds: 1.5, amplitude: 0.15 });
+  made['steady.m4a'] = rig.makeTone(path.join(dir, 'steady.m4a'), { frequency: 1000, seconds: 2.5, amplitude: 0.3 });
+  made['music.ogg'] = rig.makeTone(path.join(dir, 'music.ogg'), { frequency: 300, seconds: 12, amplitude: 0.3 });
+  made['effect.wav'] = rig.makeTone(path.join(dir, 'effect.wav'), { frequency: 1200, seconds: 1.5, amplitude: 0.3 });
+  made['long.wav'] = rig.makeTone(path.join(dir, 'long.wav'), { frequency: 1500, seconds: 40, amplitude: 0.3 });
+  return made;
+}
+
+before(async () => {
+  pulse = await rig.startPulse();
+  env = await startEnvironment({ env: pulse.env });
+  app = await env.launch();
+  const dir = rig.makeTempDir('pellow-playback-fixtures-');
+  for (const [name, file] of Object.entries(makeFixtures(dir))) files[name] = await saveFixture(name, file);
+  // The page's playback modules, reached the way the page itself loaded them.
+  await app.executeAsyncScript(`
+    const done = arguments[0];
+    Promise.all([
+      import('./js/playback/soundEngine.js'), import('./js/playback/playbackState.js'),
+      import('./js/playback/mediaElements.js'), import('./js/shell/state.js'),
+      import('./js/playback/itemSources.js'), import('./js/playback/ducking.js'),
+      import('./js/shell/pageHooks.js'), import('./js/playback/outputDevices.js'),
+    ]).then(([engine, playback, media, shell, sources, ducking, hooks, outputs]) => {
+      window.__pb = { engine, playback, media, shell, sources, ducking, hooks, outputs, nextIndex: 90000 };
+      // A slot of the library (the first place of the first category), as
+      // the sound grid and the hotkeys hand it to the player.
+      window.__pb.item = (fields) => {
+        const lists = hooks.pageHooks.getSoundsByCategory();
+        const first = lists[Object.keys(lists)[0]];
+        const slot = { index: window.__pb.nextIndex++, name: 'fixture', range: false, mystyle_vol_use: true, mystyle_vol: '100', ...fields };
+        first[0] = slot;
+        return slot;
+      };
+      done(true);
+    }, (error) => done(String(error)));`);
+});
+
+after(async () => {
+  await env?.stop();
+  await pulse?.stop();
+});
+
+// Runs the page script while the sink is recorded; answers the recording,
+// the script's answer and the recording time (s) at which it was started.
+async function record(script, args, seconds) {
+  const recorder = rig.startRecording(pulse);
+  await recorder.started;
+  await delay(150);
+  const startedAt = Date.now();
+  const answer = await app.executeAsyncScript(
+    `const done = arguments[arguments.length - 1]; const args = arguments[0]; const pb = window.__pb;
+     (async () => { ${script} })().then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String(error && error.stack || error) }));`,
+    args,
+  );
+  assert.equal(answer.ok, true, answer.error);
+  await delay(seconds * 1000);
+  await app.executeScript('window.__pb.engine.stopCurrentSound()');
+  const recording = await recorder.stop();
+  return { recording, value: answer.value, startedSec: (startedAt - recording.startWallMs) / 1000 };
+}
+
+const WINDOW_S = 0.05;
+
+// Per 50 ms window: the loudest of the frequencies, or null under the floor.
+function dominant(recording, frequencies, floor = 0.05) {
+  return rig.analyse(recording, { windowMs: WINDOW_S * 1000, frequencies }).map((w) => {
+    let best = null;
+    for (const f of frequencies) if (w.tones[f] > floor && (best === null || w.tones[f] > w.tones[best])) best = f;
+    return best;
+  });
+}
+
+function secondsOf(sequence, frequency) {
+  return sequence.filter((f) => f === frequency).length * WINDOW_S;
+}
+
+function playScript(fieldsExpr, options = '{}') {
+  return `const item = pb.item(${fieldsExpr}); await pb.hooks.pageHooks.playSoundEntity(item, ${options});
+          return { error: pb.playback.soundState.playbackError, playing: !pb.media.soundAudio.paused };`;
+}
+
+test('every fixture format plays at its own frequency and length', async () => {
+  const cases = [['tone.mp3', 500], ['tone.wav', 600], ['tone.flac', 700], ['tone.ogg', 800], ['tone.m4a', 900]];
+  for (const [name, frequency] of cases) {
+    const { recording, value } = await record(playScript('{ filePath: args }'), files[name], 1.4);
+    assert.deepEqual(value, { error: '', playing: true }, name);
+    const sequence = dominant(recording, cases.map(([, f]) => f));
+    assert.ok(Math.abs(secondsOf(sequence, frequency) - 0.8) <= 0.11, `${name}: ${secondsOf(sequence, frequency)} s of ${frequency} Hz`);
+    assert.equal(sequence.filter((f) => f !== null && f !== frequency).length, 0, name);
+  }
+});
+
+async function assertCutPlaysOnlyItsRange(volume) {
+  await app.executeScript('window.__pb.shell.state.isLoop = false');
+  const fields = `{ filePath: args, range: [1, 2], mystyle_vol: '${volume}' }`;
+  const { recording } = await record(playScript(fields), files['steps.wav'], 2.2);
+  const sequence = dominant(recording, STEPS, 0.02);
+  assert.ok(Math.abs(secondsOf(sequence, 660) - 1) <= 0.11, `${secondsOf(sequence, 660)} s of the cut's tone`);
+  // Behind the gain stage this WebKit lets one blip of the file's start
+  // through when it opens a source, before the seek to the cut start lands.
+  assert.ok(secondsOf(sequence, 440) <= (volume > 100 ? WINDOW_S : 0), `${secondsOf(sequence, 440)} s before the cut start`);
+  assert.ok(secondsOf(sequence, 880) <= 0.05, `${secondsOf(sequence, 880)} s after the cut end`);
+  assert.equal(await app.executeScript('return window.__pb.playback.soundState.currentId'), null, 'the player stopped by itself');
+}
+
+test('a cut plays only its range', async () => {
+  await assertCutPlaysOnlyItsRange(100);
+});
+
+test('250 % volume is 2.5 times as loud as 100 %, through the gain stage', async () => {
+  const amplitudeAt = async (volume) => {
+    const { recording } = await record(playScript(`{ filePath: args, mystyle_vol: '${volume}' }`), files['level.mp3'], 1.9);
+    const windows = rig.analyse(recording, { windowMs: 100, frequencies: [1000] }).map((w) => w.tones[1000]);
+    const sounding = windows.filter((a) => a > 0.02);
+    assert.ok(sounding.length >= 13, `${volume} %: ${sounding.length} windows`);
+    const steady = sounding.slice(2, -2);
+    return steady.reduce((sum, a) => sum + a, 0) / steady.length;
+  };
+  const normal = await amplitudeAt(100);
+  const boosted = await amplitudeAt(250);
+  const normalAgain = await amplitudeAt(100);
+  assert.ok(Math.abs(boosted / normal - 2.5) < 0.1, `ratio ${boosted / normal}`);
+  assert.ok(Math.abs(normalAgain / normal - 1) < 0.04, `100 % after the gain stage: ${normalAgain / normal}`);
+  const stage = await app.executeScript('const r = window.__pb.playback.soundRuntime; return [Boolean(r.gainNode), r.audioContext && r.audioContext.state]');
+  assert.deepEqual(stage, [true, 'running']);
+});
+
+test('behind the gain stage a cut still plays only its range', async () => {
+  await assertCutPlaysOnlyItsRange(250);
+});
+
+test('a loop repeats: the whole file, and a cut', async () => {
+  await app.executeScript('window.__pb.shell.state.isLoop = true');
+  try {
+    const whole = await record(playScript('{ filePath: args }'), files['flip.flac'], 3.2);
+    const flips = dominant(whole.recording, [500, 750]).filter((f) => f !== null);
+    const starts = flips.filter((f, i) => f === 500 && flips[i - 1] === 750).length;
+    assert.ok(starts >= 3, `the 0.8 s file started again ${starts} times in 3.2 s`);
+    const cut = await record(playScript('{ filePath: args, range: [1, 2] }'), files['steps.wav'], 3.2);
+    const sequence = dominant(cut.recording, STEPS, 0.02);
+    assert.ok(secondsOf(sequence, 660) >= 2.5, `${secondsOf(sequence, 660)} s of the looped cut`);
+    assert.ok(secondsOf(sequence, 440) + secondsOf(sequence, 880) <= 0.2, 'the loop stays inside the cut');
+  } finally {
+    await app.executeScript('window.__pb.shell.state.isLoop = false');
+  }
+});
+
+test('a fade-in rises from silence to the full level over its time', async () => {
+  const { recording } = await record(playScript("{ filePath: args, fadeInStatus: true, fadeInTime: 1000 }"), files['steady.m4a'], 2.8);
+  const levels = rig.analyse(recording, { windowMs: 100, frequencies: [1000] }).map((w) => w.tones[1000]);
+  const onset = levels.findIndex((a) => a > 0.003);
+  assert.ok(onset >= 0, 'the sound was heard');
+  const full = Math.max(...levels);
+  const at = (seconds) => levels[onset + Math.round(seconds * 10)] / full;
+  assert.ok(at(0.05) < 0.25, `start ${at(0.05)}`);
+  assert.ok(at(0.5) > 0.3 && at(0.5) < 0.75, `middle ${at(0.5)}`);
+  assert.ok(at(1.3) > 0.95, `after the fade ${at(1.3)}`);
+  for (let i = 1; i <= 9; i += 1) assert.ok(at(i / 10) >= at((i - 1) / 10) - 0.05, `rising at ${i / 10} s`);
+});
+
+test('automatic ducking lowers the music while a sound plays and restores it after', async () => {
+  const { recording } = await record(`
+    const track = { index: 80001, name: 'music', type: 'bgm', filePath: args.music, mystyle_vol_use: false };
+    const music = { playlist: [track], currentId: track.index, isPlaying: true, volume: 80 };
+    pb.hooks.installPageHooks({ getBgmState: () => music });
+    Object.assign(pb.shell.state, { autoDuckOnSound: true, duckingTarget: 'bgm', duckingVolume: 10, duckingSpeed: 0.2 });
+    const url = await pb.sources.resolvePlaybackSourceUrl(track, pb.sources.ensureBgmAudioUrl(track));
+    pb.ducking.prepareBgmPlayback(track);
+    pb.media.bgmAudio.src = url;
+    pb.ducking.applyBgmPlaybackStyle(track);
+    await pb.media.bgmAudio.play();
+    pb.ducking.syncDuckingVolumes(false, { includeSound: false });
+    await new Promise((r) => setTimeout(r, 1500));
+    await pb.engine.playSoundEntity(pb.item({ filePath: args.effect }));
+    return true;`, { music: files['music.ogg'], effect: files['effect.wav'] }, 4.2);
+  await app.executeScript(`window.__pb.media.bgmAudio.pause(); Object.assign(window.__pb.shell.state, { autoDuckOnSound: false });`);
+  const windows = rig.analyse(recording, { windowMs: 50, frequencies: [300, 1200] });
+  const effect = windows.map((w, i) => (w.tones[1200] > 0.05 ? i : -1)).filter((i) => i >= 0);
+  assert.ok(effect.length >= 25, 'the sound played');
+  const [first, last] = [effect[0], effect[effect.length - 1]];
+  const music = (from, to) => {
+    const part = windows.slice(from, to).map((w) => w.tones[300]);
+    return part.reduce((s, a) => s + a, 0) / part.length;
+  };
+  const before = music(first - 16, first - 2);
+  const during = music(first + 8, last - 2);
+  const afterwards = music(last + 12, last + 24);
+  assert.ok(Math.abs(before - 0.24) < 0.03, `music before ${before}`);
+  assert.ok(Math.abs(during / before - 0.125) < 0.04, `music while the sound plays: ${during / before} of before`);
+  assert.ok(Math.abs(afterwards / before - 1) < 0.06, `music after: ${afterwards / before} of before`);
+});
+
+test('speed 2 plays the file twice as fast', async () => {
+  const fields = "{ filePath: args, mystyle_speed_use: true, mystyle_speed: '2.0' }";
+  const { recording } = await record(playScript(fields), files['steps.wav'], 2.6);
+  const sequence = dominant(recording, STEPS, 0.02);
+  for (const frequency of STEPS) {
+    assert.ok(Math.abs(secondsOf(sequence, frequency) - 0.5) <= 0.11, `${frequency} Hz for ${secondsOf(sequence, frequency)} s`);
+  }
+});
+
+// Wall-clock milliseconds at which the recording heard `frequency` last.
+function lastHeardWallMs(recording, frequency) {
+  const windows = rig.analyse(recording, { windowMs: 10, frequencies: [frequency] });
+  const last = windows.map((w) => w.tones[frequency] > 0.02).lastIndexOf(true);
+  return last < 0 ? null : rig.wallMsAt(recording, windows[last].t + 0.01);
+}
+
+test('a second click stops the sound at once, with and without the gain stage', async () => {
+  for (const volume of [100, 250]) {
+    const { recording, value } = await record(`
+      const item = pb.item({ filePath: args, mystyle_vol: '${volume}' });
+      const play = pb.hooks.pageHooks.playSoundEntity;
+      await play(item);
+      await new Promise((r) => setTimeout(r, 800));
+      const shown = [item.curr, pb.shell.state.playingName];
+      const clickedAt = performance.timeOrigin + performance.now();
+      await play(item);
+      return { clickedAt, shown, after: [item.curr, pb.shell.state.playingName, pb.playback.soundState.currentId] };`, files['long.wav'], 1.2);
+    const { clickedAt } = value;
+    assert.deepEqual(value.shown, [true, 'fixture'], 'the slot is marked and named while it plays');
+    assert.deepEqual(value.after, [false, '未播放', null]);
+    const lastHeard = lastHeardWallMs(recording, 1500);
+    assert.ok(lastHeard !== null, `${volume} %: the sound played`);
+    const after = lastHeard - clickedAt;
+    assert.ok(after > -100 && after < 150, `${volume} %: heard until ${Math.round(after)} ms after the second click`);
+  }
+});
+
+test('with the pause action a second click pauses and a third goes on where it stood', async () => {
+  await app.executeScript("window.__pb.shell.state.soundPlaybackAction = 'pause'");
+  try {
+    for (const volume of [100, 250]) {
+      const recorded = await record(`
+        const item = pb.item({ filePath: args, mystyle_vol: '${volume}' });
+        await pb.engine.playSoundEntity(item);
+        await new Promise((r) => setTimeout(r, 1500));
+        await pb.engine.playSoundEntity(item);
+        await new Promise((r) => setTimeout(r, 700));
+        await pb.engine.playSoundEntity(item);
+        const s = pb.playback.soundState;
+        return [s.isPlaying, s.playbackError, pb.media.soundAudio.currentTime];`, files['steps.wav'], 2.2);
+      const { value, recording } = recorded;
+      const sequence = dominant(recording, STEPS, 0.02);
+      const heard = sequence.filter((f) => f !== null);
+      assert.ok(Math.abs(secondsOf(sequence, 660) - 1) <= 0.2, `${volume} %: ${secondsOf(sequence, 660)} s of the second tone`);
+      assert.ok(secondsOf(sequence, 880) >= 0.4, `${volume} %: it went on into the third tone (${JSON.stringify(value)})`);
+      const first660 = sequence.indexOf(660);
+      const last660 = sequence.lastIndexOf(660);
+      const gap = sequence.slice(first660, last660).filter((f) => f === null).length * WINDOW_S;
+      assert.ok(Math.abs(gap - 0.7) <= 0.15, `${volume} %: paused for ${gap} s`);
+      assert.ok(heard.length > 0);
+    }
+  } finally {
+    await app.executeScript("window.__pb.shell.state.soundPlaybackAction = 'stop'");
+  }
+});
+
+test('the last click wins over a slower earlier read', async () => {
+  const { recording, value } = await record(`
+    const slow = pb.engine.playSoundEntity(pb.item({ filePath: args.slow }));
+    await pb.engine.playSoundEntity(pb.item({ filePath: args.fast }));
+    await slow;
+    return pb.media.soundAudio.getAttribute('src').length;`, { slow: files['long.wav'], fast: files['tone.wav'] }, 2.5);
+  const sequence = dominant(recording, [600, 1500]);
+  assert.ok(secondsOf(sequence, 600) >= 0.7, 'the later click plays');
+  assert.equal(secondsOf(sequence, 1500), 0, 'the earlier, slower sound never starts');
+  assert.ok(value < 400000, 'the element holds the small file');
+});
+
+test('a cleared source reports no playback error', async () => {
+  const answer = await app.executeAsyncScript(`
+    const done = arguments[0]; const pb = window.__pb;
+    (async () => {
+      await pb.engine.playSoundEntity(pb.item({ filePath: '${'${FILE}'}' }));
+      pb.engine.stopCurrentSound();
+      pb.media.soundAudio.src = '';
+      await new Promise((r) => setTimeout(r, 600));
+      return pb.playback.soundState.playbackError;
+    })().then(done, (e) => done(String(e)));`.replace('${FILE}', files['tone.mp3']));
+  assert.equal(answer, '');
+});
+
+test('without output selection the page says so and the test clip plays on the default output', async () => {
+  const { recording, value } = await record(`
+    await pb.outputs.hydrateAudioOutputDevices({ silent: false });
+    const unsupported = [pb.outputs.audioOutputState.statusMessage, pb.outputs.audioOutputState.statusTone];
+    const routed = await pb.outputs.applyAudioOutputDevice('speakers');
+    await pb.outputs.previewAudioOutputChannel();
+    return { unsupported, routed, preview: pb.outputs.audioOutputState.statusMessage, label: pb.outputs.getCurrentAudioOutputLabel() };`, null, 2.5);
+  assert.deepEqual(value, {
+    unsupported: ['当前环境不支持手动切换输出通道，将跟随系统默认输出。', 'warn'],
+    routed: false,
+    preview: '正在通过 系统默认输出 试听「轻微掌声」。',
+    label: '系统默认输出',
+  });
+  const loud = rig.analyse(recording, { windowMs: 100 }).filter((w) => w.rms > 0.01).length;
+  assert.ok(loud >= 3, `the test clip was heard (${loud} windows)`);
+});

@@ -1,0 +1,59 @@
+// The page skeleton with the real subsystems, the board's handlers bound, and
+// a player stand-in that records what it was asked to play.
+import { installPageDom, importUi } from '../helpers/pageDom.mjs';
+import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
+
+export const MEDIA_ROOT = '/home/u/.config/pellow-desk/media';
+
+// The drag log's console lines, kept here instead of filling the test output.
+export const consoleLines = [];
+
+export async function loadBoard({ answers = {}, failures = {}, bridge = true } = {}) {
+  const host = createFakeDeskHost({
+    answers: { load_app_store: { snapshot: null, mediaRoot: MEDIA_ROOT }, ...answers },
+    failures,
+  });
+  console.info = (...args) => { consoleLines.push(args); };
+  const jsdom = installPageDom({ deskHost: bridge ? host : undefined });
+  const { collectDomElements } = await importUi('shell/dom.js');
+  collectDomElements();
+  await importUi('subsystems.js');
+  const { pageHooks, installPageHooks } = await importUi('shell/pageHooks.js');
+  const { bindSidebarEvents } = await importUi('shell/bodyClicks.js');
+  const { state } = await importUi('shell/state.js');
+  const store = await importUi('store/index.js');
+  const board = await importUi('board/index.js');
+  await pageHooks.hydrateAppStore();
+  const played = [];
+  const stopped = [];
+  const saves = [];
+  installPageHooks({
+    playSoundEntity: async (item) => { played.push(item.index); },
+    stopCurrentSound: () => { stopped.push(true); },
+    isSoundPlaying: () => false,
+    loadSoundDuration: async () => 0,
+    scheduleAppStoreSave: () => { saves.push(true); },
+  });
+  bindSidebarEvents();
+  pageHooks.bindSoundEvents();
+  pageHooks.bindCategoryManageEvents();
+  return { host, jsdom, window: jsdom.window, document: jsdom.window.document, pageHooks, installPageHooks, state, store, board, played, stopped, saves };
+}
+
+// Fills a category with a list of named slots (an empty name = empty slot)
+// and pads it with empty slots up to `length`.
+export function fillCategory(store, categoryId, names, length = 40) {
+  const list = names.map((name) => {
+    const slot = store.createEmptySlot();
+    slot.name = name;
+    slot.src = name ? `${name}.mp3` : '';
+    return slot;
+  });
+  while (list.length < length) list.push(store.createEmptySlot());
+  store.setCategoryList(categoryId, list);
+  return list;
+}
+
+export function names(list) {
+  return list.map((slot) => slot.name);
+}

@@ -1,0 +1,147 @@
+// A stand-in for the web view's media elements and audio graph: jsdom has
+// neither. Elements keep their own clock, which a test moves; their events
+// follow in the order a browser sends them, each as its own microtask.
+export function installFakeMedia(window, { defaultDuration = 3 } = {}) {
+  const states = new WeakMap();
+  const control = {
+    durations: new Map(),
+    failing: new Set(),
+    refusing: new Set(),
+    loads: [],
+    // Metadata comes by itself after a load unless this is false.
+    autoMetadata: true,
+  };
+  const proto = window.HTMLMediaElement.prototype;
+
+  function st(element) {
+    if (!states.has(element)) {
+      states.set(element, { readyState: 0, currentTime: 0, duration: Number.NaN, paused: true, ended: false, seeking: false, error: null });
+    }
+    return states.get(element);
+  }
+
+  function fire(element, type) {
+    queueMicrotask(() => element.dispatchEvent(new window.Event(type)));
+  }
+
+  function define(name, get, set) {
+    Object.defineProperty(proto, name, { configurable: true, get() { return get(st(this)); }, ...(set ? { set(v) { set(this, st(this), v); } } : {}) });
+  }
+
+  define('readyState', (s) => s.readyState);
+  define('duration', (s) => s.duration);
+  define('paused', (s) => s.paused);
+  define('ended', (s) => s.ended);
+  define('seeking', (s) => s.seeking);
+  define('error', (s) => s.error);
+  define('currentTime', (s) => s.currentTime, (element, s, value) => {
+    s.currentTime = Number.isFinite(s.duration) ? Math.min(Math.max(0, value), s.duration) : Math.max(0, value);
+    s.ended = false;
+    s.seeking = true;
+    fire(element, 'seeking');
+    queueMicrotask(() => {
+      s.seeking = false;
+      element.dispatchEvent(new window.Event('seeked'));
+    });
+  });
+
+  proto.load = function load() {
+    const s = st(this);
+    const src = this.getAttribute('src') || '';
+    control.loads.push(src);
+    Object.assign(s, { readyState: 0, currentTime: 0, duration: Number.NaN, paused: true, ended: false, seeking: false, error: null });
+    fire(this, 'emptied');
+    if (!src) return;
+    if (control.failing.has(src)) {
+      queueMicrotask(() => control.fail(this, 4));
+    } else if (control.autoMetadata) {
+      queueMicrotask(() => control.metadata(this, control.durations.get(src) ?? defaultDuration));
+    }
+  };
+
+  proto.play = function play() {
+    const s = st(this);
+    const src = this.getAttribute('src') || '';
+    if (control.refusing.has(src)) return Promise.reject(new window.DOMException('play() refused', 'NotAllowedError'));
+    if (s.ended && !this.loop) s.currentTime = 0;
+    s.ended = false;
+    if (s.paused) {
+      s.paused = false;
+      fire(this, 'play');
+      if (s.readyState >= 1) fire(this, 'playing');
+    }
+    return Promise.resolve();
+  };
+
+  proto.pause = function pause() {
+    const s = st(this);
+    if (s.paused) return;
+    s.paused = true;
+    fire(this, 'pause');
+  };
+
+  Object.assign(control, {
+    state: st,
+    metadata(element, duration) {
+      const s = st(element);
+      s.duration = duration;
+      s.readyState = 4;
+      element.dispatchEvent(new window.Event('loadedmetadata'));
+      if (!s.paused) element.dispatchEvent(new window.Event('playing'));
+    },
+    // The element's clock moves to t; the time update follows.
+    tick(element, t) {
+      st(element).currentTime = t;
+      element.dispatchEvent(new window.Event('timeupdate'));
+    },
+    end(element) {
+      const s = st(element);
+      s.currentTime = s.duration;
+      s.ended = true;
+      s.paused = true;
+      element.dispatchEvent(new window.Event('pause'));
+      element.dispatchEvent(new window.Event('ended'));
+    },
+    fail(element, code) {
+      const s = st(element);
+      s.error = { code };
+      s.paused = true;
+      element.dispatchEvent(new window.Event('error'));
+    },
+  });
+  return control;
+}
+
+// An audio graph that records what was built and set.
+export class FakeAudioContext {
+  static instances = [];
+
+  constructor() {
+    this.startedAt = Date.now();
+    this.state = 'running';
+    this.destination = { kind: 'destination' };
+    this.sinkIds = [];
+    FakeAudioContext.instances.push(this);
+  }
+
+  // The graph's clock runs with the wall clock (mocked in the tests).
+  get currentTime() {
+    return (Date.now() - this.startedAt) / 1000;
+  }
+
+  node(kind, extra = {}) {
+    return { kind, connections: [], connect(target) { this.connections.push(target); return target; }, disconnect() { this.connections = []; }, ...extra };
+  }
+
+  createMediaElementSource(element) {
+    return this.node('source', { element });
+  }
+
+  createGain() {
+    return this.node('gain', { gain: { value: 1 } });
+  }
+
+  resume() {
+    return Promise.resolve();
+  }
+}

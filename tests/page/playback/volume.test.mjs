@@ -1,0 +1,230 @@
+// Volume on the sound and music players: the gain stage above 100 %, ramps,
+// fade-ins and ducking, by hand and automatic.
+import { test, mock, beforeEach, afterEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPlayback, slot, flush, FakeAudioContext } from './harness.mjs';
+import { importUi } from '../helpers/pageDom.mjs';
+
+const pb = await loadPlayback({ files: { '/s/a.wav': [1], '/s/b.wav': [2] }, audioContext: true });
+const { playback, soundAudio, bgmAudio, soundRuntime, bgmRuntime, state, media, library } = pb;
+const runtime = await importUi('playback/volumeRuntime.js');
+const ducking = await importUi('playback/ducking.js');
+const controls = await importUi('playback/volumeControls.js');
+
+let track;
+function startMusic(fields = {}) {
+  track = { index: 500, name: '背景', ...fields };
+  library.bgm = { playlist: [track], currentId: 500, isPlaying: true, volume: 37, ducking: false };
+  bgmAudio.setAttribute('src', 'data:audio/ogg;base64,AA==');
+  ducking.applyBgmPlaybackStyle(track);
+}
+
+// Moves the mocked clock in steps, so each 30 ms timer runs as it would.
+function advance(ms) {
+  for (let left = ms; left > 0; left -= 10) mock.timers.tick(Math.min(10, left));
+}
+
+function lastToast() {
+  const items = globalThis.document.querySelectorAll('#toast-container .toast-item');
+  return items.length ? items[items.length - 1].textContent : '';
+}
+
+// The player's volume as heard: the gain stage when it carries it, else the element.
+function heardVolume(rt) {
+  return rt.gainNode ? rt.gainNode.gain.value * rt.audio.volume : rt.audio.volume;
+}
+
+beforeEach(async () => {
+  mock.timers.enable({ apis: ['setInterval', 'setTimeout', 'Date'], now: 0 });
+  playback.stopCurrentSound();
+  await flush();
+  Object.assign(state, { volume: 50, duckingSpeed: 2, duckingVolume: 10, duckingTarget: 'bgm', autoDuckOnSound: false, route: 'my-sounds' });
+  library.categories = {};
+  library.bgm = null;
+  bgmAudio.removeAttribute('src');
+});
+
+afterEach(() => {
+  mock.timers.reset();
+});
+
+test('without an audio graph factors above 1 play at 100 %, and a failed build leaves none', () => {
+  const element = globalThis.document.createElement('audio');
+  const saved = globalThis.AudioContext;
+  try {
+    delete globalThis.AudioContext;
+    const plain = { audio: element, managedVolume: 1, audioContext: null, mediaSource: null, gainNode: null };
+    assert.equal(runtime.ensureManagedAudioBoost(plain), false);
+    runtime.setManagedAudioVolume(plain, 2.5);
+    assert.deepEqual([element.volume, plain.managedVolume], [1, 2.5]);
+    globalThis.AudioContext = class extends FakeAudioContext {
+      createGain() { throw new Error('no gain'); }
+    };
+    const broken = { audio: element, managedVolume: 1, audioContext: null, mediaSource: null, gainNode: null };
+    const errors = [];
+    const original = console.error;
+    console.error = (...args) => errors.push(args[0]);
+    try {
+      assert.equal(runtime.ensureManagedAudioBoost(broken), false);
+    } finally {
+      console.error = original;
+    }
+    assert.deepEqual([broken.audioContext, broken.mediaSource, broken.gainNode], [null, null, null]);
+    assert.deepEqual(errors, ['ensureManagedAudioBoost failed']);
+  } finally {
+    globalThis.AudioContext = saved;
+  }
+});
+
+test('a sound at 250 % over a master of 50 %: element at 1.0, gain stage at 2.5, built once', async () => {
+  const loud = slot(1, { filePath: '/s/a.wav', mystyle_vol_use: true, mystyle_vol: '250' });
+  const quiet = slot(2, { filePath: '/s/b.wav' });
+  library.categories = { c: [loud, quiet] };
+  await playback.playSoundEntity(loud);
+  await flush();
+  assert.equal(soundAudio.volume, 1);
+  assert.equal(soundRuntime.gainNode.gain.value, 2.5);
+  const graph = soundRuntime.mediaSource;
+  assert.equal(graph.element, soundAudio);
+  assert.deepEqual(graph.connections.map((n) => n.kind), ['gain']);
+  assert.deepEqual(soundRuntime.gainNode.connections.map((n) => n.kind), ['destination']);
+  // The element's own volume does not reach the listener behind the stage
+  // in this web view, so the stage carries every factor from now on.
+  await playback.playSoundEntity(quiet);
+  await flush();
+  assert.deepEqual([soundAudio.volume, soundRuntime.gainNode.gain.value], [1, 0.5]);
+  const contexts = FakeAudioContext.instances.filter((context) => context === soundRuntime.audioContext);
+  assert.equal(contexts.length, 1);
+  assert.equal(bgmRuntime.gainNode, null, 'the music player got no stage of its own');
+});
+
+test('behind the stage a stopped sound is silent until it plays again', async () => {
+  const loud = slot(1, { filePath: '/s/a.wav', mystyle_vol_use: true, mystyle_vol: '200' });
+  library.categories = { c: [loud] };
+  await playback.playSoundEntity(loud);
+  await flush();
+  assert.equal(soundRuntime.gainNode.gain.value, 2);
+  playback.stopCurrentSound();
+  assert.equal(soundRuntime.gainNode.gain.value, 0);
+  await playback.playSoundEntity(loud);
+  await flush();
+  assert.equal(soundRuntime.gainNode.gain.value, 2);
+});
+
+test('a ramp moves linearly from the volume last set', () => {
+  const element = globalThis.document.createElement('audio');
+  const rt = { audio: element, managedVolume: 1, fadeTimer: null, duckTimer: null, gainNode: null };
+  runtime.animateAudioVolume(element, rt, 'duckTimer', 0.1, 2000);
+  advance(990);
+  assert.ok(Math.abs(element.volume - 0.555) < 0.02, `${element.volume} halfway`);
+  advance(1020);
+  assert.equal(element.volume, 0.1);
+  assert.equal(rt.duckTimer, null, 'the timer ends with the ramp');
+  runtime.animateAudioVolume(element, rt, 'duckTimer', 0.1005, 2000);
+  assert.equal(rt.duckTimer, null, 'a step below 0.001 is set at once');
+});
+
+test('automatic ducking lowers the music while a sound plays and restores it after', async () => {
+  startMusic();
+  state.autoDuckOnSound = true;
+  const sound = slot(3, { filePath: '/s/b.wav' });
+  library.categories = { c: [sound] };
+  assert.equal(heardVolume(bgmRuntime), 0.37);
+  await playback.playSoundEntity(sound);
+  await flush();
+  advance(1020);
+  assert.ok(Math.abs(heardVolume(bgmRuntime) - 0.235) < 0.02, `music halfway: ${heardVolume(bgmRuntime)}`);
+  advance(1020);
+  assert.equal(heardVolume(bgmRuntime), 0.1);
+  assert.equal(heardVolume(soundRuntime), 0.5, 'the sound itself is not ducked');
+  // Behind the gain stage the end waits for what the graph still holds.
+  media.end(soundAudio);
+  await flush();
+  advance(3100);
+  await flush();
+  advance(2100);
+  assert.equal(heardVolume(bgmRuntime), 0.37);
+});
+
+test('the manual switch with the target "sound" lowers the sound, not the music', async () => {
+  startMusic();
+  state.duckingTarget = 'sound';
+  const sound = slot(4, { filePath: '/s/a.wav' });
+  library.categories = { c: [sound] };
+  await playback.playSoundEntity(sound);
+  await flush();
+  controls.toggleBgmDucking();
+  assert.equal(lastToast(), '已开启我的音效闪避');
+  assert.equal(library.bgm.ducking, true);
+  advance(2100);
+  assert.equal(heardVolume(soundRuntime), 0.1);
+  assert.equal(heardVolume(bgmRuntime), 0.37);
+  playback.stopCurrentSound();
+  await playback.playSoundEntity(sound);
+  await flush();
+  assert.equal(heardVolume(soundRuntime), 0.1, 'a sound started while it is on starts ducked');
+  controls.toggleBgmDucking();
+  assert.equal(lastToast(), '已恢复正常音量');
+  advance(2100);
+  assert.equal(heardVolume(soundRuntime), 0.5);
+});
+
+test('a quieter track than the ducking level keeps its own volume', () => {
+  startMusic({ mystyle_vol_use: true, mystyle_vol: '5' });
+  library.bgm.ducking = true;
+  assert.equal(ducking.getEffectiveBgmVolume(track), 0.05);
+  assert.equal(ducking.getEffectiveBgmVolume({ ...track, mystyle_vol: '50' }), 0.1);
+});
+
+test('a lower master volume lowers the ducking level, a higher one does not raise it back', () => {
+  startMusic();
+  Object.assign(state, { duckingVolume: 30, duckingTarget: 'bgm' });
+  controls.updateBgmMasterVolume(20);
+  assert.deepEqual([library.bgm.volume, state.duckingVolume], [20, 20]);
+  controls.updateBgmMasterVolume(60);
+  assert.equal(state.duckingVolume, 20);
+  controls.updateMainSoundVolume('140');
+  assert.equal(state.volume, 100);
+  assert.equal(pb.pageHooks.setMasterVolume, controls.updateMainSoundVolume);
+});
+
+test('a fade-in rises from silence once sound comes out; a master change meanwhile is set once', async () => {
+  const sound = slot(5, { filePath: '/s/a.wav', fadeInStatus: true, fadeInTime: 1000 });
+  library.categories = { c: [sound] };
+  await playback.playSoundEntity(sound);
+  await flush();
+  assert.equal(heardVolume(soundRuntime), 0);
+  advance(30);
+  advance(510);
+  assert.ok(Math.abs(heardVolume(soundRuntime) - 0.25) < 0.02, `halfway ${heardVolume(soundRuntime)}`);
+  controls.updateMainSoundVolume(80);
+  assert.equal(heardVolume(soundRuntime), 0.8);
+  advance(30);
+  assert.ok(heardVolume(soundRuntime) < 0.3, 'the fade goes on toward what it started with');
+  advance(600);
+  assert.equal(heardVolume(soundRuntime), 0.5);
+});
+
+test('a sound paused in its fade-in comes back at its full volume', async () => {
+  state.soundPlaybackAction = 'pause';
+  const sound = slot(6, { filePath: '/s/b.wav', fadeInStatus: true, fadeInTime: 1000 });
+  library.categories = { c: [sound] };
+  try {
+    await playback.playSoundEntity(sound);
+    await flush();
+    advance(30);
+    advance(300);
+    await playback.playSoundEntity(sound);
+    await flush();
+    assert.equal(soundState().isPlaying, false);
+    await playback.playSoundEntity(sound);
+    await flush();
+    assert.equal(heardVolume(soundRuntime), 0.5);
+  } finally {
+    state.soundPlaybackAction = 'stop';
+  }
+});
+
+function soundState() {
+  return pb.soundState;
+}

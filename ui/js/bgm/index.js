@@ -1,0 +1,38 @@
+// Entry of the background music: the playlist page, its player and the music
+// import. Plugs them into the shell and the store when imported.
+import { installPageHooks } from '../shell/pageHooks.js';
+import { bgmState } from './bgmState.js';
+import { onBgmDragTrace } from './dragTrace.js';
+import { syncBgmTopText } from './topText.js';
+import { registerBgmSnapshotSection } from './snapshotSection.js';
+import { renderBgMusicPage } from './pageRender.js';
+import { bindBgmEvents } from './pageEvents.js';
+import { bindBgmAudioEvents } from './playerEvents.js';
+import { bindNativeBgmDropEvents } from './nativeDrops.js';
+import { pauseBgmPlayback, stepBgmTrack, syncBgmCurrent, toggleBgmPlayback } from './player.js';
+import { restoreBgmFromRecycle } from './rowActions.js';
+
+registerBgmSnapshotSection();
+onBgmDragTrace(() => syncBgmTopText());
+
+installPageHooks({
+  getBgmState: () => bgmState,
+  listBgmTracks: () => bgmState.playlist,
+  syncBgmCurrent,
+  pauseBgmPlayback,
+  toggleBgmPlayback,
+  stepBgmTrack,
+  renderBgMusicPage,
+  bindBgmEvents,
+  bindBgmAudioEvents,
+  bindNativeFileDrops: bindNativeBgmDropEvents,
+  restoreBgmFromRecycle,
+});
+
+export { bgmState } from './bgmState.js';
+export { createBgmTrack, isBuiltinBgmItem } from './trackRecord.js';
+export { getVisibleBgmTracks, getBgmTrackByIndex, getCurrentBgmTrack, reorderBgmTracks, insertImportedBgmTrack } from './playlist.js';
+export { syncBgmCurrent, toggleBgmPlayback, stepBgmTrack, handleBgmEnded, cycleBgmMode, getBgmModeLabel, setBgmPlaybackError } from './player.js';
+export { renderBgMusicPage, paintBgmDragState } from './pageRender.js';
+export { addBgmFiles, addBgmPaths } from './importFiles.js';
+export { bindNativeBgmDropEvents } from './nativeDrops.js';

@@ -1,0 +1,63 @@
+// What the music player takes from the playback engine: its media element,
+// source resolution, volume style and failure texts; the editor's views are
+// reached through the page hooks at call time.
+import { pageHooks } from '../shell/pageHooks.js';
+import { bgmAudio } from '../playback/mediaElements.js';
+import {
+  ensureBgmAudioUrl,
+  resolveManagedPlaybackSourceUrl,
+  recoverAudioElementSourceFromFile,
+} from '../playback/itemSources.js';
+import { applyBgmPlaybackStyle, stopBgmFadeIn, syncDuckingVolumes, applyBgmMasterVolumeToRuntime } from '../playback/ducking.js';
+import { formatPlaybackFailure } from '../playback/playbackText.js';
+
+export { bgmAudio, applyBgmMasterVolumeToRuntime };
+
+function text(value) {
+  return typeof value === 'string' ? value.trim() : '';
+}
+
+export function hasBgmSource() {
+  return Boolean(bgmAudio && bgmAudio.getAttribute('src'));
+}
+
+export function ownTrackUrl(track) {
+  return text(ensureBgmAudioUrl(track));
+}
+
+export function cloudOriginOf(track) {
+  return text(pageHooks.resolveCloudOriginUrl(track));
+}
+
+export async function resolveTrackSource(track, fallbackUrl) {
+  return text(await resolveManagedPlaybackSourceUrl(track, { kind: 'bgm', fallbackUrl }));
+}
+
+export async function recoverTrackSource(track, avoidUrl) {
+  return text(await recoverAudioElementSourceFromFile(track, bgmAudio, avoidUrl));
+}
+
+export function applyTrackStyle(track) {
+  applyBgmPlaybackStyle(track);
+}
+
+export function stopFadeIn() {
+  stopBgmFadeIn();
+}
+
+// The music only, at once: the ducked volume of the current track.
+export function syncMusicVolume() {
+  syncDuckingVolumes(false, { includeSound: false });
+}
+
+export function playbackFailureText(track, error) {
+  return String(formatPlaybackFailure('背景音乐播放', track, bgmAudio, error) ?? '');
+}
+
+export function syncEditorViews(reason) {
+  try {
+    pageHooks.syncEditorPlaybackViews(reason);
+  } catch (error) {
+    console.error('editor playback views failed', error);
+  }
+}

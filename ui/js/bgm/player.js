@@ -1,0 +1,296 @@
+// The music player: one playlist on its own media element.
+//
+// The last request wins: every start or pause takes a ticket, and a start
+// whose source resolution ends after a newer request is dropped, so a slow
+// read can never start a track the user already moved away from.
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { bgmState } from './bgmState.js';
+import { getCurrentBgmTrack, sameTrackIndex } from './playlist.js';
+import { endedDirection, nextBgmMode, normalizeBgmMode, pickStepPosition, getBgmModeLabelOf } from './modes.js';
+import { readBgmCut, bgmStartPosition, cutStartsPastEnd } from './trackCut.js';
+import { playbackRateOf } from '../playback/volumeMath.js';
+import { prepareBgmPlayback } from '../playback/ducking.js';
+import {
+  bgmAudio,
+  applyTrackStyle,
+  cloudOriginOf,
+  ownTrackUrl,
+  playbackFailureText,
+  recoverTrackSource,
+  resolveTrackSource,
+  stopFadeIn,
+  syncEditorViews,
+  syncMusicVolume,
+} from './playbackPort.js';
+import { renderBgmPageIfShown } from './pageRefresh.js';
+
+const playerRuntime = {
+  ticket: 0,
+  // The ticket whose end (of the file or the cut) was already handled.
+  endedTicket: -1,
+  // The start whose source is being resolved, 0 when none: until it is
+  // loaded, the element still reports the previous track, whose end (time
+  // updates past its cut end, its ended event) must not step the list again.
+  startingTicket: 0,
+  // The start whose play failed after its retry.
+  failedTicket: -1,
+};
+
+function takeTicket() {
+  playerRuntime.ticket += 1;
+  return playerRuntime.ticket;
+}
+
+function isCurrentTicket(ticket) {
+  return ticket === playerRuntime.ticket;
+}
+
+function describe(track, extra = {}) {
+  return {
+    name: track?.name,
+    src: track?.src,
+    filePath: track?.filePath,
+    audioUrl: track?.audioUrl,
+    originAudioUrl: track?.originAudioUrl,
+    ...extra,
+  };
+}
+
+export function setBgmPlaybackError(text) {
+  bgmState.playbackError = String(text ?? '');
+  renderBgmPageIfShown();
+}
+
+export function getBgmModeLabel() {
+  return getBgmModeLabelOf(bgmState.mode);
+}
+
+export function cycleBgmMode() {
+  bgmState.mode = nextBgmMode(bgmState.mode);
+  scheduleAppStoreSave();
+  renderBgmPageIfShown();
+}
+
+function seekElement(seconds) {
+  if (!bgmAudio || Math.abs(bgmAudio.currentTime - seconds) < 0.001) return;
+  try {
+    bgmAudio.currentTime = seconds;
+  } catch (error) {
+    console.warn('bgm seek failed', error);
+  }
+}
+
+function elementDuration() {
+  return bgmAudio && Number.isFinite(bgmAudio.duration) && bgmAudio.duration > 0 ? bgmAudio.duration : 0;
+}
+
+// A cut starting past the end of its file plays the whole file instead of
+// ending at once (which would step through the list without end).
+export function dropUnplayableCut(duration) {
+  if (!cutStartsPastEnd(bgmState, duration)) return;
+  const { clipStart, clipEnd, pendingSeekStart } = bgmState;
+  console.warn('bgm cut starts past the end of its file; playing the whole file', { clipStart, clipEnd, duration });
+  Object.assign(bgmState, { clipStart: 0, clipEnd: 0, pendingSeekStart: pendingSeekStart === null ? null : 0 });
+}
+
+export function applyPendingSeek() {
+  if (!bgmAudio || bgmAudio.readyState < 1 || bgmState.pendingSeekStart === null) return;
+  const duration = elementDuration();
+  dropUnplayableCut(duration);
+  const start = bgmState.pendingSeekStart;
+  seekElement(duration > 0 ? Math.min(start, duration) : start);
+  bgmState.pendingSeekStart = null;
+}
+
+function clearPlayer() {
+  Object.assign(bgmState, {
+    currentId: null,
+    currentTime: 0,
+    duration: 0,
+    clipStart: 0,
+    clipEnd: 0,
+    pendingSeekStart: null,
+    isPlaying: false,
+    playbackError: '',
+  });
+  stopFadeIn();
+  if (bgmAudio) {
+    bgmAudio.pause();
+    if (bgmAudio.hasAttribute('src')) {
+      bgmAudio.removeAttribute('src');
+      bgmAudio.load();
+    }
+  }
+  syncEditorViews('bgm-clear');
+  renderBgmPageIfShown();
+}
+
+async function resolveUrl(track) {
+  try {
+    const own = ownTrackUrl(track);
+    const fallback = cloudOriginOf(track) || own;
+    return { url: (await resolveTrackSource(track, fallback)) || own, fallback };
+  } catch (error) {
+    console.error('resolve bgm playback source failed', describe(track, { error }));
+    return { url: '', fallback: '' };
+  }
+}
+
+function showMissingSource(track) {
+  Object.assign(bgmState, { isPlaying: false, currentTime: 0, duration: 0, clipStart: 0, clipEnd: 0 });
+  bgmState.playbackError = `背景音乐失败：未找到可播放资源 (${track.name || '未命名'})`;
+  console.error('bgm play failed', describe(track, { reason: 'no playable source' }));
+  // The element must not go on with the previous track while the player
+  // shows this one as current and stopped.
+  if (bgmAudio && !bgmAudio.paused) bgmAudio.pause();
+  renderBgmPageIfShown();
+}
+
+function loadTrack(track, url, options) {
+  const cut = readBgmCut(track.range);
+  const start = bgmStartPosition(cut, options?.startAt);
+  Object.assign(bgmState, { clipStart: cut.clipStart, clipEnd: cut.clipEnd, pendingSeekStart: start, playbackError: '' });
+  // A gain stage built just now needs a fresh load of the source: joined to
+  // a running pipeline this WebKit loses the sound.
+  const stageBuilt = prepareBgmPlayback(track);
+  if (stageBuilt || bgmAudio.getAttribute('src') !== url || bgmAudio.error) {
+    bgmState.currentTime = 0;
+    bgmState.duration = Number(track.duration) || 0;
+    // Loading pauses the element without a pause event.
+    bgmState.isPlaying = false;
+    bgmAudio.src = url;
+    bgmAudio.load();
+  }
+  applyPendingSeek();
+}
+
+// Made current without playing: whatever the element played stops.
+function applyStillStyle(track) {
+  if (!bgmAudio.paused) bgmAudio.pause();
+  stopFadeIn();
+  bgmAudio.playbackRate = playbackRateOf(track);
+  syncMusicVolume();
+}
+
+// The start whose play was refused for good: the metadata of its source
+// may still arrive and must not wipe the failure from the player bar.
+export function playFailedForCurrentStart() {
+  return playerRuntime.failedTicket === playerRuntime.ticket;
+}
+
+function reportPlayFailure(track, error) {
+  playerRuntime.failedTicket = playerRuntime.ticket;
+  bgmState.playbackError = playbackFailureText(track, error);
+  bgmState.isPlaying = false;
+  stopFadeIn();
+  console.error('bgm play failed', describe(track, { url: bgmAudio.getAttribute('src'), error }));
+  renderBgmPageIfShown();
+}
+
+// Play, and on a refusal rebuild the source once from the track's file.
+async function playWithRecovery(track, ticket, avoidUrl) {
+  let lastError = null;
+  try {
+    await bgmAudio.play();
+    return;
+  } catch (error) {
+    lastError = error;
+  }
+  if (!isCurrentTicket(ticket)) return;
+  try {
+    const position = bgmState.pendingSeekStart ?? bgmState.clipStart;
+    const recovered = await recoverTrackSource(track, avoidUrl);
+    if (!isCurrentTicket(ticket)) return;
+    if (recovered) {
+      bgmState.pendingSeekStart = position;
+      applyPendingSeek();
+      await bgmAudio.play();
+      return;
+    }
+  } catch (error) {
+    lastError = error;
+  }
+  if (isCurrentTicket(ticket)) reportPlayFailure(track, lastError);
+}
+
+function endStarting(ticket) {
+  if (playerRuntime.startingTicket === ticket) playerRuntime.startingTicket = 0;
+}
+
+async function startTrack(track, play, options, ticket) {
+  bgmState.currentId = track.index;
+  playerRuntime.startingTicket = ticket;
+  let resolved;
+  try {
+    resolved = await resolveUrl(track);
+  } finally {
+    endStarting(ticket);
+  }
+  const { url, fallback } = resolved;
+  if (!isCurrentTicket(ticket)) return;
+  if (!url) {
+    showMissingSource(track);
+    return;
+  }
+  loadTrack(track, url, options);
+  if (!play) {
+    applyStillStyle(track);
+    syncEditorViews('bgm-load');
+    renderBgmPageIfShown();
+    return;
+  }
+  applyTrackStyle(track);
+  await playWithRecovery(track, ticket, cloudOriginOf(track) || fallback || url);
+}
+
+// Makes a track current (null clears the player) and plays it when asked.
+// Never rejects: hotkeys and media events call it without waiting.
+export async function syncBgmCurrent(track, play = true, options = {}) {
+  const ticket = takeTicket();
+  if (!bgmAudio) return;
+  try {
+    if (!track) {
+      clearPlayer();
+      return;
+    }
+    await startTrack(track, play, options ?? {}, ticket);
+  } catch (error) {
+    if (isCurrentTicket(ticket)) reportPlayFailure(track, error);
+  }
+}
+
+export function pauseBgmPlayback() {
+  takeTicket();
+  stopFadeIn();
+  bgmAudio?.pause();
+}
+
+export function toggleBgmPlayback() {
+  const track = getCurrentBgmTrack() || bgmState.playlist[0];
+  if (!track) return undefined;
+  if (bgmState.currentId !== null && bgmState.isPlaying) {
+    pauseBgmPlayback();
+    return undefined;
+  }
+  // Playing again restarts the track at its cut start.
+  return syncBgmCurrent(track, true);
+}
+
+export function stepBgmTrack(direction) {
+  const candidates = bgmState.playlist.filter((track) => track && ownTrackUrl(track));
+  if (!candidates.length) return undefined;
+  const currentId = bgmState.currentId ?? candidates[0].index;
+  const position = candidates.findIndex((track) => sameTrackIndex(track.index, currentId));
+  const next = pickStepPosition({ mode: normalizeBgmMode(bgmState.mode), direction, position, count: candidates.length });
+  if (next < 0) return undefined;
+  return syncBgmCurrent(candidates[next], true);
+}
+
+// Called for the end of the file and for the end of the cut; each start is
+// ended once.
+export function handleBgmEnded() {
+  if (playerRuntime.startingTicket) return undefined;
+  if (playerRuntime.endedTicket === playerRuntime.ticket) return undefined;
+  playerRuntime.endedTicket = playerRuntime.ticket;
+  return stepBgmTrack(endedDirection(bgmState.mode));
+}

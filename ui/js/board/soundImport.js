@@ -1,0 +1,92 @@
+// Importing an audio file into a slot: the file goes into the media folder
+// and the slot plays it from there; its hotkeys, cut and style stay.
+import { state } from '../shell/state.js';
+import { dom } from '../shell/dom.js';
+import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { saveMediaAsset, localFileAddress, replaceSoundFields } from '../store/index.js';
+import { boardState } from './boardState.js';
+import { findSlotInCategory, sameIndex } from './slotLookup.js';
+
+// "a.b.mp3" gives "a.b"; a name that would be left empty stays whole.
+export function fileNameWithoutExtension(fileName) {
+  const name = String(fileName ?? '');
+  const stripped = name.replace(/\.[^.]*$/, '');
+  return stripped || name;
+}
+
+export function requestSoundImport(categoryId, soundIndex) {
+  boardState.importTargetCategory = categoryId;
+  boardState.importTargetIndex = Number(soundIndex);
+  dom.soundFileInput?.click();
+}
+
+function inMemoryAddress(file) {
+  try {
+    return globalThis.URL.createObjectURL(file);
+  } catch {
+    return '';
+  }
+}
+
+// The slot's own content with the imported file as its sound.
+export function importedSlotPayload(slot, file, saved) {
+  const filePath = saved?.filePath || '';
+  return {
+    ...slot,
+    name: fileNameWithoutExtension(file.name),
+    src: String(file.name ?? ''),
+    mediaPath: saved?.mediaPath || '',
+    filePath,
+    // Without a saved copy the chosen file plays from memory, for this run only.
+    audioUrl: filePath ? localFileAddress(filePath) : inMemoryAddress(file),
+    // The content no longer comes from the cloud; an old remote address would
+    // otherwise be played and exported in place of the imported file.
+    originAudioUrl: '',
+    sourceLabel: '本地导入',
+  };
+}
+
+function measureInBackground(slot) {
+  Promise.resolve()
+    .then(() => pageHooks.loadSoundDuration(slot))
+    .then(() => {
+      scheduleAppStoreSave();
+      if (state.editorOpen && sameIndex(pageHooks.getEditorCurrentSound()?.index, slot.index)) {
+        pageHooks.refreshEditorForSound(slot);
+      }
+    })
+    .catch((error) => console.error('measure imported sound failed', error));
+}
+
+// Imports into the remembered slot; the target is read before the first wait,
+// so the caller may clear it as soon as this has started.
+export async function importSoundFile(file) {
+  const categoryId = boardState.importTargetCategory;
+  const soundIndex = boardState.importTargetIndex;
+  if (!file || categoryId === null || soundIndex === null) return null;
+  if (!findSlotInCategory(categoryId, soundIndex)) return null;
+  const saved = await saveMediaAsset('sound', file, file.name);
+  // The slot may have gone while the file was being saved.
+  const slot = findSlotInCategory(categoryId, soundIndex);
+  if (!slot) return null;
+  replaceSoundFields(slot, importedSlotPayload(slot, file, saved));
+  pageHooks.bumpBackupHint(1);
+  scheduleAppStoreSave();
+  pageHooks.renderMySoundsModule();
+  measureInBackground(slot);
+  return slot;
+}
+
+export function bindSoundFileInput() {
+  const input = dom.soundFileInput;
+  if (!input) return;
+  input.addEventListener('change', () => {
+    const file = input.files?.[0];
+    if (!file) return;
+    const running = importSoundFile(file);
+    boardState.importTargetCategory = null;
+    boardState.importTargetIndex = null;
+    input.value = '';
+    running.catch((error) => console.error('import sound file failed', error));
+  });
+}

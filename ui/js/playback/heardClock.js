@@ -1,0 +1,91 @@
+// Where the listener is in the sound, as opposed to where the element is.
+//
+// Without a gain stage the two are the same. Once the element feeds an audio
+// graph, this WebKit decodes about a second ahead into the graph's buffer:
+// the element's time, its "ended" event and its pause all come early by that
+// much. The heard position is then counted on the audio context's clock from
+// the moment playback (or a seek of ours, which flushes the buffer) began.
+// This WebKit also fires seeking and seeked events of its own while it fills
+// the graph, with the element's time far ahead of what is heard; those are
+// not ours and move nothing.
+import { soundAudio } from './mediaElements.js';
+import { soundRuntime } from './playbackState.js';
+
+const clock = { anchored: false, position: 0, contextTime: 0, rate: 1, startAt: null, seekTarget: null };
+
+export function usesGainStage() {
+  return Boolean(soundRuntime.audioContext && soundRuntime.gainNode);
+}
+
+function contextNow() {
+  return soundRuntime.audioContext?.currentTime ?? 0;
+}
+
+function currentRate() {
+  return soundAudio.playbackRate > 0 ? soundAudio.playbackRate : 1;
+}
+
+function anchor(position) {
+  clock.anchored = true;
+  clock.position = position;
+  clock.contextTime = contextNow();
+  clock.rate = currentRate();
+  clock.startAt = null;
+}
+
+// The element is about to play from this position.
+export function noteStartPosition(seconds) {
+  clock.anchored = false;
+  clock.startAt = seconds;
+}
+
+// A seek of ours to this position was just asked for.
+export function noteSeek(seconds) {
+  noteStartPosition(seconds);
+  clock.seekTarget = seconds;
+}
+
+// A new source: nothing of the old one's clock applies.
+export function resetHeardClock() {
+  Object.assign(clock, { anchored: false, position: 0, contextTime: 0, startAt: null, seekTarget: null });
+}
+
+// Whether sound of the current source has come out since it was loaded or
+// last positioned.
+export function isHeardClockRunning() {
+  return clock.anchored;
+}
+
+// "playing": sound starts to come out from the noted position.
+export function onClockPlaying() {
+  if (soundAudio.paused) return;
+  if (clock.startAt !== null) anchor(clock.startAt);
+  else if (!clock.anchored) anchor(soundAudio.currentTime);
+}
+
+// "seeked": the end of a seek of ours restarts the count there. A seek of
+// the web view's own that lands behind what is heard (it restarts a fresh
+// source from its start) restarts the count where it landed; one that lands
+// ahead only tells how far the element has read.
+export function onClockSeeked() {
+  if (clock.seekTarget === null) {
+    if (clock.anchored && !soundAudio.paused && soundAudio.currentTime < heardTime() - 0.001) anchor(soundAudio.currentTime);
+    return;
+  }
+  const target = clock.seekTarget;
+  clock.seekTarget = null;
+  if (soundAudio.paused) noteStartPosition(target);
+  else anchor(target);
+}
+
+export function reanchorForRate() {
+  if (clock.anchored) anchor(heardTime());
+}
+
+export function heardTime() {
+  const elementTime = soundAudio.currentTime;
+  if (!usesGainStage()) return elementTime;
+  if (!clock.anchored) return clock.startAt ?? elementTime;
+  const counted = clock.position + (contextNow() - clock.contextTime) * clock.rate;
+  return Math.max(0, Math.min(elementTime, counted));
+}

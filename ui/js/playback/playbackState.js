@@ -1,0 +1,37 @@
+// Runtime state of the two players; nothing here is stored.
+import { soundAudio, bgmAudio } from './mediaElements.js';
+
+export const soundState = {
+  currentId: null,
+  isPlaying: false,
+  currentTime: 0,
+  duration: 0,
+  clipStart: 0,
+  clipEnd: 0,
+  pendingSeekStart: null,
+  playbackError: '',
+};
+
+function createVolumeRuntime(audio) {
+  return {
+    audio,
+    fadeTimer: null,
+    duckTimer: null,
+    managedVolume: 1,
+    audioContext: null,
+    mediaSource: null,
+    gainNode: null,
+    // Gain held at 0 while the player stands still (see silenceGainStage).
+    silenced: false,
+  };
+}
+
+export const soundRuntime = createVolumeRuntime(soundAudio);
+export const bgmRuntime = createVolumeRuntime(bgmAudio);
+
+// The manual ducking switch; every run starts undocked.
+export const duckingState = { manual: false };
+
+// The item handed to the sound player last (an editor preview hands a copy
+// of its slot, so the slot itself may hold other values).
+export const currentItems = { sound: null };

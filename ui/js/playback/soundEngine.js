@@ -1,0 +1,306 @@
+// The sound player: one media element plays one item at a time.
+//
+// The last click wins: every start takes a ticket, and a start whose source
+// resolution ends after a newer start, a stop or a pause was asked for is
+// dropped, so a slow first read can never start a sound the user already
+// moved away from.
+import { state } from '../shell/state.js';
+import { soundAudio, hasMediaSource } from './mediaElements.js';
+import { soundState, soundRuntime, currentItems } from './playbackState.js';
+import { getCurrentSound } from './currentSound.js';
+import { sameIndex, cloudOriginUrl } from './libraryAccess.js';
+import { ensureSoundAudioUrl, resolveManagedPlaybackSourceUrl, recoverAudioElementSourceFromFile } from './itemSources.js';
+import { MIN_CUT_LENGTH, readCutRange, startPosition } from './cutRange.js';
+import { formatPlaybackFailure, missingSourceText } from './playbackText.js';
+import { prepareGainStage } from './volumeRuntime.js';
+import {
+  applyCurrentSoundVolume,
+  applySoundPlaybackStyle,
+  getEffectiveSoundVolume,
+  stopSoundDuckTransition,
+  stopSoundFadeIn,
+  syncMusicWithSoundPlayer,
+} from './ducking.js';
+import {
+  markPlaying,
+  onSoundsPage,
+  remarkSlots,
+  rerenderSoundsPage,
+  setPlayPauseIcon,
+  setSoundPlaybackError,
+  syncEditorViews,
+  updatePlayingTime,
+} from './soundView.js';
+import { clearCutEndTimer } from './cutEndTimer.js';
+import { resetHeardClock, usesGainStage } from './heardClock.js';
+import { applyElementLoop, haltSoundElement, playSoundElement, rewindSoundElement, seekSoundElement } from './soundElementControl.js';
+
+let playTicket = 0;
+// Between halting the old source and the new one's play answer; media events
+// of the old source that arrive meanwhile must not act on the new sound.
+export const startState = { active: false };
+
+function takeTicket() {
+  playTicket += 1;
+  return playTicket;
+}
+
+function isCurrentTicket(ticket) {
+  return ticket === playTicket;
+}
+
+function describe(item, extra = {}) {
+  return { name: item?.name, src: item?.src, filePath: item?.filePath, mediaPath: item?.mediaPath, ...extra };
+}
+
+async function resolveSoundUrl(item) {
+  try {
+    const ownUrl = ensureSoundAudioUrl(item);
+    const fallbackUrl = cloudOriginUrl(item) || ownUrl;
+    const url = await resolveManagedPlaybackSourceUrl(item, { kind: 'sound', fallbackUrl });
+    return { url, fallbackUrl };
+  } catch (error) {
+    console.error('resolve sound playback source failed', describe(item, { error }));
+    return { url: '', fallbackUrl: '' };
+  }
+}
+
+// The gain stage must exist before a source is loaded: joined to an element
+// whose pipeline already runs, this WebKit skips part of the sound. Answers
+// whether it was built just now (the source must then be loaded afresh).
+function prepareSoundGainStage(item) {
+  return prepareGainStage(soundRuntime, getEffectiveSoundVolume(item));
+}
+
+// A cached source that is already loaded is not loaded again: seeking is
+// enough and saves decoding the whole file. Behind a gain stage this WebKit
+// loses track of where a paused source stands, so it is always loaded anew.
+function setSoundSource(url, forceReload) {
+  const reusable = !forceReload && !usesGainStage() && soundAudio.getAttribute('src') === url && !soundAudio.error && soundAudio.readyState >= 1;
+  if (!reusable) {
+    resetHeardClock();
+    soundAudio.src = url;
+    soundAudio.load();
+  }
+}
+
+function knownDuration() {
+  return Number.isFinite(soundAudio.duration) && soundAudio.duration > 0 ? soundAudio.duration : 0;
+}
+
+// A cut that starts at or past the end of the file cannot be played; the
+// whole file plays instead of an instant stop or an endless restart.
+export function dropUnplayableCut(duration) {
+  if (!(duration > 0) || soundState.clipStart < duration - MIN_CUT_LENGTH) return;
+  console.warn('sound cut starts past the end of its file; playing the whole file', {
+    clipStart: soundState.clipStart,
+    clipEnd: soundState.clipEnd,
+    duration,
+  });
+  soundState.clipStart = 0;
+  soundState.clipEnd = 0;
+  if (soundState.pendingSeekStart !== null) soundState.pendingSeekStart = 0;
+  applyElementLoop();
+}
+
+// With metadata at hand the start position is taken at once; otherwise it
+// waits for the metadata event.
+export function seekToPendingStart() {
+  const pending = soundState.pendingSeekStart;
+  if (typeof pending !== 'number' || !Number.isFinite(pending)) return;
+  const duration = knownDuration();
+  soundState.pendingSeekStart = null;
+  seekSoundElement(duration > 0 ? Math.min(pending, duration) : pending);
+}
+
+function loadSound(item, url, options) {
+  startState.active = true;
+  haltSoundElement();
+  clearCutEndTimer();
+  const cut = readCutRange(item.range);
+  Object.assign(soundState, {
+    currentId: item.index,
+    currentTime: 0,
+    duration: Number(item.duration) || Number(item.rangeMax) || 0,
+    clipStart: cut.clipStart,
+    clipEnd: cut.clipEnd,
+    pendingSeekStart: startPosition(cut, options?.startAt),
+  });
+  currentItems.sound = item;
+  setSoundPlaybackError('');
+  setSoundSource(url, prepareSoundGainStage(item));
+  if (soundAudio.readyState >= 1) {
+    dropUnplayableCut(knownDuration());
+    seekToPendingStart();
+  }
+  applyElementLoop();
+  applySoundPlaybackStyle(item);
+  markPlaying(item.index);
+  state.process = 0;
+  syncEditorViews('start');
+}
+
+// Play is asked for only once the element knows its source and stands at
+// the start position. Played before, the file's first moments sound before
+// the seek to a cut start lands; and behind a gain stage this WebKit races
+// the source ahead before its metadata is reported, then jumps back to the
+// start by itself, which can swallow a short sound whole. The metadata
+// handler asks for the seek; a source that never answers is played after a
+// while anyway and fails there in the open.
+const START_POSITION_WAIT_MS = 3000;
+
+function isPositioned() {
+  return soundAudio.readyState >= 1 && soundState.pendingSeekStart === null && !soundAudio.seeking;
+}
+
+function waitForStartPosition() {
+  if (isPositioned()) return Promise.resolve();
+  return new Promise((resolve) => {
+    const events = ['loadedmetadata', 'seeked', 'error'];
+    const finish = () => {
+      clearTimeout(timer);
+      for (const name of events) soundAudio.removeEventListener(name, check);
+      resolve();
+    };
+    const check = (event) => {
+      if (event.type === 'error' || isPositioned()) finish();
+    };
+    const timer = setTimeout(finish, START_POSITION_WAIT_MS);
+    for (const name of events) soundAudio.addEventListener(name, check);
+  });
+}
+
+function reportPlayFailure(item, error, tag) {
+  stopSoundFadeIn();
+  setSoundPlaybackError(formatPlaybackFailure('音效播放', item, soundAudio, error));
+  console.error(tag, describe(item, { url: soundAudio.getAttribute('src'), error }));
+  syncMusicWithSoundPlayer();
+}
+
+// Play, and on a refusal rebuild the source once from the item's file.
+async function playWithRecovery(item, { ticket, avoidUrl, resumeAt, tag }) {
+  let lastError = null;
+  try {
+    await playSoundElement();
+    return;
+  } catch (error) {
+    lastError = error;
+  }
+  if (!isCurrentTicket(ticket)) return;
+  try {
+    const position = resumeAt ?? soundState.pendingSeekStart ?? soundState.clipStart;
+    const recovered = await recoverAudioElementSourceFromFile(item, soundAudio, avoidUrl);
+    if (!isCurrentTicket(ticket)) return;
+    if (recovered) {
+      soundState.pendingSeekStart = position;
+      await playSoundElement();
+      return;
+    }
+  } catch (error) {
+    lastError = error;
+  }
+  if (isCurrentTicket(ticket)) reportPlayFailure(item, lastError, tag);
+}
+
+// A sound paused during its fade-in resumes at its full volume, not at the
+// level the fade had reached.
+function resumeVolume() {
+  if (!soundRuntime.fadeTimer) applyCurrentSoundVolume();
+}
+
+async function resumeLoaded(item, ticket, tag) {
+  resumeVolume();
+  const avoidUrl = soundAudio.getAttribute('src') || item.audioUrl;
+  await playWithRecovery(item, { ticket, avoidUrl, resumeAt: soundAudio.currentTime, tag });
+}
+
+export async function playSoundEntity(item, options = {}) {
+  if (!item || !item.name) return;
+  const forceRestart = Boolean(options?.forceRestart);
+  if (!forceRestart && sameIndex(item.index, soundState.currentId)) {
+    if (soundState.isPlaying) {
+      if (state.soundPlaybackAction === 'pause') pauseCurrentSound();
+      else stopCurrentSound();
+      return;
+    }
+    if (hasMediaSource(soundAudio)) {
+      await resumeLoaded(item, takeTicket(), 'sound resume failed');
+      return;
+    }
+  }
+  const ticket = takeTicket();
+  const { url, fallbackUrl } = await resolveSoundUrl(item);
+  if (!isCurrentTicket(ticket)) return;
+  if (!url) {
+    setSoundPlaybackError(missingSourceText(item));
+    return;
+  }
+  loadSound(item, url, options);
+  try {
+    await waitForStartPosition();
+    if (!isCurrentTicket(ticket)) return;
+    await playWithRecovery(item, { ticket, avoidUrl: cloudOriginUrl(item) || fallbackUrl || url, resumeAt: null, tag: 'sound play failed' });
+  } finally {
+    if (isCurrentTicket(ticket)) startState.active = false;
+  }
+}
+
+// Stops without cancelling a start that is still resolving: the end of a
+// cut or of the file must not swallow the next click.
+export function finishCurrentSound() {
+  startState.active = false;
+  stopSoundFadeIn();
+  stopSoundDuckTransition();
+  clearCutEndTimer();
+  rewindSoundElement();
+  Object.assign(soundState, { isPlaying: false, currentId: null, currentTime: 0, duration: 0, pendingSeekStart: null });
+  currentItems.sound = null;
+  state.playingName = '未播放';
+  state.process = 0;
+  remarkSlots(null);
+  syncMusicWithSoundPlayer();
+  syncEditorViews('stop');
+  if (onSoundsPage()) {
+    setPlayPauseIcon('▶');
+    updatePlayingTime();
+  }
+  rerenderSoundsPage();
+}
+
+export function stopCurrentSound() {
+  takeTicket();
+  finishCurrentSound();
+}
+
+export function pauseCurrentSound() {
+  takeTicket();
+  startState.active = false;
+  stopSoundFadeIn();
+  clearCutEndTimer();
+  haltSoundElement();
+}
+
+export async function resumeCurrentSound() {
+  const item = getCurrentSound();
+  if (!item || !hasMediaSource(soundAudio)) return;
+  await resumeLoaded(item, takeTicket(), 'sound resume failed');
+}
+
+export function togglePlayPause() {
+  if (soundState.isPlaying) {
+    haltSoundElement();
+    return;
+  }
+  if (soundState.currentId === null || soundState.currentId === undefined || !hasMediaSource(soundAudio)) return;
+  resumeVolume();
+  playSoundElement()?.catch?.(() => {});
+}
+
+export function isSoundPlaying() {
+  return soundState.isPlaying;
+}
+
+// The loop switch applies to the sound that plays now.
+export function applySoundLoop(on) {
+  applyElementLoop(on);
+}

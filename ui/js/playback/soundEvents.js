@@ -1,0 +1,199 @@
+// Media events of the sound player: playing state, progress, the end of the
+// cut, loops and failures. Positions are what the listener hears (see
+// heardClock.js), which is the element's own time without a gain stage.
+import { state } from '../shell/state.js';
+import { soundAudio, hasMediaSource } from './mediaElements.js';
+import { soundState, soundRuntime } from './playbackState.js';
+import { silenceGainStage } from './volumeRuntime.js';
+import { getCurrentSound } from './currentSound.js';
+import { findSoundSlot, sameIndex } from './libraryAccess.js';
+import { CUT_END_TOLERANCE, progressPercent, reachedCutEnd, hasCutEnd } from './cutRange.js';
+import { formatPlaybackFailure } from './playbackText.js';
+import { roundToTenth } from './soundDuration.js';
+import { stopSoundFadeIn, syncMusicWithSoundPlayer } from './ducking.js';
+import { dropUnplayableCut, finishCurrentSound, seekToPendingStart, startState } from './soundEngine.js';
+import { clearCutEndTimer, scheduleCutEndCheck } from './cutEndTimer.js';
+import { heardTime, onClockPlaying, onClockSeeked, reanchorForRate, usesGainStage } from './heardClock.js';
+import { playSoundElement, seekSoundElement } from './soundElementControl.js';
+import {
+  onSoundsPage,
+  remarkSlots,
+  rerenderSoundsPage,
+  setPlayPauseIcon,
+  setSoundPlaybackError,
+  syncEditorViews,
+  updatePlayingTime,
+  writeProgressBar,
+} from './soundView.js';
+
+function hasCurrent() {
+  return soundState.currentId !== null && soundState.currentId !== undefined;
+}
+
+function knownDuration() {
+  return Number.isFinite(soundAudio.duration) && soundAudio.duration > 0 ? soundAudio.duration : 0;
+}
+
+function playbackRate() {
+  return soundAudio.playbackRate > 0 ? soundAudio.playbackRate : 1;
+}
+
+function restartAtCutStart() {
+  seekSoundElement(soundState.clipStart);
+  if (soundAudio.paused || soundAudio.ended) playSoundElement()?.catch?.(() => {});
+}
+
+// At the cut end: back to the cut start with loop, else stop.
+function handleCutEnd() {
+  if (state.isLoop) restartAtCutStart();
+  else finishCurrentSound();
+}
+
+function cutEndCheck() {
+  if (!hasCurrent() || soundAudio.paused || startState.active) return;
+  if (reachedCutEnd(heardTime(), soundState)) handleCutEnd();
+  else armCutEndTimer();
+}
+
+function armCutEndTimer() {
+  clearCutEndTimer();
+  if (!hasCurrent() || soundAudio.paused || soundState.pendingSeekStart !== null) return;
+  if (!hasCutEnd(soundState.clipStart, soundState.clipEnd)) return;
+  const remaining = soundState.clipEnd - CUT_END_TOLERANCE - heardTime();
+  scheduleCutEndCheck((remaining / playbackRate()) * 1000, cutEndCheck);
+}
+
+function onPlaying() {
+  onClockPlaying();
+  armCutEndTimer();
+}
+
+function onSeeked() {
+  onClockSeeked();
+  armCutEndTimer();
+}
+
+function onRateChange() {
+  reanchorForRate();
+  armCutEndTimer();
+}
+
+function onPlay() {
+  silenceGainStage(soundRuntime, false);
+  soundState.isPlaying = true;
+  setSoundPlaybackError('');
+  syncMusicWithSoundPlayer();
+  syncEditorViews('play');
+  if (onSoundsPage()) setPlayPauseIcon('⏸');
+  rerenderSoundsPage();
+}
+
+function onPause() {
+  // Behind a gain stage the file "ends" while its last second still sounds;
+  // the ended handler waits for it.
+  if (usesGainStage() && soundAudio.ended && hasCurrent()) return;
+  clearCutEndTimer();
+  soundState.isPlaying = false;
+  // The old source's pause while a new sound starts: the new sound's fade
+  // and the music's duck must stay.
+  if (startState.active) return;
+  stopSoundFadeIn();
+  syncMusicWithSoundPlayer();
+  syncEditorViews('pause');
+  if (soundAudio.currentTime === 0 || soundAudio.ended) remarkSlots(soundState.currentId);
+  if (onSoundsPage()) {
+    setPlayPauseIcon('▶');
+    updatePlayingTime();
+  }
+  rerenderSoundsPage();
+}
+
+function onLoadedMetadata() {
+  setSoundPlaybackError('');
+  const duration = knownDuration();
+  soundState.duration = duration;
+  const slot = findSoundSlot(soundState.currentId) || getCurrentSound();
+  if (slot) {
+    slot.duration = roundToTenth(duration);
+    slot.rangeMax = slot.duration;
+  }
+  dropUnplayableCut(duration);
+  seekToPendingStart();
+  syncEditorViews('metadata');
+  if (onSoundsPage()) {
+    updatePlayingTime();
+    writeProgressBar();
+  }
+}
+
+function onTimeUpdate() {
+  soundState.currentTime = heardTime();
+  const duration = knownDuration();
+  if (duration > 0) soundState.duration = duration;
+  state.process = progressPercent(soundState.currentTime, soundState, soundState.duration);
+  const positioned = soundState.pendingSeekStart === null && !startState.active;
+  if (hasCurrent() && positioned && reachedCutEnd(soundState.currentTime, soundState)) {
+    handleCutEnd();
+    return;
+  }
+  if (!soundAudio.paused) armCutEndTimer();
+  if (onSoundsPage()) {
+    writeProgressBar();
+    updatePlayingTime();
+    setPlayPauseIcon('⏸');
+  }
+  syncEditorViews('time');
+}
+
+// An element that loops by itself never ends; any other loop restarts here.
+function endOfFile() {
+  if (state.isLoop && hasCurrent()) {
+    restartAtCutStart();
+    return;
+  }
+  finishCurrentSound();
+}
+
+function onEnded() {
+  if (startState.active) return;
+  stopSoundFadeIn();
+  syncEditorViews('ended');
+  if (!usesGainStage() || !hasCurrent()) {
+    endOfFile();
+    return;
+  }
+  const endedId = soundState.currentId;
+  const buffered = Math.max(0, (knownDuration() || soundAudio.currentTime) - heardTime());
+  scheduleCutEndCheck((buffered / playbackRate()) * 1000, () => {
+    if (sameIndex(soundState.currentId, endedId) && soundAudio.ended) endOfFile();
+  });
+}
+
+function onError() {
+  // Nothing current or no source left (a cleared or replaced slot): no
+  // failure of the user's to report.
+  if (!hasCurrent() || !hasMediaSource(soundAudio)) return;
+  setSoundPlaybackError(formatPlaybackFailure('音效播放', getCurrentSound(), soundAudio, null));
+  stopSoundFadeIn();
+  clearCutEndTimer();
+  soundState.isPlaying = false;
+  syncMusicWithSoundPlayer();
+  syncEditorViews('error');
+  rerenderSoundsPage();
+}
+
+let bound = false;
+
+export function bindSoundAudioEvents() {
+  if (bound || !soundAudio) return;
+  bound = true;
+  soundAudio.addEventListener('play', onPlay);
+  soundAudio.addEventListener('pause', onPause);
+  soundAudio.addEventListener('loadedmetadata', onLoadedMetadata);
+  soundAudio.addEventListener('timeupdate', onTimeUpdate);
+  soundAudio.addEventListener('ended', onEnded);
+  soundAudio.addEventListener('error', onError);
+  soundAudio.addEventListener('playing', onPlaying);
+  soundAudio.addEventListener('seeked', onSeeked);
+  soundAudio.addEventListener('ratechange', onRateChange);
+}

@@ -1,0 +1,167 @@
+// Applying volume factors to a player: the element alone up to 100 %, or a
+// gain stage of an audio graph behind it, and the 30 ms timers of ramps and
+// fade-ins.
+import { state } from '../shell/state.js';
+import { roundFactor, splitVolumeFactor } from './volumeMath.js';
+import { applyAudioOutputToContext } from './outputRouting.js';
+
+export const VOLUME_TICK_MS = 30;
+
+export function stopRuntimeTimer(runtime, key) {
+  if (runtime[key]) clearInterval(runtime[key]);
+  runtime[key] = null;
+}
+
+// A 30 ms tick under runtime[key] while step answers true. A tick of a
+// timer that was replaced meanwhile does nothing, so two never fight.
+function startRuntimeTimer(runtime, key, step) {
+  stopRuntimeTimer(runtime, key);
+  const handle = setInterval(() => {
+    if (runtime[key] !== handle) {
+      clearInterval(handle);
+      return;
+    }
+    if (!step()) stopRuntimeTimer(runtime, key);
+  }, VOLUME_TICK_MS);
+  runtime[key] = handle;
+}
+
+function disconnectQuietly(node) {
+  try {
+    node?.disconnect();
+  } catch {
+    // already disconnected
+  }
+}
+
+// Builds the gain stage once; true when it is there. Once built, the
+// element's sound always passes through it.
+export function ensureManagedAudioBoost(runtime) {
+  if (!runtime?.audio) return false;
+  if (runtime.audioContext && runtime.gainNode) {
+    runtime.audioContext.resume?.()?.catch?.(() => {});
+    return true;
+  }
+  const AudioContextClass = globalThis.AudioContext || globalThis.webkitAudioContext;
+  if (typeof AudioContextClass !== 'function') return false;
+  let context = null;
+  let source = null;
+  try {
+    context = new AudioContextClass();
+    source = context.createMediaElementSource(runtime.audio);
+    const gain = context.createGain();
+    source.connect(gain);
+    gain.connect(context.destination);
+    gain.gain.value = 1;
+    runtime.audioContext = context;
+    runtime.mediaSource = source;
+    runtime.gainNode = gain;
+    context.resume?.()?.catch?.(() => {});
+    applyAudioOutputToContext(context, state.audioOutputDeviceId || 'default').catch(() => {});
+    return true;
+  } catch (error) {
+    console.error('ensureManagedAudioBoost failed', error);
+    // An element already captured by the graph would fall silent: keep it
+    // audible at up to 100 %.
+    if (source && context) {
+      disconnectQuietly(source);
+      try {
+        source.connect(context.destination);
+      } catch {
+        // nothing more to try
+      }
+    }
+    runtime.audioContext = null;
+    runtime.mediaSource = null;
+    runtime.gainNode = null;
+    return false;
+  }
+}
+
+// Without a gain stage the element carries the volume, up to 100 %. Once
+// the element feeds a gain stage, this WebKit ignores the element's own
+// volume (and applies it ahead of what is heard), so the whole factor goes
+// to the gain and the element stays at full volume.
+// The stage is only used here, never built: joined to an element whose
+// pipeline already runs, this WebKit skips part of the sound, so the players
+// build it before they load a source (prepareGainStage). Without it, factors
+// above 1 play at 100 %.
+export function setManagedAudioVolume(runtime, factor) {
+  if (!runtime?.audio) return;
+  const { managed, element, gain } = splitVolumeFactor(factor);
+  runtime.managedVolume = managed;
+  if (!runtime.gainNode) {
+    runtime.audio.volume = element;
+    return;
+  }
+  runtime.audio.volume = 1;
+  runtime.gainNode.gain.value = runtime.silenced ? 0 : gain;
+}
+
+// Behind a gain stage a paused element still pushes the first moments after
+// its position into the graph, which are heard as a blip; the player holds
+// the stage silent from a pause or stop of its own until it plays again.
+// The volume it keeps is not changed by this.
+export function silenceGainStage(runtime, silent) {
+  runtime.silenced = Boolean(silent);
+  if (runtime.gainNode) runtime.gainNode.gain.value = runtime.silenced ? 0 : runtime.managedVolume;
+}
+
+// Builds the gain stage for a player about to load a source at this factor;
+// answers whether it was built just now.
+export function prepareGainStage(runtime, factor) {
+  if (runtime.gainNode) {
+    // A suspended context would hold the sound back.
+    ensureManagedAudioBoost(runtime);
+    return false;
+  }
+  if (!(factor > 1)) return false;
+  return ensureManagedAudioBoost(runtime);
+}
+
+function startingVolume(element, runtime) {
+  if (Number.isFinite(runtime.managedVolume) && runtime.managedVolume >= 0) return runtime.managedVolume;
+  const own = Number(element.volume);
+  return Number.isFinite(own) ? Math.min(1, Math.max(0, own)) : 1;
+}
+
+// A linear ramp from the volume last set; a new ramp on the same timer key
+// replaces the running one, so ramps never fight.
+export function animateAudioVolume(element, runtime, timerKey, target, duration) {
+  if (!element) return;
+  stopRuntimeTimer(runtime, timerKey);
+  const start = startingVolume(element, runtime);
+  const goal = Math.max(0, Number(target) || 0);
+  if (!(duration > 0) || Math.abs(goal - start) < 0.001) {
+    setManagedAudioVolume(runtime, goal);
+    return;
+  }
+  const began = Date.now();
+  startRuntimeTimer(runtime, timerKey, () => {
+    const ratio = Math.min(1, (Date.now() - began) / duration);
+    setManagedAudioVolume(runtime, roundFactor(start + (goal - start) * ratio));
+    return ratio < 1;
+  });
+}
+
+function isAudible(element) {
+  return !element.paused && element.readyState >= 2;
+}
+
+// From silence to the target over the fade length. The fade's clock runs
+// from the moment the element really plays, so a slow first load does not
+// eat the fade.
+export function startFadeIn(runtime, target, lengthMs) {
+  stopRuntimeTimer(runtime, 'fadeTimer');
+  setManagedAudioVolume(runtime, 0);
+  let began = null;
+  startRuntimeTimer(runtime, 'fadeTimer', () => {
+    if (began === null) {
+      if (!isAudible(runtime.audio)) return true;
+      began = Date.now();
+    }
+    const ratio = Math.min(1, (Date.now() - began) / lengthMs);
+    setManagedAudioVolume(runtime, roundFactor(target * ratio));
+    return ratio < 1;
+  });
+}

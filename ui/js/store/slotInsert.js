@@ -1,0 +1,33 @@
+// Placing a payload into a category (cloud, recorder and bundle imports) and
+// clearing a category for a replacing import.
+import { MAX_PER_CATEGORY, BASE_SLOT_COUNT } from '../shell/constants.js';
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { getCategoryList, isBlankSlot, createEmptySlotList } from './library.js';
+import { buildSoundItemFromPayload, replaceSoundFields } from './soundFields.js';
+
+// True when the payload was placed: into the first blank slot (which keeps
+// its index), else appended with a new index while the list has room.
+export function insertSoundPayloadIntoCategory(categoryId, payload) {
+  const list = getCategoryList(categoryId);
+  if (!list) return false;
+  const blank = list.find(isBlankSlot);
+  if (blank) {
+    replaceSoundFields(blank, buildSoundItemFromPayload(payload));
+    scheduleAppStoreSave();
+    return true;
+  }
+  if (list.length >= MAX_PER_CATEGORY) return false;
+  const { index: _ignored, ...content } = payload ?? {};
+  list.push(buildSoundItemFromPayload(content));
+  scheduleAppStoreSave();
+  return true;
+}
+
+export function resetSoundCategoryForImport(categoryId) {
+  const list = getCategoryList(categoryId);
+  if (!list) return false;
+  const count = Math.max(BASE_SLOT_COUNT, Math.min(list.length || BASE_SLOT_COUNT, MAX_PER_CATEGORY));
+  list.splice(0, list.length, ...createEmptySlotList(count));
+  scheduleAppStoreSave();
+  return true;
+}

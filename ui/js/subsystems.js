@@ -1,0 +1,9 @@
+// Every subsystem of the page, imported for the hooks it installs
+// (installPageHooks in shell/pageHooks.js). The entry imports this before it
+// binds anything; a test that replaces some hooks imports it first too, so
+// its replacements are the ones that stay.
+import './store/index.js';
+import './playback/playbackHooks.js';
+import './hotkeys/index.js';
+import './bgm/index.js';
+import './board/index.js';
