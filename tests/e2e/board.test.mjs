@@ -98,7 +98,7 @@ async function clickAndHear(index, name, frequency, seconds = 1.2) {
   await waitFor(async () => (await app.executeScript('return document.querySelector("#playing-tag").textContent')) === name, `${name} to play`);
   await delay(seconds * 1000);
   const recording = await recorder.stop();
-  await inPage('(await import("./js/playback/playbackHooks.js")).stopCurrentSound();');
+  await inPage('(await import("./js/playback/soundEngine.js")).stopCurrentSound();');
   return Math.max(0, ...rig.analyse(recording, { windowMs: 50, frequencies: [frequency] }).map((w) => w.tones[frequency]));
 }
 

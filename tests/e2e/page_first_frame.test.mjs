@@ -58,7 +58,7 @@ const firstFrameCases = [
 for (const scenario of firstFrameCases) {
   test(`the stored ${scenario.name} are in place on the first visible frame`, async (t) => {
     writeStateFile(scenario.state);
-    const app = await env.launch();
+    const app = await env.launch({ waitForShell: false });
     t.after(() => env.quit(app));
     assert.deepEqual(await firstVisibleState(app), scenario.expected);
     const id = mainWindowId(env);

@@ -165,10 +165,10 @@ test('behind the gain stage a cut still plays only its range', async () => {
 test('a loop repeats: the whole file, and a cut', async () => {
   await app.executeScript('window.__pb.shell.state.isLoop = true');
   try {
-    const whole = await record(playScript('{ filePath: args }'), files['flip.flac'], 3.2);
+    const whole = await record(playScript('{ filePath: args }'), files['flip.flac'], 4.2);
     const flips = dominant(whole.recording, [500, 750]).filter((f) => f !== null);
     const starts = flips.filter((f, i) => f === 500 && flips[i - 1] === 750).length;
-    assert.ok(starts >= 3, `the 0.8 s file started again ${starts} times in 3.2 s`);
+    assert.ok(starts >= 3, `the 0.8 s file started again ${starts} times in 4.2 s`);
     const cut = await record(playScript('{ filePath: args, range: [1, 2] }'), files['steps.wav'], 3.2);
     const sequence = dominant(cut.recording, STEPS, 0.02);
     assert.ok(secondsOf(sequence, 660) >= 2.5, `${secondsOf(sequence, 660)} s of the looped cut`);

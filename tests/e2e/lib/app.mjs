@@ -59,8 +59,12 @@ export async function startEnvironment({ env = {} } = {}) {
     display: x.display,
     driverLog,
     configDir: path.join(folders.XDG_CONFIG_HOME, 'pellow-desk'),
-    /** Starts the application and waits until its page interface is there. */
-    async launch() {
+    /**
+     * Starts the application and waits until its page interface is there and,
+     * unless told otherwise, until the start-up has shown the shell (a slow
+     * machine can take seconds).
+     */
+    async launch({ waitForShell = true } = {}) {
       const caps = new Capabilities();
       caps.set('webkitgtk:browserOptions', { binary: appBinary, args: ['--automation'] });
       const executor = new Executor(new HttpClient(`http://127.0.0.1:${port}`));
@@ -71,6 +75,7 @@ export async function startEnvironment({ env = {} } = {}) {
       if (!String(href).startsWith('pellow://')) await session.get('pellow://app/index.html');
       try {
         await waitForPage(session);
+        if (waitForShell) await waitForShellShown(session);
       } catch (error) {
         const probe = await session.executeScript('return [location.href, typeof window.deskHost, document.readyState]').catch((e) => String(e));
         throw new Error(`the page did not come up: ${JSON.stringify(probe)}\n${driverLog.join('')}`);
@@ -112,6 +117,13 @@ export async function startEnvironment({ env = {} } = {}) {
 
 export async function waitForPage(session, timeoutMs = 20000) {
   await session.wait(async () => session.executeScript('return !!(window.deskHost && document.readyState === "complete")'), timeoutMs);
+}
+
+export async function waitForShellShown(session, timeoutMs = 30000) {
+  await session.wait(
+    async () => session.executeScript('const w = document.getElementById("app-wrapper"); return !!w && !w.classList.contains("hidden");'),
+    timeoutMs,
+  );
 }
 
 /** Calls a native command from the page; answers {ok, value} or {ok:false, error}. */

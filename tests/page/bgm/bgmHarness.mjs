@@ -2,7 +2,7 @@
 // interface, and a stand-in for the music player's media element that plays
 // by itself: play and pause fire their events, a load brings metadata on the
 // next turn.
-import { installPageDom, importUi, settle } from '../helpers/pageDom.mjs';
+import { installPageDom, importUi, settle, drain, toastTexts } from '../helpers/pageDom.mjs';
 import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
 
 export const MEDIA_ROOT = '/home/u/.config/pellow-desk/media';
@@ -125,17 +125,7 @@ export async function startBgmPage({ snapshot = null, failSaves = [], unreadable
   return { host, jsdom, window: jsdom.window, bgmAudio, media, bgm, state, pageHooks, dom, routing };
 }
 
-// Lets timers of 0 ms and pending promises run, several rounds.
-export async function drain(rounds = 8) {
-  for (let i = 0; i < rounds; i += 1) {
-    await settle();
-    await new Promise((resolve) => { setTimeout(resolve, 0); });
-  }
-}
-
-export function toastTexts(document) {
-  return Array.from(document.querySelectorAll('#toast-container .toast-item'), (toast) => toast.textContent);
-}
+export { drain, toastTexts };
 
 export function trackNames(bgm) {
   return bgm.bgmState.playlist.map((track) => track.name);

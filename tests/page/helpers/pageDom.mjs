@@ -53,3 +53,15 @@ export function settle() {
     setImmediate(resolve);
   });
 }
+
+// Lets timers of 0 ms and pending promises run, several rounds.
+export async function drain(rounds = 8) {
+  for (let i = 0; i < rounds; i += 1) {
+    await settle();
+    await new Promise((resolve) => { setTimeout(resolve, 0); });
+  }
+}
+
+export function toastTexts(document) {
+  return Array.from(document.querySelectorAll('#toast-container .toast-item'), (toast) => toast.textContent);
+}

@@ -228,3 +228,34 @@ test('a sound paused in its fade-in comes back at its full volume', async () => 
 function soundState() {
   return pb.soundState;
 }
+
+test('behind the stage a pause after the element ended early pauses where the listener is', async () => {
+  state.soundPlaybackAction = 'pause';
+  const sound = slot(7, { filePath: '/s/a.wav', mystyle_vol_use: true, mystyle_vol: '150' });
+  library.categories = { c: [sound] };
+  try {
+    await playback.playSoundEntity(sound);
+    await flush();
+    assert.ok(soundRuntime.gainNode, 'the stage carries the player');
+    advance(500);
+    // The element has read to the end; the last of it is still to be heard.
+    media.end(soundAudio);
+    await flush();
+    assert.equal(pb.soundState.isPlaying, true);
+    await playback.playSoundEntity(sound);
+    await flush();
+    assert.equal(pb.soundState.isPlaying, false);
+    assert.equal(pb.soundState.currentId, 7);
+    assert.ok(Math.abs(soundAudio.currentTime - 0.5) < 0.05, `paused at ${soundAudio.currentTime}`);
+    assert.equal(soundRuntime.gainNode.gain.value, 0, 'silent while paused');
+    advance(3000);
+    await flush();
+    assert.equal(pb.soundState.currentId, 7, 'the wait for the end was cancelled');
+    await playback.playSoundEntity(sound);
+    await flush();
+    assert.equal(pb.soundState.isPlaying, true);
+    assert.equal(soundRuntime.gainNode.gain.value, 1.5);
+  } finally {
+    state.soundPlaybackAction = 'stop';
+  }
+});

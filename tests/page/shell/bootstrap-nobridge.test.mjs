@@ -30,23 +30,26 @@ test('invokeNative answers null and the other facilities are absent', async () =
   assert.equal(bridge.getCurrentWindow(), null);
 });
 
-test('pages without content show an empty state, never an error', () => {
+test('every page draws without the bridge; pages without content show an empty state, never an error', async () => {
   const cases = [
-    ['cloud-sounds', '#cloud-wrap', '暂无云端音效'],
+    ['cloud-sounds', '#cloud-wrap', '未在试听云端音效'],
     ['download-sounds', '#download-wrap', '暂无下载记录'],
-    ['user-center', '#user-wrap', '暂无内容'],
-    ['my-recorder', '#recorder-wrap', '暂无录音'],
-    ['sounds-share', '#share-wrap', '暂无内容'],
-    ['settings', '#settings-panel', '暂无内容'],
+    ['user-center', '#user-wrap', '麦克风'],
+    ['my-recorder', '#recorder-wrap', '暂无历史录音。'],
+    ['sounds-share', '#share-wrap', '开始导出'],
+    ['settings', '#settings-panel', '初始化软件'],
     ['bg-music', '#bgm-table-body', '列表空空如也，点击左上角按钮或拖拽音乐到界面添加吧。'],
   ];
-  for (const [route, container, text] of cases) {
-    const entry = document.querySelector(`[data-route="${route}"]`);
-    if (entry) click(entry);
-    else setRoute(route);
-    assert.equal(state.route, route);
-    assert.equal(document.querySelector(container).textContent.trim().endsWith(text), true, route);
-  }
+  const logged = await captureConsoleErrors(async () => {
+    for (const [route, container, text] of cases) {
+      const entry = document.querySelector(`[data-route="${route}"]`);
+      if (entry) click(entry);
+      else setRoute(route);
+      assert.equal(state.route, route);
+      assert.ok(document.querySelector(container).textContent.includes(text), route);
+    }
+  });
+  assert.deepEqual(logged, []);
 });
 
 test('window buttons do nothing without a window handle', async () => {

@@ -52,7 +52,11 @@ export function haltSoundElement() {
   silenceGainStage(soundRuntime, true);
   if (soundAudio.ended && !endedEarly) return;
   seekSoundElement(heard);
-  if (endedEarly) soundAudio.dispatchEvent(new soundAudio.ownerDocument.defaultView.Event('pause'));
+  if (endedEarly) {
+    const pause = new soundAudio.ownerDocument.defaultView.Event('pause');
+    pause.fromHalt = true;
+    soundAudio.dispatchEvent(pause);
+  }
 }
 
 // The element loops a whole file by itself, except behind a gain stage:

@@ -208,7 +208,30 @@ function resumeVolume() {
   if (!soundRuntime.fadeTimer) applyCurrentSoundVolume();
 }
 
+// Behind a gain stage a paused element of this WebKit loses part of what
+// follows when it is simply played again, so it is loaded anew and started
+// where it stood (it stands where the listener was, see haltSoundElement),
+// without a second fade-in.
+async function resumeByReload(item, ticket, tag) {
+  const url = soundAudio.getAttribute('src');
+  const position = soundAudio.currentTime;
+  loadSound(item, url, { startAt: position });
+  stopSoundFadeIn();
+  applyCurrentSoundVolume();
+  try {
+    await waitForStartPosition();
+    if (!isCurrentTicket(ticket)) return;
+    await playWithRecovery(item, { ticket, avoidUrl: url || item.audioUrl, resumeAt: position, tag });
+  } finally {
+    if (isCurrentTicket(ticket)) startState.active = false;
+  }
+}
+
 async function resumeLoaded(item, ticket, tag) {
+  if (usesGainStage()) {
+    await resumeByReload(item, ticket, tag);
+    return;
+  }
   resumeVolume();
   const avoidUrl = soundAudio.getAttribute('src') || item.audioUrl;
   await playWithRecovery(item, { ticket, avoidUrl, resumeAt: soundAudio.currentTime, tag });
@@ -291,7 +314,12 @@ export function togglePlayPause() {
     haltSoundElement();
     return;
   }
-  if (soundState.currentId === null || soundState.currentId === undefined || !hasMediaSource(soundAudio)) return;
+  const item = getCurrentSound();
+  if (!item || !hasMediaSource(soundAudio)) return;
+  if (usesGainStage()) {
+    resumeByReload(item, takeTicket(), 'sound resume failed').catch(() => {});
+    return;
+  }
   resumeVolume();
   playSoundElement()?.catch?.(() => {});
 }

@@ -88,10 +88,10 @@ function onPlay() {
   rerenderSoundsPage();
 }
 
-function onPause() {
+function onPause(event) {
   // Behind a gain stage the file "ends" while its last second still sounds;
-  // the ended handler waits for it.
-  if (usesGainStage() && soundAudio.ended && hasCurrent()) return;
+  // the ended handler waits for it. A halt of ours in that second counts.
+  if (!event?.fromHalt && usesGainStage() && soundAudio.ended && hasCurrent()) return;
   clearCutEndTimer();
   soundState.isPlaying = false;
   // The old source's pause while a new sound starts: the new sound's fade

@@ -1,0 +1,56 @@
+// Texts of the update flow: release notes, error messages, the automatic
+// check's schedule.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { installPageDom, importUi } from '../helpers/pageDom.mjs';
+
+installPageDom();
+const {
+  formatUpdateNotes, normalizeAppUpdateError, OLD_CORE_TEXT, READ_ONLY_MAC_TEXT, READ_ONLY_OTHER_TEXT,
+} = await importUi('update/updateText.js');
+const { getClientPlatformId } = await importUi('update/clientPlatform.js');
+
+test('release notes are trimmed to their first six non-empty lines', () => {
+  const ten = Array.from({ length: 10 }, (_, i) => ` 第${i + 1}行 `).join('\r\n\r\n');
+  const cases = [
+    ['', '本次更新包含若干体验优化与问题修复。'],
+    [null, '本次更新包含若干体验优化与问题修复。'],
+    ['  \n ', '本次更新包含若干体验优化与问题修复。'],
+    ['一\n\n\n二', '一\n二'],
+    [ten, '第1行\n第2行\n第3行\n第4行\n第5行\n第6行'],
+  ];
+  for (const [notes, expected] of cases) assert.equal(formatUpdateNotes(notes), expected, JSON.stringify(notes));
+});
+
+test('update errors become messages the user can act on', () => {
+  const cases = [
+    ['', ''],
+    [' plain failure ', 'plain failure'],
+    [new Error('network down'), 'network down'],
+    ['command  INSTALL_APP_UPDATE not found', OLD_CORE_TEXT],
+    ['Command check_for_app_update\nnot found', OLD_CORE_TEXT],
+    ['Command other_command not found', 'Command other_command not found'],
+    ['Read-only file system (os error 30)', READ_ONLY_OTHER_TEXT],
+    ['应用正从只读磁盘镜像运行', READ_ONLY_OTHER_TEXT],
+  ];
+  for (const [error, expected] of cases) assert.equal(normalizeAppUpdateError(error), expected, String(error));
+});
+
+test('a read-only location on macOS asks to move the application', () => {
+  const original = globalThis.navigator;
+  globalThis.navigator = { platform: 'MacIntel', userAgent: 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7)' };
+  try {
+    assert.equal(normalizeAppUpdateError('OS ERROR 30'), READ_ONLY_MAC_TEXT);
+  } finally {
+    globalThis.navigator = original;
+  }
+});
+
+test('the client platform is read from the navigator', () => {
+  const cases = [
+    [{ platform: 'MacIntel', userAgent: 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit' }, 'macos'],
+    [{ platform: 'Win32', userAgent: 'Mozilla/5.0 (Windows NT 10.0; Win64; x64)' }, 'windows'],
+    [{ platform: 'Linux x86_64', userAgent: 'Mozilla/5.0 (X11; Linux x86_64)' }, 'other'],
+  ];
+  for (const [nav, expected] of cases) assert.equal(getClientPlatformId(nav), expected, nav.platform);
+});

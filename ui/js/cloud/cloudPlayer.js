@@ -1,0 +1,197 @@
+// The preview player of the cloud pages, playing through the cloud media element.
+import { dom } from '../shell/dom.js';
+import { state } from '../shell/state.js';
+import { escapeHtml, escapeAttr } from '../shell/escape.js';
+import { formatBgmTime } from '../shell/timeFormat.js';
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { resolveCloudOriginUrl } from '../store/index.js';
+import { cloudAudio } from '../playback/mediaElements.js';
+import { resolveManagedPlaybackSourceUrl, resolveCloudStorageKind } from '../playback/itemSources.js';
+import { cloudState, getCloudCurrentItem, getCloudItemById, getDownloadItemById } from './cloudState.js';
+import { getVisibleCloudItems } from './visibleItems.js';
+
+function playerName() {
+  return getCloudCurrentItem()?.name || '未在试听云端音效';
+}
+
+function progressPercent() {
+  if (!(cloudState.duration > 0)) return 0;
+  return Math.min(100, (cloudState.currentTime / cloudState.duration) * 100);
+}
+
+function timeText() {
+  return `${formatBgmTime(cloudState.currentTime)}/${formatBgmTime(cloudState.duration)}`;
+}
+
+export function renderCloudPlayer(variant = 'cloud') {
+  const extra = variant === 'download' ? ' download-player' : '';
+  return `<div class="cloud-player${extra}" data-cloud-player>
+    <button type="button" data-cloud-action="player-prev">◀◀</button>
+    <button type="button" data-cloud-action="player-toggle" data-cloud-player-toggle class="${cloudState.isPlaying ? 'active' : ''}">${cloudState.isPlaying ? '❚❚' : '▶'}</button>
+    <button type="button" data-cloud-action="player-next">▶▶</button>
+    <span class="cloud-player-name" data-cloud-player-name>${escapeHtml(playerName())}</span>
+    <span class="cloud-player-time" data-cloud-player-time>${timeText()}</span>
+    <div class="cloud-player-progress" data-cloud-player-progress><span style="width:${progressPercent()}%"></span></div>
+    <label class="cloud-player-volume">试听音量
+      <input type="range" min="0" max="100" step="1" value="${escapeAttr(cloudState.volume)}" data-cloud-volume></label>
+  </div>`;
+}
+
+function playerRoots() {
+  return [dom.cloudWrap, dom.downloadWrap].filter((root) => root && typeof root.querySelectorAll === 'function');
+}
+
+function updateRows(root) {
+  for (const row of root.querySelectorAll('[data-cloud-row]')) {
+    const id = row.getAttribute('data-cloud-row');
+    const playing = cloudState.isPlaying && cloudState.currentId === id;
+    row.classList.toggle('playing', playing);
+    const mark = row.querySelector('.cloud-play-mark');
+    if (mark) mark.textContent = playing ? '▶' : '';
+    const button = row.querySelector('.cloud-play-btn');
+    if (button) button.textContent = playing ? '暂停' : '试听';
+  }
+}
+
+export function updateCloudPlayer() {
+  for (const root of playerRoots()) {
+    for (const player of root.querySelectorAll('[data-cloud-player]')) {
+      player.querySelector('[data-cloud-player-name]').textContent = playerName();
+      player.querySelector('[data-cloud-player-time]').textContent = timeText();
+      player.querySelector('[data-cloud-player-progress] span').style.width = `${progressPercent()}%`;
+      const toggle = player.querySelector('[data-cloud-player-toggle]');
+      toggle.textContent = cloudState.isPlaying ? '❚❚' : '▶';
+      toggle.classList.toggle('active', cloudState.isPlaying);
+    }
+    updateRows(root);
+  }
+}
+
+function entryOf(item) {
+  return cloudState.downloads.find((entry) => entry.sourceCloudId === item.id || entry.id === item.id) ?? null;
+}
+
+function emptyPlayer() {
+  cloudState.currentId = null;
+  cloudState.currentTime = 0;
+  cloudState.duration = 0;
+  cloudState.isPlaying = false;
+  cloudAudio.pause();
+  cloudAudio.removeAttribute('src');
+  cloudAudio.load();
+}
+
+async function managedSource(entry, item) {
+  const fallbackUrl = resolveCloudOriginUrl(entry) || item.audioUrl || '';
+  try {
+    return await resolveManagedPlaybackSourceUrl(entry, { kind: resolveCloudStorageKind(entry, 'sound'), fallbackUrl });
+  } catch (error) {
+    console.warn('resolve cloud playback url failed', error);
+    return '';
+  }
+}
+
+export async function syncCloudCurrent(item, shouldPlay = true) {
+  if (!item) {
+    emptyPlayer();
+    updateCloudPlayer();
+    return;
+  }
+  cloudState.currentId = item.id;
+  cloudState.currentTime = 0;
+  cloudState.duration = Number(item.duration) || 0;
+  const entry = entryOf(item);
+  let source = (entry && resolveCloudOriginUrl(entry)) || resolveCloudOriginUrl(item) || item.audioUrl || '';
+  if (entry) {
+    const managed = await managedSource(entry, item);
+    if (managed) source = managed;
+  }
+  cloudAudio.src = source;
+  cloudAudio.volume = cloudState.volume / 100;
+  try {
+    cloudAudio.currentTime = 0;
+  } catch {
+    // no media loaded yet; it starts at 0 anyway
+  }
+  updateCloudPlayer();
+  if (shouldPlay) {
+    try {
+      await cloudAudio.play();
+    } catch (error) {
+      console.warn('cloud preview play refused', error);
+    }
+  }
+}
+
+// The list the player steps through on the current route.
+function routeItems() {
+  return state.route === 'download-sounds' ? cloudState.downloads : getVisibleCloudItems();
+}
+
+export function toggleCloudPlayer() {
+  const current = getCloudCurrentItem();
+  if (current && cloudState.isPlaying) {
+    cloudAudio.pause();
+    return;
+  }
+  const item = current ?? routeItems()[0] ?? cloudState.downloads[0] ?? null;
+  if (item) syncCloudCurrent(item, true);
+}
+
+export function stepCloudPlayer(step) {
+  const items = routeItems();
+  if (!items.length) return;
+  const index = Math.max(0, items.findIndex((item) => item.id === cloudState.currentId));
+  const next = items[(index + step + items.length) % items.length];
+  syncCloudCurrent(next, true);
+}
+
+// "试听" of a row or the popover: pause the playing item, else play it.
+export function previewCloudItem(id) {
+  if (cloudState.currentId === id && cloudState.isPlaying) {
+    cloudAudio.pause();
+    return;
+  }
+  const item = getCloudItemById(id) ?? getDownloadItemById(id);
+  if (item) syncCloudCurrent(item, true);
+}
+
+export function seekCloudPlayer(fraction) {
+  if (!(cloudState.duration > 0)) return;
+  const target = Math.min(cloudState.duration, Math.max(0, fraction * cloudState.duration));
+  try {
+    cloudAudio.currentTime = target;
+  } catch (error) {
+    console.warn('cloud preview seek failed', error);
+  }
+}
+
+export function setCloudPreviewVolume(value) {
+  const volume = Math.min(100, Math.max(0, Math.round(Number(value) || 0)));
+  cloudState.volume = volume;
+  cloudAudio.volume = volume / 100;
+  scheduleAppStoreSave();
+}
+
+export function bindCloudAudioEvents() {
+  cloudAudio.addEventListener('play', () => {
+    cloudState.isPlaying = true;
+    updateCloudPlayer();
+  });
+  for (const name of ['pause', 'ended']) {
+    cloudAudio.addEventListener(name, () => {
+      cloudState.isPlaying = false;
+      updateCloudPlayer();
+    });
+  }
+  cloudAudio.addEventListener('loadedmetadata', () => {
+    if (Number.isFinite(cloudAudio.duration) && cloudAudio.duration > 0) cloudState.duration = cloudAudio.duration;
+    updateCloudPlayer();
+  });
+  cloudAudio.addEventListener('timeupdate', () => {
+    cloudState.currentTime = cloudAudio.currentTime || 0;
+    if (Number.isFinite(cloudAudio.duration) && cloudAudio.duration > 0) cloudState.duration = cloudAudio.duration;
+    updateCloudPlayer();
+  });
+  cloudAudio.addEventListener('error', () => console.warn('cloud preview error', cloudAudio.error));
+}

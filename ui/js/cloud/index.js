@@ -1,0 +1,57 @@
+// Entry of the cloud sound library: manifest, library page, preview player,
+// downloads and the repair of cloud references. Plugs into the shell and the
+// store when imported.
+import { installPageHooks, pageHooks } from '../shell/pageHooks.js';
+import { registerCloudSnapshotSection } from './snapshotSection.js';
+import { initCloudLibraryFromManifest, refreshCloudLibraryIfNeeded } from './libraryBuild.js';
+import { getCloudOriginUrlById } from './cloudAddresses.js';
+import { reconcileCloudDownloadsFromReferences } from './repair.js';
+import { redownloadCloudItemToLocal } from './redownload.js';
+import { renderCloudPage } from './cloudPage.js';
+import { bindCloudAudioEvents } from './cloudPlayer.js';
+import { getCloudCategoryTitle } from './cloudState.js';
+import {
+  listCloudItems, listDownloadEntries, showCloudItemFromSearch, cloudPreviewItemName,
+} from './searchSources.js';
+
+registerCloudSnapshotSection();
+
+const previousPreviewName = pageHooks.getPreviewItemName;
+
+installPageHooks({
+  initCloudLibrary: initCloudLibraryFromManifest,
+  refreshCloudLibraryIfNeeded,
+  renderCloudPage: () => renderCloudPage(),
+  bindCloudAudioEvents,
+  resolveCloudIdOriginUrl: getCloudOriginUrlById,
+  reconcileCloudDownloadsFromReferences,
+  // The players want the saved file's path.
+  redownloadCloudItemToLocal: async (...args) => (await redownloadCloudItemToLocal(...args))?.filePath || '',
+  showCloudItemFromSearch,
+  listCloudItems,
+  listDownloadEntries,
+  getCloudCategoryTitle,
+  getPreviewItemName: (kind) => (kind === 'cloud' ? cloudPreviewItemName() : previousPreviewName(kind)),
+});
+
+export { cloudState, getCloudItemById, getDownloadItemById, getCloudCurrentItem, getCloudCategoryMeta, getCloudCategoryTitle } from './cloudState.js';
+export { CDN_BASE, CATEGORY_NAME_TO_ID, CATEGORY_ICONS } from './categoryTable.js';
+export { xorDecrypt } from './xorDecrypt.js';
+export { loadCloudManifest } from './manifestLoad.js';
+export { initCloudLibraryFromManifest, cloudLibraryNeedsDurationRefresh, refreshCloudLibraryIfNeeded } from './libraryBuild.js';
+export { createCloudLibraryItem } from './libraryItem.js';
+export { resolveCloudDurationSeconds, parseCloudDurationTextToSeconds, formatCloudDurationLabel } from './durations.js';
+export { createDownloadEntry } from './downloadEntry.js';
+export { isRemoteHttpUrl, getCloudOriginUrlById } from './cloudAddresses.js';
+export { queueCloudDownload, startDownload } from './downloadQueue.js';
+export { updateDownloadUI } from './downloadButton.js';
+export { renderDownloadPopover, updateDownloadPopover } from './downloadPopover.js';
+export { importCloudPayloadToCategory, importCloudItem, importDownloadItem, removeDownloadItem } from './categoryImport.js';
+export { collectCloudReferenceEntries, buildCloudUsageMap, getCloudUsageInfo } from './references.js';
+export { reconcileCloudDownloadsFromReferences } from './repair.js';
+export { redownloadCloudItemToLocal } from './redownload.js';
+export { getVisibleCloudItems } from './visibleItems.js';
+export { renderCloudPage, renderCloudPagePreservingTableScroll, debounceRenderCloudPage } from './cloudPage.js';
+export { renderCloudPlayer, updateCloudPlayer, syncCloudCurrent } from './cloudPlayer.js';
+export { setCloudStatus } from './cloudStatus.js';
+export { getCloudSetModalContext, resolveCloudSelectionSourceId } from './setContext.js';

@@ -1,0 +1,174 @@
+// Every handler of the drawer, bound once when the page script loads. The
+// drawer's content is drawn here too, before anything looks it up.
+import { state } from '../shell/state.js';
+import { pageHooks } from '../shell/pageHooks.js';
+import { editorElement } from './editorState.js';
+import { EDITOR_DRAWER_MARKUP } from './drawerMarkup.js';
+import { closeEditor } from './drawerOpen.js';
+import { saveEditor } from './saveEditor.js';
+import { clearSoundInfoSafe, copyCurrentSound, replaceEditedFile, resetSoundToFactorySafe } from './itemActions.js';
+import { updateNameCounter } from './fillFields.js';
+import { markColorTouched } from './colorTracking.js';
+import { refreshEditorMeta } from './meta.js';
+import {
+  applyEditorCutPreset,
+  clearEditedClip,
+  nudgeEditorCutField,
+  onCutFieldCommit,
+  onCutFieldInput,
+  onCutSliderInput,
+  onCutSwitchChanged,
+  setEditorCutTimeDisplay,
+} from './cutControls.js';
+import {
+  applyStylePreset,
+  copySliderToField,
+  readFadeInTime,
+  resetEditorStyle,
+  syncEditorFadeInControls,
+  syncEditorStyleControls,
+} from './styleControls.js';
+import { bindEditorPreviewStrip, previewAfterStyleChange, previewEditedClip, previewEditorCurrent, previewStyleSound } from './preview.js';
+
+const BUTTONS = {
+  'editor-close': () => closeEditor(),
+  'editor-save': () => saveEditor(),
+  'editor-copy': () => copyCurrentSound(),
+  'editor-clear': () => clearSoundInfoSafe(false),
+  'editor-delete': () => clearSoundInfoSafe(true),
+  'editor-reset-sound': () => resetSoundToFactorySafe(),
+  'editor-replace-file': () => replaceEditedFile(),
+  'editor-preview-play': () => previewEditorCurrent(),
+  'preview-cut-sound': () => previewEditedClip(),
+  'preview-style-btn': () => previewStyleSound(),
+  'clear-cut-sound': () => clearEditedClip(),
+  'capture-part-shortcut': () => pageHooks.toggleShortcutCapture('part'),
+  'capture-global-shortcut': () => pageHooks.toggleShortcutCapture('global'),
+  'clear-part-shortcut': () => pageHooks.clearShortcutValue('part'),
+  'clear-global-shortcut': () => pageHooks.clearShortcutValue('global'),
+};
+
+// [attribute, handler of its value]
+const DATA_BUTTONS = [
+  ['data-editor-cut-step', (value, button) => nudgeEditorCutField(value, button.getAttribute('data-step-direction'))],
+  ['data-editor-cut-preset', (value) => applyEditorCutPreset(value)],
+  ['data-cut-time-format', (value) => setEditorCutTimeDisplay(value)],
+  ['data-editor-style-preset', (value) => {
+    if (!applyStylePreset(value)) return;
+    refreshEditorMeta();
+    previewAfterStyleChange();
+  }],
+  ['data-editor-style-reset', (value) => {
+    resetEditorStyle(value);
+    refreshEditorMeta();
+  }],
+];
+
+function onClick(event) {
+  const button = event.target.closest?.('button');
+  if (!button || button.disabled) return;
+  if (Object.hasOwn(BUTTONS, button.id)) {
+    BUTTONS[button.id]();
+    return;
+  }
+  for (const [attribute, handler] of DATA_BUTTONS) {
+    if (button.hasAttribute(attribute)) {
+      handler(button.getAttribute(attribute), button);
+      return;
+    }
+  }
+}
+
+const INPUT_HANDLERS = {
+  'edit-name': () => {
+    updateNameCounter();
+    refreshEditorMeta();
+  },
+  'edit-bg-color': (target) => markColorTouched(target.id),
+  'edit-text-color': (target) => markColorTouched(target.id),
+  'edit-fade-in-time': () => refreshEditorMeta(),
+  'edit-fade-in-time-range': (target) => {
+    copySliderToField(target.id);
+    refreshEditorMeta();
+  },
+  'edit-speed-range': (target) => copySliderToField(target.id),
+  'edit-sound-vol-range': (target) => copySliderToField(target.id),
+  'edit-cut-start': () => onCutFieldInput(),
+  'edit-cut-end': () => onCutFieldInput(),
+  'edit-cut-start-range': () => onCutSliderInput(),
+  'edit-cut-end-range': () => onCutSliderInput(),
+};
+
+function styleCommitted() {
+  syncEditorStyleControls();
+  refreshEditorMeta();
+  previewAfterStyleChange();
+}
+
+const CHANGE_HANDLERS = {
+  'edit-has-cut': () => onCutSwitchChanged(),
+  'edit-cut-start': () => onCutFieldCommit(),
+  'edit-cut-end': () => onCutFieldCommit(),
+  'edit-bg-color': (target) => markColorTouched(target.id),
+  'edit-text-color': (target) => markColorTouched(target.id),
+  'edit-use-part': () => refreshEditorMeta(),
+  'edit-use-global': () => refreshEditorMeta(),
+  'edit-fade-in': () => {
+    syncEditorFadeInControls();
+    refreshEditorMeta();
+    previewAfterStyleChange();
+  },
+  'edit-fade-in-time': () => {
+    // Committing writes the normalised time back into the field.
+    const field = editorElement('edit-fade-in-time');
+    if (field) field.value = String(readFadeInTime());
+    syncEditorFadeInControls();
+    refreshEditorMeta();
+    previewAfterStyleChange();
+  },
+  'edit-fade-in-time-range': () => previewAfterStyleChange(),
+  'edit-use-speed': styleCommitted,
+  'edit-speed': styleCommitted,
+  'edit-speed-range': styleCommitted,
+  'edit-use-sound-vol': styleCommitted,
+  'edit-sound-vol': styleCommitted,
+  'edit-sound-vol-range': styleCommitted,
+};
+
+function routeByTarget(handlers) {
+  return (event) => {
+    const { target } = event;
+    if (target && Object.hasOwn(handlers, target.id)) handlers[target.id](target);
+  };
+}
+
+function isCaptureRunning() {
+  return pageHooks.getShortcutCaptureTarget() !== null && state.editorTab === 'shortcut';
+}
+
+// Ctrl+S saves (the Command key does not); Escape without Ctrl closes. While
+// a shortcut is being recorded, the recording takes those keys.
+function onKeyDown(event) {
+  if (!state.editorOpen || isCaptureRunning()) return;
+  if (event.ctrlKey && String(event.key).toLowerCase() === 's') {
+    event.preventDefault();
+    saveEditor();
+    return;
+  }
+  if (event.key === 'Escape' && !event.ctrlKey) closeEditor();
+}
+
+let bound = false;
+
+export function bindEditorEvents() {
+  const drawer = editorElement('editor-drawer');
+  if (!drawer || bound) return;
+  bound = true;
+  drawer.innerHTML = EDITOR_DRAWER_MARKUP;
+  drawer.addEventListener('click', onClick);
+  drawer.addEventListener('input', routeByTarget(INPUT_HANDLERS));
+  drawer.addEventListener('change', routeByTarget(CHANGE_HANDLERS));
+  editorElement('editor-mask')?.addEventListener('click', () => closeEditor());
+  drawer.ownerDocument.addEventListener('keydown', onKeyDown);
+  bindEditorPreviewStrip();
+}

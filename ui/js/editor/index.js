@@ -1,0 +1,41 @@
+// Entry of the editor drawer: plugs it into the shell, the board, the
+// music page and the hotkey capture through the page hooks.
+import { installPageHooks } from '../shell/pageHooks.js';
+import { getEditorCurrentSound } from './editorState.js';
+import { bindEditorEvents } from './editorEvents.js';
+import { openEditor } from './drawerOpen.js';
+import { setEditorTab } from './drawerRender.js';
+import { refreshEditorMeta, syncEditorShortcutModePill } from './meta.js';
+import { syncCurrentSoundAfterEditorSave } from './afterSave.js';
+import { refreshEditorForSound } from './itemActions.js';
+import { syncEditorPreviewPlaybackUi } from './preview.js';
+import { getThemeDefaultColors } from './colors.js';
+
+installPageHooks({
+  bindEditorEvents,
+  openEditor,
+  switchEditorTab: setEditorTab,
+  getEditorCurrentSound,
+  refreshEditorMeta: () => refreshEditorMeta(),
+  syncEditorShortcutModePill,
+  syncCurrentSoundAfterEditorSave,
+  refreshEditorForSound,
+  syncEditorPlaybackViews: syncEditorPreviewPlaybackUi,
+  getThemeDefaultColors,
+});
+
+export { openEditor, closeEditor } from './drawerOpen.js';
+export { setEditorTab, renderEditor } from './drawerRender.js';
+export { applyEditorValues } from './fillFields.js';
+export { saveEditor } from './saveEditor.js';
+export { validateEditorShortcuts } from './shortcutValidation.js';
+export { clearSoundInfoSafe, clearSoundInfo, copyCurrentSound, resetSoundToFactory } from './itemActions.js';
+export { editorState, findSoundByIndex, getEditorList, getEditorCurrentSound } from './editorState.js';
+export * from './cutTime.js';
+export * from './cutControls.js';
+export * from './fieldValues.js';
+export * from './colors.js';
+export * from './styleControls.js';
+export * from './meta.js';
+export * from './preview.js';
+export { syncCurrentSoundAfterEditorSave } from './afterSave.js';

@@ -1,0 +1,85 @@
+// Entry of the recorder: the recording session, its history and the page.
+// Plugs them into the shell and the store when imported.
+import { installPageHooks, pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { registerRecorderSnapshotSection } from './snapshotSection.js';
+import { renderRecorderPage } from './pageRender.js';
+import { cleanupRecorderRuntime } from './runtimeCleanup.js';
+import { restoreRecordingFromRecycle, getRecorderPreviewName } from './historyActions.js';
+import { recorderState } from './recorderState.js';
+import { buildRecordingItemFromPayload } from './historyItems.js';
+import { bindRecorderPreviewEvents } from './previewEvents.js';
+
+registerRecorderSnapshotSection();
+bindRecorderPreviewEvents();
+
+// A recording from a bundle goes to the front of the history; an id that is
+// already there gets a fresh one, so two items never share it.
+function importRecordingPayload(payload) {
+  const taken = recorderState.history.some((item) => item.id === payload?.id);
+  const item = buildRecordingItemFromPayload(taken ? { ...payload, id: '' } : payload);
+  recorderState.history.unshift(item);
+  scheduleAppStoreSave();
+  return true;
+}
+
+const previousPreviewName = pageHooks.getPreviewItemName;
+
+installPageHooks({
+  renderRecorderPage,
+  cleanupRecorderRuntime: async () => cleanupRecorderRuntime(),
+  restoreRecordingFromRecycle,
+  listRecordings: () => [...recorderState.history],
+  importRecordingPayload,
+  getPreviewItemName: (kind) => (kind === 'recorder' ? getRecorderPreviewName() : previousPreviewName(kind)),
+});
+
+export { recorderState, recorderRuntime } from './recorderState.js';
+export {
+  buildRecordingItemFromPayload,
+  resolveRecorderItemFilePath,
+  getRecorderVisibleHistory,
+  getRecorderHistoryItem,
+  getLatestRecorderItem,
+} from './historyItems.js';
+export {
+  playRecorderHistoryItem,
+  renameRecorderHistoryItem,
+  deleteRecorderHistoryItems,
+  importRecorderHistoryItem,
+  importRecorderHistoryItems,
+  toggleRecorderSelection,
+  toggleRecorderSelectAll,
+} from './historyActions.js';
+export { setRecorderFeedback } from './feedback.js';
+export { renderRecorderPage } from './pageRender.js';
+export { renderRecorderDrawerContent } from './drawerRender.js';
+export { toggleRecorderDrawer, chooseRecorderSource } from './pageControls.js';
+export {
+  startRecorderSession,
+  pauseRecorderSession,
+  resumeRecorderSession,
+  finishRecorderSession,
+  getRecorderRecordingHintText,
+  getRecorderPrimaryActionMode,
+} from './session.js';
+export { toggleRecorderMainAction, promptRecorderStopDecision } from './stopDecision.js';
+export { createRecorderStream, hydrateRecorderDevices } from './captureStream.js';
+export { updateRecorderWaveform, startRecorderTicker, stopRecorderTicker } from './levelBars.js';
+export { cleanupRecorderRuntime } from './runtimeCleanup.js';
+export {
+  getRecorderSourceSupport,
+  normalizeRecorderSourceMode,
+  getClientPlatformId,
+  isMacDesktopRecorderModeUnavailable,
+  isNativeWindowsSystemRecorderMode,
+  getRecorderMicUnavailableText,
+  getRecorderDisplayMediaUnavailableText,
+} from './sourceSupport.js';
+export { startNativeWindowsSystemRecorderSession, finalizeNativeWindowsSystemRecording } from './nativeSession.js';
+export { getRecorderStatusMeta } from './statusMeta.js';
+export {
+  formatRecorderSourceModeLabel,
+  formatRecorderSampleRateLabel,
+  formatRecorderBitrateLabel,
+  getRecorderDeviceLabel,
+} from './labels.js';

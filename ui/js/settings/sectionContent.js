@@ -1,0 +1,21 @@
+// The content of one section of the settings page or the user centre; the
+// sections owned by other subsystems come through the page hooks.
+import { pageHooks } from '../shell/pageHooks.js';
+import { renderUpdateSection } from '../update/updateSection.js';
+import { renderBaseSection } from './baseSection.js';
+import { renderQuestionSection } from './questionSection.js';
+
+const SECTION_RENDERERS = {
+  base: renderBaseSection,
+  channel: () => pageHooks.renderAudioOutputSection(),
+  // The ducking section re-normalises its settings (without saving) itself.
+  ducking: () => pageHooks.renderDuckingSection(),
+  notice: () => pageHooks.renderAppShortcutSection(),
+  question: renderQuestionSection,
+  recyclebin: () => pageHooks.renderRecycleBinSection(),
+};
+
+export function renderCenterSectionContent(sectionId) {
+  const render = SECTION_RENDERERS[sectionId] || renderUpdateSection;
+  return render();
+}

@@ -1,0 +1,69 @@
+// Reading a picked or dropped bundle into the import state: a plain bundle
+// as it is, an enciphered one through its decrypted manifest.
+import { SHARE_BUNDLE_FORMAT_V2, SHARE_IMPORT_MODE_APPEND } from '../shell/constants.js';
+import { pageHooks } from '../shell/pageHooks.js';
+import { shareState, createIdMap } from './shareState.js';
+import { decryptShareBundleManifest } from './bundleCrypto.js';
+import { getImportEntryTarget, loadedBundleMessage } from './importMapping.js';
+
+const STRUCTURE_ERROR = '文件内容不符合 .pellow 结构';
+
+const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+
+export async function parseShareBundlePackageText(text) {
+  const parsed = JSON.parse(text);
+  if (!isRecord(parsed)) throw new Error(STRUCTURE_ERROR);
+  if (Array.isArray(parsed.entries)) return { bundle: parsed, attachments: createIdMap() };
+  if (parsed.format === SHARE_BUNDLE_FORMAT_V2 && typeof parsed.manifest === 'string' && parsed.manifest !== '') {
+    const bundle = await decryptShareBundleManifest(parsed);
+    const attachments = createIdMap();
+    for (const attachment of Array.isArray(parsed.attachments) ? parsed.attachments : []) {
+      if (isRecord(attachment) && typeof attachment.id === 'string' && attachment.id !== '') {
+        attachments[attachment.id] = attachment;
+      }
+    }
+    return { bundle, attachments };
+  }
+  throw new Error(STRUCTURE_ERROR);
+}
+
+function clearRun() {
+  shareState.importing = false;
+  shareState.importCompleted = false;
+  shareState.importProgressCurrent = 0;
+  shareState.importProgressTotal = 0;
+}
+
+// Entries that are not objects cannot be shown or imported; they are left out.
+function usableEntries(bundle) {
+  return bundle.entries.filter(isRecord);
+}
+
+export async function loadShareBundleFile(file) {
+  if (!file) return;
+  try {
+    const { bundle, attachments } = await parseShareBundlePackageText(await file.text());
+    if (!isRecord(bundle) || !Array.isArray(bundle.entries)) throw new Error(STRUCTURE_ERROR);
+    bundle.entries = usableEntries(bundle);
+    shareState.importBundle = bundle;
+    shareState.importAttachments = attachments;
+    shareState.importFileName = typeof file.name === 'string' ? file.name : '';
+    shareState.importSelections = createIdMap();
+    shareState.importMappings = createIdMap();
+    shareState.importModes = createIdMap();
+    for (const entry of bundle.entries) {
+      const id = String(entry.id ?? '');
+      shareState.importSelections[id] = true;
+      shareState.importMappings[id] = getImportEntryTarget(entry);
+      shareState.importModes[id] = entry.type === 'sound' ? SHARE_IMPORT_MODE_APPEND : '';
+    }
+    clearRun();
+    shareState.message = loadedBundleMessage();
+  } catch (error) {
+    shareState.importAttachments = createIdMap();
+    clearRun();
+    shareState.importBundle = null;
+    shareState.message = (error && typeof error.message === 'string' && error.message) || '导入包解析失败。';
+  }
+  pageHooks.renderSharePage();
+}

@@ -1,0 +1,121 @@
+// Turning one bundle item into a record this installation can place:
+// built-in clips by reference, cloud sounds copied from the local media
+// folder or downloaded again, carried audio saved as new media files.
+import { hasNativeInvoke, invokeNative } from '../shell/bridge.js';
+import { getFileNameFromPath } from '../shell/fileNames.js';
+import { saveMediaAsset, resolveMediaAbsolutePath, toFileUrl } from '../store/index.js';
+import { isRemoteAddress } from '../store/addresses.js';
+import { detectAudioMimeType } from '../playback/mimeTypes.js';
+import { decodeBase64ToArrayBuffer, normalizeNativeBytesPayload } from '../playback/nativeBytes.js';
+import { shareState } from './shareState.js';
+import { getShareAttachmentKind } from './shareTargets.js';
+
+const text = (value) => (typeof value === 'string' ? value : '');
+const block = (value) => (value !== null && typeof value === 'object' && !Array.isArray(value) ? value : {});
+
+export async function readShareAttachment(filePath) {
+  const path = text(filePath).trim();
+  if (!path) throw new Error('缺少可打包的本地音频路径。');
+  let bytes;
+  if (hasNativeInvoke()) {
+    bytes = normalizeNativeBytesPayload(await invokeNative('read_audio_file_bytes', { request: { path } }));
+  } else {
+    const response = await fetch(toFileUrl(path));
+    if (!response.ok) throw new Error(`读取本地音频失败：${response.status}`);
+    bytes = new Uint8Array(await response.arrayBuffer());
+  }
+  if (!bytes || bytes.length === 0) throw new Error('本地音频为空，无法导出。');
+  return bytes;
+}
+
+export function normalizeShareImportedPayload(groupType, payload) {
+  const result = { ...payload };
+  if (shareState.includeShortcuts === false) {
+    result.part_shortcut = '';
+    result.global_shortcut = '';
+  }
+  if (groupType !== 'recording') {
+    if (typeof result.bgColor !== 'string') result.bgColor = '';
+    if (typeof result.textColor !== 'string') result.textColor = '';
+  }
+  return result;
+}
+
+async function readLocalCopy(cloud, fileName) {
+  const relative = text(cloud.mediaPath);
+  // Only a path inside this installation's media folder is read.
+  const absolute = relative ? text(resolveMediaAbsolutePath(relative)) : '';
+  if (!absolute) return null;
+  try {
+    const bytes = await readShareAttachment(absolute);
+    return new Blob([bytes], { type: detectAudioMimeType(fileName) });
+  } catch (error) {
+    console.warn('restore cloud payload from local path failed', error);
+    return null;
+  }
+}
+
+export async function restoreShareCloudPayload(payload, groupType) {
+  const cloud = block(payload.cloud);
+  const name = text(payload.name);
+  const kind = getShareAttachmentKind(groupType);
+  const origin = (text(cloud.cloudUrl) || text(payload.audioUrl)).trim();
+  const fileName = text(cloud.originalFileName) || getFileNameFromPath(origin) || `${name || 'cloud-asset'}.mp3`;
+  let blob = await readLocalCopy(cloud, fileName);
+  if (!blob) {
+    // A bundle may name any address; only web addresses are downloaded.
+    if (!origin || !isRemoteAddress(origin)) throw new Error(`${name || '云端音效'} 缺少原始下载链接。`);
+    const response = await fetch(origin);
+    if (!response.ok) throw new Error(`下载 ${name || '云端音效'} 失败：${response.status}`);
+    blob = await response.blob();
+  }
+  const saved = await saveMediaAsset(kind, blob, fileName);
+  if (!saved?.filePath) throw new Error(`${name || '云端音效'} 保存到本地失败。`);
+  return {
+    ...payload,
+    src: text(payload.src) || `cloud://${text(cloud.sourceCloudId) || name}`,
+    audioUrl: '',
+    mediaPath: saved.mediaPath,
+    filePath: saved.filePath,
+    sourceLabel: text(payload.sourceLabel) || '云端音效',
+    sourceFileName: text(payload.sourceFileName) || text(cloud.originalFileName) || fileName,
+  };
+}
+
+export async function restoreShareLocalPayload(payload, groupType) {
+  const local = block(payload.local);
+  const name = text(payload.name);
+  const id = text(local.attachmentId);
+  const attachments = shareState.importAttachments ?? {};
+  const attachment = id && Object.hasOwn(attachments, id) ? attachments[id] : null;
+  if (!attachment || !text(attachment.data)) throw new Error(`${name || '本地音效'} 缺少随包音频数据。`);
+  const fileName = text(attachment.fileName) || text(local.originalFileName) || `${name || 'asset'}.bin`;
+  const type = text(attachment.mimeType) || detectAudioMimeType(fileName);
+  const blob = new Blob([decodeBase64ToArrayBuffer(attachment.data)], { type });
+  const saved = await saveMediaAsset(text(local.kind) || getShareAttachmentKind(groupType), blob, fileName);
+  if (!saved?.filePath) throw new Error(`${name || '本地音效'} 保存到本地失败。`);
+  return {
+    ...payload,
+    audioUrl: '',
+    mediaPath: saved.mediaPath,
+    filePath: saved.filePath,
+    sourceLabel: text(payload.sourceLabel) || '本地导入',
+    sourceFileName: text(payload.sourceFileName) || text(local.originalFileName),
+  };
+}
+
+export async function prepareShareImportPayload(entry, payload) {
+  const groupType = entry?.type;
+  const item = block(payload);
+  // An absolute path from another machine means nothing here (and could name
+  // any file); only paths of files saved by this import are kept.
+  let prepared = { ...item, filePath: '' };
+  if (item.sourceKind === 'builtin') {
+    prepared = { ...item, src: text(block(item.builtin).src) || text(item.src), audioUrl: '', mediaPath: '', filePath: '' };
+  } else if (item.sourceKind === 'cloud') {
+    prepared = await restoreShareCloudPayload(item, groupType);
+  } else if (item.sourceKind === 'local') {
+    prepared = await restoreShareLocalPayload(item, groupType);
+  }
+  return normalizeShareImportedPayload(groupType, prepared);
+}
