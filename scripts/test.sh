@@ -16,6 +16,7 @@ fi
 
 echo "== end-to-end tests"
 mkdir -p test-artifacts
-node --test --test-concurrency=2 tests/e2e/ || status=1
+# One file at a time: the audio checks measure timing from recorded sound.
+node --test --test-concurrency=1 tests/e2e/ || status=1
 
 exit $status

@@ -245,7 +245,8 @@ test('a second click stops the sound at once, with and without the gain stage', 
       const item = pb.item({ filePath: args, mystyle_vol: '${volume}' });
       const play = pb.hooks.pageHooks.playSoundEntity;
       await play(item);
-      await new Promise((r) => setTimeout(r, 800));
+      // Long enough for the gain stage to be heard on a busy machine.
+      await new Promise((r) => setTimeout(r, 1500));
       const shown = [item.curr, pb.shell.state.playingName];
       const clickedAt = performance.timeOrigin + performance.now();
       await play(item);
