@@ -42,10 +42,10 @@ int main(int argc, char** argv) {
   pellow::Bytes bytes;
   double t = seconds([&] {
     pellow::CommandArgs args("save_media_asset", pellow::parse_args(text));
-    pellow::RecordSpec spec{"SaveMediaAssetRequest",
+    pellow::RecordShape shape{"SaveMediaAssetRequest",
                             {{"kind", pellow::FieldKind::String}, {"filename", pellow::FieldKind::String},
                              {"bytes", pellow::FieldKind::Bytes}}};
-    auto record = args.request(spec);
+    auto record = args.request(shape);
     bytes = record.take_bytes("bytes");
   });
   const long after_bridge = peak_rss_kib();

@@ -60,7 +60,7 @@ try {
     return Boolean(otherId);
   }, 'the other window');
 
-  sender = spawn('python3', [path.join(here, 'xtest_sender.py'), COMBINATION.keysyms], { env: xenv, stdio: ['pipe', 'pipe', 'inherit'] });
+  sender = spawn('python3', [path.join(here, '../playback-page/xtest_input.py')], { env: xenv, stdio: ['pipe', 'pipe', 'inherit'] });
   const sentTimes = createInterface({ input: sender.stdout })[Symbol.asyncIterator]();
 
   // The page clock is coarse; a floored reading stands for the middle of its step.
@@ -78,7 +78,7 @@ try {
     await inPage(app, 'window.__handled.length = 0;');
     const sent = [];
     for (let i = 0; i < presses + warmup; i += 1) {
-      sender.stdin.write('press\n');
+      sender.stdin.write(`key ${COMBINATION.keysyms}\n`);
       sent.push(Number(BigInt((await sentTimes.next()).value)) / 1e6);
       await delay(PRESS_GAP_MS);
     }

@@ -25,12 +25,12 @@ RangeRequest parse_range_header(std::string_view header, std::uint64_t size) {
   header = trim(header);
   constexpr std::string_view unit = "bytes=";
   if (header.substr(0, unit.size()) != unit) return {};
-  std::string_view spec = trim(header.substr(unit.size()));
-  if (spec.find(',') != std::string_view::npos) return {};
-  auto dash = spec.find('-');
+  std::string_view range_text = trim(header.substr(unit.size()));
+  if (range_text.find(',') != std::string_view::npos) return {};
+  auto dash = range_text.find('-');
   if (dash == std::string_view::npos) return {};
-  auto first_text = trim(spec.substr(0, dash));
-  auto last_text = trim(spec.substr(dash + 1));
+  auto first_text = trim(range_text.substr(0, dash));
+  auto last_text = trim(range_text.substr(dash + 1));
   RangeRequest out;
   if (first_text.empty()) {
     // Suffix form: the last N bytes.

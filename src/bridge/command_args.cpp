@@ -40,9 +40,9 @@ struct DetailError {
   std::string detail;
 };
 
-std::string record_description(const RecordSpec& spec) {
-  const auto n = spec.fields.size();
-  return "struct " + spec.type_name + " with " + std::to_string(n) + (n == 1 ? " element" : " elements");
+std::string record_description(const RecordShape& shape) {
+  const auto n = shape.fields.size();
+  return "struct " + shape.type_name + " with " + std::to_string(n) + (n == 1 ? " element" : " elements");
 }
 
 // Elements of an array or of a byte value, one at a time.
@@ -79,10 +79,10 @@ Json check_unsigned(const Json& v, std::uint64_t max, const char* name) {
   throw DetailError{type_error(v, name)};
 }
 
-Json check_record(const RecordSpec& spec, const Json& v, const std::set<std::string>& dups,
+Json check_record(const RecordShape& shape, const Json& v, const std::set<std::string>& dups,
                   const std::string& pointer);
 
-Json check_value(const FieldSpec& field, const Json& v, const std::set<std::string>& dups,
+Json check_value(const FieldShape& field, const Json& v, const std::set<std::string>& dups,
                  const std::string& pointer) {
   switch (field.kind) {
     case FieldKind::Any: return to_plain(v);
@@ -133,14 +133,14 @@ Json check_value(const FieldSpec& field, const Json& v, const std::set<std::stri
   return v;
 }
 
-Json check_record(const RecordSpec& spec, const Json& v, const std::set<std::string>& dups,
+Json check_record(const RecordShape& shape, const Json& v, const std::set<std::string>& dups,
                   const std::string& pointer) {
   Json out = Json::object();
   if (v.is_object()) {
-    for (const auto& field : spec.fields) {
+    for (const auto& field : shape.fields) {
       if (dups.count(pointer + "/" + field.name)) throw DetailError{"duplicate field `" + field.name + "`"};
     }
-    for (const auto& field : spec.fields) {
+    for (const auto& field : shape.fields) {
       auto it = v.find(field.name);
       if (it == v.end() || (field.optional && it->is_null())) {
         if (!field.optional) throw DetailError{"missing field `" + field.name + "`"};
@@ -152,18 +152,18 @@ Json check_record(const RecordSpec& spec, const Json& v, const std::set<std::str
   }
   if (v.is_array() || v.is_binary()) {
     const std::size_t n = element_count(v);
-    for (std::size_t i = 0; i < spec.fields.size(); ++i) {
-      if (i >= n) throw DetailError{"invalid length " + std::to_string(n) + ", expected " + record_description(spec)};
-      const auto& field = spec.fields[i];
+    for (std::size_t i = 0; i < shape.fields.size(); ++i) {
+      if (i >= n) throw DetailError{"invalid length " + std::to_string(n) + ", expected " + record_description(shape)};
+      const auto& field = shape.fields[i];
       Json e = element_at(v, i);
       if (field.optional && e.is_null()) continue;
       out[field.name] = check_value(field, e, dups, pointer + "/" + std::to_string(i));
     }
-    if (n > spec.fields.size())
+    if (n > shape.fields.size())
       throw DetailError{"invalid length " + std::to_string(n) + ", expected fewer elements in array"};
     return out;
   }
-  throw DetailError{type_error(v, "struct " + spec.type_name)};
+  throw DetailError{type_error(v, "struct " + shape.type_name)};
 }
 
 const Json& null_json() {
@@ -192,7 +192,7 @@ const Json& CommandArgs::value_of(std::string_view key) const {
 Json CommandArgs::checked(std::string_view key, FieldKind kind) const {
   const Json& v = value_of(key);
   try {
-    return check_value(FieldSpec{std::string(key), kind}, v, parsed_.duplicate_keys, "/" + std::string(key));
+    return check_value(FieldShape{std::string(key), kind}, v, parsed_.duplicate_keys, "/" + std::string(key));
   } catch (const DetailError& e) {
     throw ArgumentError("invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + e.detail);
   }
@@ -208,26 +208,26 @@ std::uint32_t CommandArgs::u32(std::string_view key) const {
   return static_cast<std::uint32_t>(checked(key, FieldKind::U32).get<std::uint64_t>());
 }
 
-Record CommandArgs::request(const RecordSpec& spec) {
+Record CommandArgs::request(const RecordShape& shape) {
   const Json& v = value_of("request");
   try {
-    return Record(spec, check_record(spec, v, parsed_.duplicate_keys, "/request"));
+    return Record(shape, check_record(shape, v, parsed_.duplicate_keys, "/request"));
   } catch (const DetailError& e) {
     throw ArgumentError("invalid args `request` for command `" + command_ + "`: " + e.detail);
   }
 }
 
-const FieldSpec& Record::spec_of(std::string_view field) const {
-  for (const auto& f : spec_->fields) {
+const FieldShape& Record::shape_of(std::string_view field) const {
+  for (const auto& f : shape_->fields) {
     if (f.name == field) return f;
   }
-  throw std::logic_error("record " + spec_->type_name + " has no field " + std::string(field));
+  throw std::logic_error("record " + shape_->type_name + " has no field " + std::string(field));
 }
 
 bool Record::has(std::string_view field) const { return fields_.contains(std::string(field)); }
 
 const Json& Record::json(std::string_view field) const {
-  spec_of(field);
+  shape_of(field);
   auto it = fields_.find(std::string(field));
   return it == fields_.end() ? null_json() : *it;
 }
@@ -266,7 +266,7 @@ Bytes Record::bytes(std::string_view field) const {
 }
 
 Bytes Record::take_bytes(std::string_view field) {
-  spec_of(field);
+  shape_of(field);
   auto it = fields_.find(std::string(field));
   if (it == fields_.end() || !it->is_binary()) return {};
   Bytes out = std::move(it->get_binary());
@@ -284,17 +284,17 @@ std::vector<std::string> Record::text_list(std::string_view field) const {
 
 std::vector<Record> Record::records(std::string_view field) const {
   std::vector<Record> out;
-  const FieldSpec& spec = spec_of(field);
+  const FieldShape& shape = shape_of(field);
   const Json& v = json(field);
   if (v.is_array()) {
-    for (const auto& e : v) out.emplace_back(*spec.record, e);
+    for (const auto& e : v) out.emplace_back(*shape.record, e);
   }
   return out;
 }
 
 Record Record::record(std::string_view field) const {
-  const FieldSpec& spec = spec_of(field);
-  return Record(*spec.record, json(field).is_object() ? json(field) : Json::object());
+  const FieldShape& shape = shape_of(field);
+  return Record(*shape.record, json(field).is_object() ? json(field) : Json::object());
 }
 
 }  // namespace pellow

@@ -6,15 +6,15 @@
 
 #include "bridge/args_parser.hpp"
 #include "bridge/json.hpp"
-#include "bridge/record_spec.hpp"
+#include "bridge/record_shape.hpp"
 
 namespace pellow {
 
 // A record read from the `request` argument: every field has been checked
-// against its spec, so the accessors only convert.
+// against its shape, so the accessors only convert.
 class Record {
  public:
-  Record(const RecordSpec& spec, Json fields) : spec_(&spec), fields_(std::move(fields)) {}
+  Record(const RecordShape& shape, Json fields) : shape_(&shape), fields_(std::move(fields)) {}
 
   bool has(std::string_view field) const;
   const Json& json(std::string_view field) const;  // null when absent
@@ -30,8 +30,8 @@ class Record {
   Record record(std::string_view field) const;
 
  private:
-  const FieldSpec& spec_of(std::string_view field) const;
-  const RecordSpec* spec_;
+  const FieldShape& shape_of(std::string_view field) const;
+  const RecordShape* shape_;
   Json fields_;  // object: field name -> value (absent optionals missing)
 };
 
@@ -46,7 +46,7 @@ class CommandArgs {
   double number(std::string_view key) const;
   std::uint64_t unsigned_number(std::string_view key) const;
   std::uint32_t u32(std::string_view key) const;
-  Record request(const RecordSpec& spec);
+  Record request(const RecordShape& shape);
 
   const std::string& command() const { return command_; }
 

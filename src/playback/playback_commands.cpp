@@ -1,12 +1,12 @@
 #include "playback/playback_commands.hpp"
 
-#include "bridge/record_spec.hpp"
+#include "bridge/record_shape.hpp"
 #include "playback/audio_file_reader.hpp"
 
 namespace pellow {
 namespace {
 
-const RecordSpec kReadAudioFileRequest{"ReadAudioFileRequest", {FieldSpec{"path", FieldKind::String}}};
+const RecordShape kReadAudioFileRequest{"ReadAudioFileRequest", {FieldShape{"path", FieldKind::String}}};
 
 std::string requested_path(CommandArgs& args) { return args.request(kReadAudioFileRequest).text("path"); }
 

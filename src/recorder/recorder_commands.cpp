@@ -1,16 +1,16 @@
 #include "recorder/recorder_commands.hpp"
 
 #include "bridge/command_error.hpp"
-#include "bridge/record_spec.hpp"
+#include "bridge/record_shape.hpp"
 
 namespace pellow {
 namespace {
 
 constexpr char kUnsupportedPlatform[] = "当前平台不支持 Windows 原生系统声录制。";
 
-const RecordSpec kStopRequest{
+const RecordShape kStopRequest{
     "StopWindowsSystemAudioRecordingRequest",
-    {FieldSpec{"shouldSave", FieldKind::Bool}, FieldSpec{"filename", FieldKind::String, /*optional=*/true}}};
+    {FieldShape{"shouldSave", FieldKind::Bool}, FieldShape{"filename", FieldKind::String, /*optional=*/true}}};
 
 Json refuse(CommandArgs&) { throw CommandError(kUnsupportedPlatform); }
 

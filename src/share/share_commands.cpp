@@ -11,13 +11,13 @@ namespace pellow {
 
 namespace {
 
-std::shared_ptr<const RecordSpec> attachment_spec() {
-  static const auto spec = std::make_shared<const RecordSpec>(RecordSpec{
+std::shared_ptr<const RecordShape> attachment_shape() {
+  static const auto shape = std::make_shared<const RecordShape>(RecordShape{
       "SaveShareBundleAttachmentRequest",
-      {FieldSpec{"id", FieldKind::String}, FieldSpec{"kind", FieldKind::String},
-       FieldSpec{"sourcePath", FieldKind::String}, FieldSpec{"fileName", FieldKind::String},
-       FieldSpec{"mimeType", FieldKind::String}}});
-  return spec;
+      {FieldShape{"id", FieldKind::String}, FieldShape{"kind", FieldKind::String},
+       FieldShape{"sourcePath", FieldKind::String}, FieldShape{"fileName", FieldKind::String},
+       FieldShape{"mimeType", FieldKind::String}}});
+  return shape;
 }
 
 share::ShareBundlePackageRequest package_request(const Record& request) {
@@ -34,31 +34,31 @@ Json file_path_answer(const std::string& path) { return Json{{"filePath", path}}
 
 }  // namespace
 
-const RecordSpec& save_share_bundle_package_request_spec() {
-  static const RecordSpec spec{"SaveShareBundlePackageRequest",
-                               {FieldSpec{"directory", FieldKind::String}, FieldSpec{"fileName", FieldKind::String},
-                                FieldSpec{"manifestJson", FieldKind::String},
-                                FieldSpec{"attachments", FieldKind::RecordList, false, attachment_spec()}}};
-  return spec;
+const RecordShape& save_share_bundle_package_request_shape() {
+  static const RecordShape shape{"SaveShareBundlePackageRequest",
+                               {FieldShape{"directory", FieldKind::String}, FieldShape{"fileName", FieldKind::String},
+                                FieldShape{"manifestJson", FieldKind::String},
+                                FieldShape{"attachments", FieldKind::RecordList, false, attachment_shape()}}};
+  return shape;
 }
 
-const RecordSpec& save_share_bundle_request_spec() {
-  static const RecordSpec spec{"SaveShareBundleRequest",
-                               {FieldSpec{"directory", FieldKind::String}, FieldSpec{"fileName", FieldKind::String},
-                                FieldSpec{"content", FieldKind::String}}};
-  return spec;
+const RecordShape& save_share_bundle_request_shape() {
+  static const RecordShape shape{"SaveShareBundleRequest",
+                               {FieldShape{"directory", FieldKind::String}, FieldShape{"fileName", FieldKind::String},
+                                FieldShape{"content", FieldKind::String}}};
+  return shape;
 }
 
 void register_share_commands(CommandTable& table, std::string bundle_passphrase, FolderPicker& picker) {
   table.add("save_share_bundle_package", CommandThread::Main,
             [passphrase = std::move(bundle_passphrase)](CommandArgs& args) {
               const share::ShareBundlePackageRequest request =
-                  package_request(args.request(save_share_bundle_package_request_spec()));
+                  package_request(args.request(save_share_bundle_package_request_shape()));
               return answer_failures_of<share::ShareError>([&] { return file_path_answer(share::save_share_bundle_package(request, passphrase)); });
             });
 
   table.add("save_share_bundle", CommandThread::Main, [](CommandArgs& args) {
-    const Record request = args.request(save_share_bundle_request_spec());
+    const Record request = args.request(save_share_bundle_request_shape());
     return answer_failures_of<share::ShareError>([&] {
       return file_path_answer(
           share::save_share_bundle(request.text("directory"), request.text("fileName"), request.text("content")));

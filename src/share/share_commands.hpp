@@ -2,13 +2,13 @@
 #include <string>
 
 #include "bridge/command_table.hpp"
-#include "bridge/record_spec.hpp"
+#include "bridge/record_shape.hpp"
 #include "platform/folder_picker.hpp"
 
 namespace pellow {
 
-const RecordSpec& save_share_bundle_package_request_spec();
-const RecordSpec& save_share_bundle_request_spec();
+const RecordShape& save_share_bundle_package_request_shape();
+const RecordShape& save_share_bundle_request_shape();
 
 // Adds save_share_bundle_package and save_share_bundle, which derive the
 // bundle key from `bundle_passphrase`, and pick_export_directory on `picker`.

@@ -5,8 +5,8 @@
 namespace pellow {
 namespace {
 
-const RecordSpec kSyncGlobalShortcutsRequest{"SyncGlobalShortcutsRequest",
-                                             {FieldSpec{"shortcuts", FieldKind::StringList}}};
+const RecordShape kSyncGlobalShortcutsRequest{"SyncGlobalShortcutsRequest",
+                                             {FieldShape{"shortcuts", FieldKind::StringList}}};
 
 Json to_json(const ShortcutSyncResult& result) {
   Json failed = Json::array();

@@ -7,16 +7,16 @@
 
 namespace pellow {
 
-const RecordSpec& save_app_store_request_spec() {
-  static const RecordSpec spec{"SaveAppStoreRequest", {FieldSpec{"snapshot", FieldKind::Any}}};
-  return spec;
+const RecordShape& save_app_store_request_shape() {
+  static const RecordShape shape{"SaveAppStoreRequest", {FieldShape{"snapshot", FieldKind::Any}}};
+  return shape;
 }
 
-const RecordSpec& save_media_asset_request_spec() {
-  static const RecordSpec spec{"SaveMediaAssetRequest",
-                               {FieldSpec{"kind", FieldKind::String}, FieldSpec{"filename", FieldKind::String},
-                                FieldSpec{"bytes", FieldKind::Bytes}}};
-  return spec;
+const RecordShape& save_media_asset_request_shape() {
+  static const RecordShape shape{"SaveMediaAssetRequest",
+                               {FieldShape{"kind", FieldKind::String}, FieldShape{"filename", FieldKind::String},
+                                FieldShape{"bytes", FieldKind::Bytes}}};
+  return shape;
 }
 
 void register_store_commands(CommandTable& table) {
@@ -24,7 +24,7 @@ void register_store_commands(CommandTable& table) {
             [](CommandArgs&) { return answer_failures_of<store::StoreError>([] { return store::to_json(store::load_app_store()); }); });
 
   table.add("save_app_store", CommandThread::Main, [](CommandArgs& args) {
-    Record request = args.request(save_app_store_request_spec());
+    Record request = args.request(save_app_store_request_shape());
     return answer_failures_of<store::StoreError>([&] {
       store::save_app_store(request.json("snapshot"));
       return Json(nullptr);
@@ -39,7 +39,7 @@ void register_store_commands(CommandTable& table) {
   });
 
   table.add("save_media_asset", CommandThread::Main, [](CommandArgs& args) {
-    Record request = args.request(save_media_asset_request_spec());
+    Record request = args.request(save_media_asset_request_shape());
     const std::string kind = request.text("kind");
     const std::string filename = request.text("filename");
     const Bytes bytes = request.take_bytes("bytes");

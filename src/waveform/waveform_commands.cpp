@@ -4,16 +4,16 @@
 #include <cstdlib>
 
 #include "bridge/command_error.hpp"
-#include "bridge/record_spec.hpp"
+#include "bridge/record_shape.hpp"
 #include "waveform/waveform.hpp"
 #include "waveform/waveform_error.hpp"
 
 namespace pellow {
 namespace {
 
-const RecordSpec kReadAudioWaveformRequest{
+const RecordShape kReadAudioWaveformRequest{
     "ReadAudioWaveformRequest",
-    {FieldSpec{"path", FieldKind::String}, FieldSpec{"bucketCount", FieldKind::U64, /*optional=*/true}}};
+    {FieldShape{"path", FieldKind::String}, FieldShape{"bucketCount", FieldKind::U64, /*optional=*/true}}};
 
 // A single-precision value written with its own shortest digits (0.04, not
 // 0.03999999910593033), the way a float is written as JSON.

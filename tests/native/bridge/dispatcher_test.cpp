@@ -9,10 +9,10 @@
 namespace pellow {
 namespace {
 
-const RecordSpec kReadAudio{"ReadAudioFileRequest", {FieldSpec{"path", FieldKind::String}}};
-const RecordSpec kSaveMedia{"SaveMediaAssetRequest",
-                            {FieldSpec{"kind", FieldKind::String}, FieldSpec{"filename", FieldKind::String},
-                             FieldSpec{"bytes", FieldKind::Bytes}}};
+const RecordShape kReadAudio{"ReadAudioFileRequest", {FieldShape{"path", FieldKind::String}}};
+const RecordShape kSaveMedia{"SaveMediaAssetRequest",
+                            {FieldShape{"kind", FieldKind::String}, FieldShape{"filename", FieldKind::String},
+                             FieldShape{"bytes", FieldKind::Bytes}}};
 
 class InlineTasks : public TaskRunner {
  public:

@@ -11,7 +11,7 @@
 namespace pellow::store::testing {
 
 // Every store test gets its own configuration folder (XDG_CONFIG_HOME) in a
-// fresh temporary folder, and the store's warnings collected for inspection.
+// fresh temporary folder, and the store's warnings collected for the test to read.
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -8,8 +8,8 @@ const page = await startBgmPage();
 const { bgm, dom, state, window } = page;
 const { bgmShortcutColumnText } = await import('../../../ui/js/bgm/playlist.js');
 
-function useTracks(specs) {
-  bgm.bgmState.playlist = specs.map((spec) => bgm.createBgmTrack(spec.name, { mediaPath: `bgm/1-${spec.name}.mp3`, ...spec }));
+function useTracks(shapes) {
+  bgm.bgmState.playlist = shapes.map((shape) => bgm.createBgmTrack(shape.name, { mediaPath: `bgm/1-${shape.name}.mp3`, ...shape }));
   bgm.renderBgMusicPage();
   return bgm.bgmState.playlist;
 }

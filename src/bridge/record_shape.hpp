@@ -21,18 +21,18 @@ enum class FieldKind {
   RecordList,  // an array of nested records
 };
 
-struct RecordSpec;
+struct RecordShape;
 
-struct FieldSpec {
+struct FieldShape {
   std::string name;
   FieldKind kind = FieldKind::Any;
   bool optional = false;  // absent or null reads as "not given"
-  std::shared_ptr<const RecordSpec> record = {};
+  std::shared_ptr<const RecordShape> record = {};
 };
 
-struct RecordSpec {
+struct RecordShape {
   std::string type_name;
-  std::vector<FieldSpec> fields;
+  std::vector<FieldShape> fields;
 };
 
 }  // namespace pellow
