@@ -279,7 +279,7 @@ test('per-track settings: a cut plays only its range, at the track own volume', 
     bgm.renderBgMusicPage();`);
   const name = await app.findElement({ xpath: '//tbody[@id="bgm-table-body"]//tr[2]/td[2]' }).getText();
   assert.equal(name, '剪辑high');
-  const recording = await recordWhile(() => doubleClickRow('low'), 2.6);
+  const recording = await recordWhile(() => doubleClickRow('low'), 3.6);
   const runs = heardOrder(recording, { minSeconds: 0.15 });
   assert.deepEqual(runs.slice(0, 3).map((run) => nameOfTone[run.frequency]), ['low', 'high', 'mid']);
   const [low, high] = runs;
