@@ -4,7 +4,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
-cmake -S . -B build >/dev/null
+cmake -S . -B build -DPELLOW_BUILD_BENCH=ON >/dev/null
 cmake --build build -j8 --target hotkey_latency_bench >/dev/null
 
 work=$(mktemp -d)

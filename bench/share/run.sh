@@ -6,6 +6,6 @@
 set -e
 cd "$(dirname "$0")/../.."
 build="${PELLOW_BUILD_DIR:-build}"
-cmake -S . -B "$build" >/dev/null
+cmake -S . -B "$build" -DPELLOW_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j4 --target share_bench >/dev/null
 exec "$build/bench/share/share_bench" "$@"

@@ -56,7 +56,15 @@ def measure(binary, env):
     return statistics.median(times), statistics.median(rss)
 
 
+def build():
+    # The bare window is a benchmark program, built only when benchmarks are on.
+    subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-DPELLOW_BUILD_BENCH=ON"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", BUILD, "-j4", "--target", "pellow-desk", "minimal_webkit_window"],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
 def main():
+    build()
     display = ":77"
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24"], stderr=subprocess.DEVNULL)
     time.sleep(1)

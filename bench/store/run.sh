@@ -4,6 +4,6 @@
 # Usage: bench/store/run.sh [folder on the disk to measure] [rounds]
 set -e
 cd "$(dirname "$0")/../.."
-cmake -S . -B build >/dev/null
+cmake -S . -B build -DPELLOW_BUILD_BENCH=ON >/dev/null
 cmake --build build -j8 --target store_bench >/dev/null
-exec build/tests/native/store/store_bench "$@"
+exec build/bench/store/store_bench "$@"

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${PELLOW_BENCH_BUILD:-/tmp/build-waveform-bench}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELLOW_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j4 --target waveform_bench >/dev/null
 sox -n -r 44100 -c 2 -b 16 "$work/five-minutes.wav" synth 300 sine 100-4000 synth 300 pinknoise mix vol 0.5
 lame --quiet -b 192 "$work/five-minutes.wav" "$work/five-minutes.mp3"

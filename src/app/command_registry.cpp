@@ -12,46 +12,8 @@
 #include "window/window_commands.hpp"
 
 namespace pellow {
-namespace {
-
-struct KnownCommand {
-  const char* name;
-  CommandThread thread;
-};
-
-constexpr KnownCommand kAllCommands[] = {
-    {"get_app_version", CommandThread::Main},
-    {"set_always_on_top", CommandThread::Main},
-    {"toggle_minimize_window", CommandThread::Main},
-    {"set_window_display_mode", CommandThread::Main},
-    {"load_app_store", CommandThread::Main},
-    {"save_app_store", CommandThread::Main},
-    {"reset_app_store", CommandThread::Main},
-    {"save_media_asset", CommandThread::Main},
-    {"read_audio_file_bytes", CommandThread::Main},
-    {"read_audio_file_base64", CommandThread::Main},
-    {"sync_global_shortcuts", CommandThread::Main},
-    {"read_audio_waveform", CommandThread::Main},
-    {"get_music_sources", CommandThread::Main},
-    {"search_music", CommandThread::Task},
-    {"download_music", CommandThread::Task},
-    {"read_cloud_manifest_encrypted", CommandThread::Main},
-    {"start_windows_system_audio_recording", CommandThread::Main},
-    {"pause_windows_system_audio_recording", CommandThread::Main},
-    {"resume_windows_system_audio_recording", CommandThread::Main},
-    {"stop_windows_system_audio_recording", CommandThread::Main},
-    {"save_share_bundle_package", CommandThread::Main},
-    {"save_share_bundle", CommandThread::Main},
-    {"pick_export_directory", CommandThread::Main},
-    {"check_for_app_update", CommandThread::Task},
-    {"install_app_update", CommandThread::Task},
-};
-
-}  // namespace
-
 CommandTable build_command_table(const CommandServices& services) {
   CommandTable table;
-  for (const auto& c : kAllCommands) table.add_pending(c.name, c.thread);
   register_window_commands(table, services.windows, services.config.version);
   register_store_commands(table);
   register_playback_commands(table);

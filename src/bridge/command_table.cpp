@@ -1,15 +1,12 @@
 #include "bridge/command_table.hpp"
 
-#include "bridge/command_error.hpp"
+#include <stdexcept>
 
 namespace pellow {
 
 void CommandTable::add(const std::string& name, CommandThread thread, CommandHandler handler) {
-  entries_[name] = Entry{thread, std::move(handler)};
-}
-
-void CommandTable::add_pending(const std::string& name, CommandThread thread) {
-  add(name, thread, [name](CommandArgs&) -> Json { throw CommandError("command " + name + " is not implemented"); });
+  if (!entries_.emplace(name, Entry{thread, std::move(handler)}).second)
+    throw std::logic_error("command " + name + " is declared twice");
 }
 
 const CommandTable::Entry* CommandTable::find(const std::string& name) const {

@@ -23,10 +23,9 @@ class CommandTable {
     CommandHandler handler;
   };
 
-  // Adds or replaces a command.
+  // Declares a command once: its name, where it runs and its handler. A second
+  // declaration of the same name is a programming error and throws.
   void add(const std::string& name, CommandThread thread, CommandHandler handler);
-  // A command whose subsystem is not built yet: known, but answers an error.
-  void add_pending(const std::string& name, CommandThread thread = CommandThread::Main);
   const Entry* find(const std::string& name) const;
   std::vector<std::string> names() const;
 

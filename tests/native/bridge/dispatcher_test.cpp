@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <stdexcept>
 
 #include "bridge/command_error.hpp"
 #include "bridge/dispatcher.hpp"
@@ -140,15 +141,15 @@ TEST(Dispatcher, ThreadPoolAnswersEveryTask) {
   EXPECT_EQ(answers.load(), 100);
 }
 
-TEST(Dispatcher, PendingCommandsNeverPretendToSucceed) {
+TEST(CommandTable, RefusesASecondDeclarationOfOneName) {
   CommandTable table;
-  table.add_pending("install_app_update", CommandThread::Task);
-  InlineTasks tasks;
-  Answer got;
-  dispatch_command(table, "install_app_update", "{}", [&](Answer a) { got = a; }, tasks);
-  tasks.pending.at(0)();
-  EXPECT_FALSE(got.ok);
-  EXPECT_EQ(got.error, "command install_app_update is not implemented");
+  table.add("get_app_version", CommandThread::Main, [](CommandArgs&) { return Json("1"); });
+  EXPECT_THROW(table.add("get_app_version", CommandThread::Task, [](CommandArgs&) { return Json("2"); }),
+               std::logic_error);
+  // The first declaration stays in force.
+  const CommandTable::Entry* entry = table.find("get_app_version");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->thread, CommandThread::Main);
 }
 
 }  // namespace
