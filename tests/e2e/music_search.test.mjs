@@ -208,7 +208,10 @@ test('Enter searches every platform; a found song downloads into the playlist an
   await recorder.started;
   const cell = await app.findElement({ xpath: '//tbody[@id="bgm-table-body"]//span[@class="bgm-track-name" and text()="夜曲"]' });
   await app.actions({ async: true }).doubleClick(cell).perform();
-  await delay(2500);
+  await waitFor(async () => app.executeAsyncScript(
+    'const done = arguments[0]; import("./js/bgm/index.js").then((bgm) => done(bgm.bgmState.isPlaying && bgm.bgmState.currentTime > 0.3));',
+  ), 'the track to play');
+  await delay(1500);
   await app.findElement({ css: '[data-bgm-action="toggle"]' }).click();
   const recording = await recorder.stop();
   const windows = rig.analyse(recording, { windowMs: 100, frequencies: [500, 700, 900] });
