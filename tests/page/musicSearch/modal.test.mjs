@@ -226,3 +226,33 @@ test('a download that ends after the modal was closed still adds its track; a re
   await new Promise((resolve) => { setTimeout(resolve, 1700); });
   assert.equal(pending.length, 0, 'the click during the first download was ignored');
 });
+
+test('the selects set platform and quality, empty values falling back to kg and 320', () => {
+  reset();
+  const [platform, quality] = overlay().querySelectorAll('select');
+  const choose = (select, value) => {
+    select.add(new window.Option(value || '(none)', value));
+    select.value = value;
+    select.dispatchEvent(new window.Event('change', { bubbles: true }));
+  };
+  const cases = [[platform, 'tx', 'platform', 'tx'], [platform, '', 'platform', 'kg'], [quality, 'flac', 'quality', 'flac'], [quality, '', 'quality', '320']];
+  for (const [select, value, field, expected] of cases) {
+    choose(select, value);
+    assert.equal(ms[field], expected, `${field} ← "${value}"`);
+  }
+});
+
+test('a redraw while the user types keeps the focus and the caret in the search box', async () => {
+  reset();
+  type('夜曲 abc');
+  box().focus();
+  box().setSelectionRange(2, 2);
+  click(searchButton());
+  const call = await nextCall(pending, 'search_music');
+  box().focus();
+  box().setSelectionRange(3, 4);
+  call.resolve([]);
+  await drain();
+  assert.equal(document.activeElement, box());
+  assert.deepEqual([box().selectionStart, box().selectionEnd], [3, 4]);
+});

@@ -20,18 +20,21 @@ function elementFromMarkup(markup) {
 }
 
 // A redraw replaces the search box; whoever was typing in it keeps the focus
-// and the caret.
-function carryFocus(oldOverlay, newOverlay) {
+// and the caret. Answers how to put them back once the new box is in place.
+function keepTyping(oldOverlay) {
   const oldInput = oldOverlay.querySelector('[data-music-search-input]');
-  if (!oldInput || oldInput.ownerDocument.activeElement !== oldInput) return;
-  const newInput = newOverlay.querySelector('[data-music-search-input]');
-  if (!newInput) return;
-  newInput.focus();
-  try {
-    newInput.setSelectionRange(oldInput.selectionStart, oldInput.selectionEnd);
-  } catch {
-    // a caret the new box cannot take leaves it at the end
-  }
+  if (!oldInput || oldInput.ownerDocument.activeElement !== oldInput) return () => {};
+  const { selectionStart, selectionEnd } = oldInput;
+  return (newOverlay) => {
+    const newInput = newOverlay.querySelector('[data-music-search-input]');
+    if (!newInput) return;
+    newInput.focus();
+    try {
+      newInput.setSelectionRange(selectionStart, selectionEnd);
+    } catch {
+      // a caret the new box cannot take leaves it at the end
+    }
+  };
 }
 
 export function renderMusicSearchModalContent() {
@@ -43,8 +46,9 @@ export function renderMusicSearchModalContent() {
     return;
   }
   const fresh = elementFromMarkup(markup);
+  const restoreTyping = keepTyping(overlay);
   overlay.replaceWith(fresh);
-  carryFocus(overlay, fresh);
+  restoreTyping(fresh);
 }
 
 export function openMusicSearchModal() {
