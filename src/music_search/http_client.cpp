@@ -3,7 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 namespace pellow::music {
@@ -26,9 +29,26 @@ struct Transfer {
   std::size_t max_body = 0;
   std::string body;
   bool too_large = false;
+  std::uint64_t declared_length = 0;  // Content-Length of the final answer, 0 when none
   long head_status = 0;      // status line of the answer being read
   long final_status = 0;     // set once a non-redirect answer's head is complete
 };
+
+bool is_final_status(long status) { return status >= 200 && !(status >= 300 && status < 400); }
+
+// The value of a "Content-Length" header line, or nothing for another line.
+std::optional<std::uint64_t> content_length_of(std::string_view line) {
+  constexpr std::string_view kName = "content-length:";
+  if (line.size() < kName.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kName.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(line[i])) != kName[i]) return std::nullopt;
+  std::string_view value = line.substr(kName.size());
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  std::uint64_t length = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
+  if (ec != std::errc() || end == value.data()) return std::nullopt;
+  return length;
+}
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
@@ -38,7 +58,16 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     t->head_status = space == std::string_view::npos ? 0 : std::strtol(line.data() + space + 1, nullptr, 10);
   } else if (line == "\r\n" || line == "\n") {
     // An interim or redirect head is followed by another answer.
-    if (t->head_status >= 200 && !(t->head_status >= 300 && t->head_status < 400)) t->final_status = t->head_status;
+    if (is_final_status(t->head_status)) t->final_status = t->head_status;
+  } else if (const auto length = content_length_of(line); length && t->head_status >= 200 && t->head_status < 300) {
+    // A body announced larger than the limit is refused before any of it is
+    // waited for: a slow or stalled server must not hold the caller until the
+    // time-out. Error answers are left to the status check.
+    t->declared_length = *length;
+    if (*length > t->max_body) {
+      t->too_large = true;
+      return 0;  // stops the transfer
+    }
   }
   return size * count;
 }
@@ -106,14 +135,12 @@ HttpResponse HttpClient::get(const std::string& url, std::size_t max_body) const
     throw HttpSendError(failure_text(code, detail));
   }
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  if (response.status == 0) response.status = transfer.head_status;  // stopped inside the head
   response.too_large = transfer.too_large;
   response.total_length = transfer.body.size();
   if (transfer.too_large) {
-    curl_off_t declared = -1;
-    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
     // The bytes seen stop one past the limit at most; a larger declared length tells the real size.
-    response.total_length = std::max<std::uint64_t>(transfer.body.size() + 1,
-                                                    declared > 0 ? static_cast<std::uint64_t>(declared) : 0);
+    response.total_length = std::max<std::uint64_t>(transfer.body.size() + 1, transfer.declared_length);
   }
   response.body = std::move(transfer.body);
   return response;

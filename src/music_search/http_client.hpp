@@ -40,8 +40,10 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
   HttpClient(HttpClient&&) noexcept;
 
-  // Reads at most max_body bytes of the body; a longer body stops the
-  // transfer and is answered with `too_large` set.
+  // Reads at most max_body bytes of the body. A success answer whose
+  // Content-Length is larger is stopped as soon as its head arrives, a longer
+  // body without one when the count passes the limit; both are answered with
+  // `too_large` set.
   HttpResponse get(const std::string& url, std::size_t max_body) const;
 
  private:

@@ -115,7 +115,8 @@ void LocalHttpServer::serve(int fd) {
 
   std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
   for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
-  out += "Content-Length: " + std::to_string(reply.declared_length.value_or(reply.body.size())) + "\r\n";
+  if (reply.send_length)
+    out += "Content-Length: " + std::to_string(reply.declared_length.value_or(reply.body.size())) + "\r\n";
   out += "Connection: close\r\n\r\n";
   if (reply.stall_after_head) {
     out += reply.body.substr(0, 16);

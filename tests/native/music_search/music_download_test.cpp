@@ -192,23 +192,50 @@ TEST_F(MusicDownload, ARedirectToFileIsRefusedAndToHttpFollowed) {
 
 TEST_F(MusicDownload, TheSizeLimitIsFiftyMebibytes) {
   constexpr std::size_t kLimit = 50u * 1024 * 1024;
-  {
-    auto server = serve([](const LocalHttpServer& s) { return link_to(s); }, audio(std::string(kLimit, 'a')));
-    const auto saved = download_music(settings_for(*server), request_);
-    EXPECT_EQ(std::filesystem::file_size(saved.file_path), kLimit);
+  // With and without a declared length: the announced size and the running count both hold the line.
+  for (const bool send_length : {true, false}) {
+    SCOPED_TRACE(send_length ? "with Content-Length" : "without Content-Length");
+    {
+      Reply exact = audio(std::string(kLimit, 'a'));
+      exact.send_length = send_length;
+      auto server = serve([](const LocalHttpServer& s) { return link_to(s); }, exact);
+      const auto saved = download_music(settings_for(*server), request_);
+      EXPECT_EQ(std::filesystem::file_size(saved.file_path), kLimit);
+    }
+    for (auto& f : saved_files()) std::filesystem::remove(f);
+    {
+      Reply over = audio(std::string(kLimit + 1, 'a'));
+      over.send_length = send_length;
+      auto server = serve([](const LocalHttpServer& s) { return link_to(s); }, over);
+      EXPECT_EQ(error_of(*server, request_), "文件过大: 50 MB，超过50MB限制");
+    }
+    EXPECT_TRUE(saved_files().empty());
   }
-  for (auto& f : saved_files()) std::filesystem::remove(f);
-  {
-    auto server = serve([](const LocalHttpServer& s) { return link_to(s); }, audio(std::string(kLimit + 1, 'a')));
-    EXPECT_EQ(error_of(*server, request_), "文件过大: 50 MB，超过50MB限制");
+}
+
+TEST_F(MusicDownload, AnAnnouncedOversizeBodyIsRefusedWithoutWaitingForIt) {
+  // The server promises 60 MB, sends a few bytes and then nothing: the size
+  // error must come from the head, not a read failure at the time-out.
+  Reply stalled = audio(std::string(64, 'a'));
+  stalled.declared_length = 60ull * 1024 * 1024;
+  stalled.stall_after_head = true;
+  auto server = serve([](const LocalHttpServer& s) { return link_to(s); }, stalled);
+  auto settings = settings_for(*server);
+  settings.download_timeout = std::chrono::seconds(20);
+  std::string error;
+  try {
+    download_music(settings, request_);
+  } catch (const MusicError& e) {
+    error = e.what();
   }
-  {
-    // A server announcing a larger body is stopped at the limit; the message shows the announced size.
-    Reply huge = audio(std::string(kLimit + 4096, 'a'));
-    huge.declared_length = 300ull * 1024 * 1024 + 5;
-    auto server = serve([](const LocalHttpServer& s) { return link_to(s); }, huge);
-    EXPECT_EQ(error_of(*server, request_), "文件过大: 300 MB，超过50MB限制");
-  }
+  EXPECT_EQ(error, "文件过大: 60 MB，超过50MB限制");
+
+  // The announced size is what the message shows, even when far beyond the limit.
+  Reply huge = audio(std::string(4096, 'a'));
+  huge.declared_length = 300ull * 1024 * 1024 + 5;
+  auto big = serve([](const LocalHttpServer& s) { return link_to(s); }, huge);
+  EXPECT_EQ(error_of(*big, request_), "文件过大: 300 MB，超过50MB限制");
+
   EXPECT_TRUE(saved_files().empty());
 }
 

@@ -1,6 +1,5 @@
 // The music page's handlers, attached once when the script loads.
 import { dom } from '../shell/dom.js';
-import { pageHooks } from '../shell/pageHooks.js';
 import { updateBgmMasterVolume } from '../playback/volumeControls.js';
 import { bgmState } from './bgmState.js';
 import { getBgmTrackByIndex } from './playlist.js';
@@ -10,6 +9,7 @@ import { clearBgmPlaylist, runBgmRowAction, selectBgmTrack } from './rowActions.
 import { bindBgmRowDrag } from './rowDrag.js';
 import { bindBgmFileDrops, bindBgmDocumentDragTrace, bindBgmPickers } from './pageDrops.js';
 import { renderBgmPageIfShown } from './pageRefresh.js';
+import { bindMusicSearchModalEvents, openMusicSearchModal } from '../musicSearch/index.js';
 
 let bound = false;
 
@@ -76,7 +76,8 @@ export function bindBgmEvents() {
     bgmState.searchQuery = dom.bgmSearchInput.value;
     renderBgmPageIfShown();
   });
-  dom.bgmSearchDownload?.addEventListener('click', () => pageHooks.openMusicSearchModal());
+  dom.bgmSearchDownload?.addEventListener('click', () => openMusicSearchModal());
+  if (dom.bgmWrap) bindMusicSearchModalEvents(dom.bgmWrap);
   bindBgmPickers();
   if (dom.bgmWrap) bindBgmFileDrops(dom.bgmWrap);
   if (doc) bindBgmDocumentDragTrace(doc);

@@ -105,8 +105,6 @@ export const pageHooks = {
   stepBgmTrack: noop,
   toggleBgmDucking: noop,
   updateBgmMasterVolume: noop,
-  // The music page's "搜索下载": the online music search modal.
-  openMusicSearchModal: noop,
   // The editor drawer, as the hotkey capture reads and refreshes it.
   getEditorCurrentSound: () => null,
   refreshEditorMeta: noop,
