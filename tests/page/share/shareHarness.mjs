@@ -5,7 +5,8 @@ import { installPageDom, importUi, settle } from '../helpers/pageDom.mjs';
 import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
 
 export const MEDIA_ROOT = '/home/u/.config/pellow-desk/media';
-export const SECRET = (await importUi('shell/constants.js')).SHARE_BUNDLE_CRYPTO_SECRET;
+// The pass phrase the fake native side hands the page, as the real one does.
+export const SECRET = 'test-bundle-pass-phrase!';
 
 // files: absolute path -> bytes that read_audio_file_bytes answers.
 export async function startSharePage({ files = {}, bridge = true, answers = {} } = {}) {
@@ -15,6 +16,14 @@ export async function startSharePage({ files = {}, bridge = true, answers = {} }
     answers: {
       load_app_store: { snapshot: null, mediaRoot: MEDIA_ROOT, appDataDir: '/home/u/.config/pellow-desk' },
       sync_global_shortcuts: { registered: [], failed: [] },
+      get_share_bundle_passphrase: SECRET,
+      save_share_attachment: ({ request }) => {
+        clock += 1;
+        const folder = { sound: 'sounds', bgm: 'bgm', recording: 'recordings' }[request.kind] ?? 'misc';
+        const mediaPath = `${folder}/${clock}-${request.fileName}`;
+        saved.push({ kind: request.kind, filename: request.fileName, bytes: Array.from(Buffer.from(request.data, 'base64')), mediaPath });
+        return { mediaPath, filePath: `${MEDIA_ROOT}/${mediaPath}` };
+      },
       save_media_asset: ({ request }) => {
         clock += 1;
         const folder = { sound: 'sounds', bgm: 'bgm', recording: 'recordings' }[request.kind] ?? 'misc';

@@ -1,0 +1,54 @@
+#include "share/attachment_import.hpp"
+
+#include <openssl/evp.h>
+
+#include <climits>
+#include <memory>
+
+#include "share/share_error.hpp"
+
+namespace pellow::share {
+namespace {
+
+struct EncodeCtxFree {
+  void operator()(EVP_ENCODE_CTX* c) const { EVP_ENCODE_CTX_free(c); }
+};
+
+// OpenSSL's decoder takes at most INT_MAX characters per call; whole
+// 4-character groups keep the pieces independent of each other.
+constexpr std::size_t kPieceChars = 1 << 24;
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> decode_attachment_data(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::unique_ptr<EVP_ENCODE_CTX, EncodeCtxFree> ctx(EVP_ENCODE_CTX_new());
+  if (!ctx) return std::nullopt;
+  EVP_DecodeInit(ctx.get());
+  std::vector<std::uint8_t> out(text.size() / 4 * 3 + 3);
+  std::size_t written = 0;
+  for (std::size_t at = 0; at < text.size(); at += kPieceChars) {
+    const std::string_view piece = text.substr(at, kPieceChars);
+    int n = 0;
+    if (EVP_DecodeUpdate(ctx.get(), out.data() + written, &n, reinterpret_cast<const unsigned char*>(piece.data()),
+                         static_cast<int>(piece.size())) < 0)
+      return std::nullopt;
+    written += static_cast<std::size_t>(n);
+  }
+  int n = 0;
+  if (EVP_DecodeFinal(ctx.get(), out.data() + written, &n) < 0) return std::nullopt;
+  written += static_cast<std::size_t>(n);
+  out.resize(written);
+  return out;
+}
+
+store::SaveMediaAssetResponse save_attachment_media(std::string_view kind, std::string_view file_name,
+                                                    std::string_view base64_text) {
+  if (base64_text.empty()) throw ShareError("attachment data is empty");
+  auto bytes = decode_attachment_data(base64_text);
+  if (!bytes) throw ShareError("attachment data is not Base64");
+  if (bytes->empty()) throw ShareError("attachment data is empty");
+  return store::save_media_bytes(kind, file_name, bytes->data(), bytes->size());
+}
+
+}  // namespace pellow::share
