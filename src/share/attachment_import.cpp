@@ -42,13 +42,28 @@ std::optional<std::vector<std::uint8_t>> decode_attachment_data(std::string_view
   return out;
 }
 
-store::SaveMediaAssetResponse save_attachment_media(std::string_view kind, std::string_view file_name,
-                                                    std::string_view base64_text) {
-  if (base64_text.empty()) throw ShareError("attachment data is empty");
-  auto bytes = decode_attachment_data(base64_text);
-  if (!bytes) throw ShareError("attachment data is not Base64");
-  if (bytes->empty()) throw ShareError("attachment data is empty");
-  return store::save_media_bytes(kind, file_name, bytes->data(), bytes->size());
+std::optional<store::SaveMediaAssetResponse> AttachmentUploads::add(const AttachmentPiece& piece,
+                                                                   std::string_view base64_text) {
+  if (piece.upload_id != upload_id_) {
+    upload_id_ = piece.upload_id;
+    bytes_ = {};
+    bytes_.reserve(static_cast<std::size_t>(piece.total_chars / 4 * 3));
+  }
+  auto decoded = base64_text.empty() ? std::nullopt : decode_attachment_data(base64_text);
+  if (!decoded) {
+    const bool empty = base64_text.empty() && bytes_.empty();
+    upload_id_.clear();
+    bytes_ = {};
+    throw ShareError(empty ? "attachment data is empty" : "attachment data is not Base64");
+  }
+  bytes_.insert(bytes_.end(), decoded->begin(), decoded->end());
+  if (!piece.last) return std::nullopt;
+
+  std::vector<std::uint8_t> bytes = std::move(bytes_);
+  upload_id_.clear();
+  bytes_ = {};
+  if (bytes.empty()) throw ShareError("attachment data is empty");
+  return store::save_media_bytes(piece.kind, piece.file_name, bytes.data(), bytes.size());
 }
 
 }  // namespace pellow::share

@@ -52,9 +52,11 @@ const RecordShape& save_share_bundle_request_shape() {
 }
 
 const RecordShape& save_share_attachment_request_shape() {
-  static const RecordShape shape{"SaveShareAttachmentRequest",
-                               {FieldShape{"kind", FieldKind::String}, FieldShape{"fileName", FieldKind::String},
-                                FieldShape{"data", FieldKind::String}}};
+  static const RecordShape shape{
+      "SaveShareAttachmentRequest",
+      {FieldShape{"uploadId", FieldKind::String}, FieldShape{"totalChars", FieldKind::U64},
+       FieldShape{"last", FieldKind::Bool}, FieldShape{"kind", FieldKind::String},
+       FieldShape{"fileName", FieldKind::String}, FieldShape{"data", FieldKind::String}}};
   return shape;
 }
 
@@ -64,13 +66,16 @@ void register_share_commands(CommandTable& table, std::string bundle_passphrase,
   table.add("get_share_bundle_passphrase", CommandThread::Main,
             [passphrase = bundle_passphrase](CommandArgs&) { return Json(passphrase); });
 
-  table.add("save_share_attachment", CommandThread::Main, [](CommandArgs& args) {
+  auto uploads = std::make_shared<share::AttachmentUploads>();
+  table.add("save_share_attachment", CommandThread::Main, [uploads](CommandArgs& args) {
     const Record request = args.request(save_share_attachment_request_shape());
+    const share::AttachmentPiece piece{request.text("uploadId"), request.unsigned_number("totalChars").value_or(0),
+                                       request.boolean("last"), request.text("kind"), request.text("fileName")};
     const std::string& data = request.json("data").get_ref<const std::string&>();
     return answer_failures_of<share::ShareError>([&] {
       return answer_failures_of<store::StoreError>([&] {
-        const auto saved = share::save_attachment_media(request.text("kind"), request.text("fileName"), data);
-        return Json{{"mediaPath", saved.media_path}, {"filePath", saved.file_path}};
+        const auto saved = uploads->add(piece, data);
+        return saved ? Json{{"mediaPath", saved->media_path}, {"filePath", saved->file_path}} : Json(nullptr);
       });
     });
   });

@@ -14,7 +14,8 @@ const RecordShape& save_share_attachment_request_shape();
 // Adds save_share_bundle_package and save_share_bundle, which derive the
 // bundle key from `bundle_passphrase`; get_share_bundle_passphrase, which
 // hands that same text to the page's bundle reader; save_share_attachment,
-// which saves an imported attachment's Base64 data as a media file; and
+// which saves an imported attachment's Base64 data, sent in pieces, as a
+// media file; and
 // pick_export_directory on `picker`.
 void register_share_commands(CommandTable& table, std::string bundle_passphrase, FolderPicker& picker);
 

@@ -209,16 +209,36 @@ TEST_F(ShareAttachmentCommands, TheReaderIsHandedTheWritersPassPhrase) {
   EXPECT_EQ(Json::parse(answer.value_json), "another pass phrase 24ch");
 }
 
-TEST_F(ShareAttachmentCommands, Base64DataIsSavedAsAMediaFile) {
+Json piece(const std::string& upload, std::size_t total, bool last, const std::string& data,
+           const std::string& kind = "bgm") {
+  return {{"request",
+           {{"uploadId", upload}, {"totalChars", total}, {"last", last}, {"kind", kind}, {"fileName", "曲目 1.mp3"},
+            {"data", data}}}};
+}
+
+TEST_F(ShareAttachmentCommands, Base64PiecesAreSavedAsOneMediaFileWithTheLast) {
   const std::string bytes = share::testing::pseudo_random_bytes(3 * 1024 * 1024 + 2, 5);
-  const Answer answer = call("save_share_attachment",
-                             {{"request", {{"kind", "bgm"}, {"fileName", "曲目 1.mp3"}, {"data", base64_of(bytes)}}}});
-  ASSERT_TRUE(answer.ok) << answer.error;
+  const std::string text = base64_of(bytes);
+  const std::size_t piece_chars = 1 << 20;
+  Answer answer;
+  for (std::size_t at = 0; at < text.size(); at += piece_chars) {
+    const bool last = at + piece_chars >= text.size();
+    answer = call("save_share_attachment", piece("u1", text.size(), last, text.substr(at, piece_chars)));
+    ASSERT_TRUE(answer.ok) << answer.error;
+    if (!last) EXPECT_EQ(answer.value_json, "null");
+  }
   const Json saved = Json::parse(answer.value_json);
   const std::string media_path = saved["mediaPath"];
   EXPECT_EQ(media_path.rfind("bgm/", 0), 0u) << media_path;
   EXPECT_EQ(media_path.substr(media_path.size() - 4), ".mp3");
   EXPECT_EQ(share::testing::read_file(saved["filePath"].get<std::string>()), bytes);
+}
+
+TEST_F(ShareAttachmentCommands, AnUnfinishedUploadIsDroppedByTheNextOne) {
+  ASSERT_TRUE(call("save_share_attachment", piece("stale", 8, false, base64_of("old"))).ok);
+  const Answer answer = call("save_share_attachment", piece("fresh", 4, true, base64_of("new")));
+  ASSERT_TRUE(answer.ok) << answer.error;
+  EXPECT_EQ(share::testing::read_file(Json::parse(answer.value_json)["filePath"].get<std::string>()), "new");
 }
 
 TEST_F(ShareAttachmentCommands, EmptyOrDamagedDataSavesNothing) {
@@ -228,12 +248,18 @@ TEST_F(ShareAttachmentCommands, EmptyOrDamagedDataSavesNothing) {
   } cases[] = {{"", "attachment data is empty"}, {"QQ=", "attachment data is not Base64"},
                {"QUJD!A==", "attachment data is not Base64"}};
   for (const auto& c : cases) {
-    const Answer answer =
-        call("save_share_attachment", {{"request", {{"kind", "sound"}, {"fileName", "a.mp3"}, {"data", c.data}}}});
+    const Answer answer = call("save_share_attachment", piece("bad", 8, true, c.data, "sound"));
     EXPECT_FALSE(answer.ok) << c.data;
     EXPECT_EQ(answer.error, c.error) << c.data;
   }
-  EXPECT_FALSE(fs::exists(config_.path() / "pellow-desk" / "media" / "sounds" / "a.mp3"));
+  // A damaged piece ends its upload: a last piece after it saves only itself.
+  ASSERT_TRUE(call("save_share_attachment", piece("mixed", 12, false, base64_of("abc"))).ok);
+  EXPECT_FALSE(call("save_share_attachment", piece("mixed", 12, false, "!!!!")).ok);
+  const Answer after = call("save_share_attachment", piece("mixed", 12, true, base64_of("xyz")));
+  ASSERT_TRUE(after.ok) << after.error;
+  EXPECT_EQ(share::testing::read_file(Json::parse(after.value_json)["filePath"].get<std::string>()), "xyz");
+  const fs::path sounds = config_.path() / "pellow-desk" / "media" / "sounds";
+  EXPECT_TRUE(!fs::exists(sounds) || fs::is_empty(sounds));
 }
 
 }  // namespace

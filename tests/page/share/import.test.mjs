@@ -164,6 +164,26 @@ test('carried audio becomes a media file; a cloud sound is copied from the local
   assert.deepEqual([rain.src, rain.mediaPath], ['cloud://c9', saved[1].mediaPath]);
 });
 
+test('a large attachment travels as Base64 text in pieces of whole groups, never as numbers', async () => {
+  const bytes = Buffer.alloc(7 * 1024 * 1024 + 5);
+  for (let i = 0; i < bytes.length; i += 1) bytes[i] = (i * 31 + (i >> 9)) & 255;
+  const items = [{ ...plainItem('长'), sourceKind: 'local', local: { attachmentId: 'big', kind: 'bgm' } }];
+  fillCategory(store, 'diy', []);
+  await load(await encipherBundle({ entries: [entry('diy', 'DIY', items)] }, [{ id: 'big', fileName: 'long.mp3', data: bytes.toString('base64') }]));
+  saved.length = 0;
+  const from = page.host.log.length;
+  await run();
+  const pieces = page.host.log.slice(from).filter((call) => call.command === 'save_share_attachment').map((call) => call.args.request);
+  assert.equal(pieces.length, 3);
+  assert.ok(pieces.every((piece) => typeof piece.data === 'string' && piece.data.length % 4 === 0));
+  assert.deepEqual(pieces.map((piece) => piece.last), [false, false, true]);
+  assert.equal(new Set(pieces.map((piece) => piece.uploadId)).size, 1);
+  assert.deepEqual(pieces.map((piece) => piece.totalChars), Array(3).fill(bytes.toString('base64').length));
+  assert.equal(page.host.log.slice(from).some((call) => call.command === 'save_media_asset'), false);
+  assert.deepEqual([saved[0].kind, saved[0].filename], ['bgm', 'long.mp3']);
+  assert.equal(Buffer.from(saved[0].bytes).compare(bytes), 0);
+});
+
 test('an empty attachment skips its item and the report says so', async () => {
   const items = [plainItem('先'), { ...plainItem('空'), sourceKind: 'local', local: { attachmentId: 'empty' } }, plainItem('后')];
   fillCategory(store, 'diy', []);

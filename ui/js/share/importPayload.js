@@ -93,12 +93,25 @@ export async function restoreShareCloudPayload(payload, groupType) {
   };
 }
 
-// The attachment's Base64 text goes to the native side as it stands: one
-// string, decoded there, so a large clip never becomes a list of numbers.
+// Whole 4-character groups, so every piece decodes on its own.
+const ATTACHMENT_PIECE_CHARS = 1 << 22;
+let uploadCounter = 0;
+
+// The attachment's Base64 text goes to the native side as it stands, decoded
+// there: never a list of numbers, and in pieces, because one string of tens
+// of megabytes costs the bridge several times the time and memory.
 async function saveAttachmentMedia(kind, fileName, data) {
   if (!hasNativeInvoke()) return null;
+  uploadCounter += 1;
+  const uploadId = `${Date.now()}-${uploadCounter}`;
   try {
-    const answer = await invokeNative('save_share_attachment', { request: { kind, fileName, data } });
+    let answer = null;
+    for (let at = 0; at < data.length; at += ATTACHMENT_PIECE_CHARS) {
+      const last = at + ATTACHMENT_PIECE_CHARS >= data.length;
+      answer = await invokeNative('save_share_attachment', {
+        request: { uploadId, totalChars: data.length, last, kind, fileName, data: data.slice(at, at + ATTACHMENT_PIECE_CHARS) },
+      });
+    }
     return answer && typeof answer === 'object' ? { mediaPath: text(answer.mediaPath), filePath: text(answer.filePath) } : null;
   } catch (error) {
     console.error('save_share_attachment failed', error);
