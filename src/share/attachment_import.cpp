@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -17,6 +18,8 @@ struct EncodeCtxFree {
 // OpenSSL's decoder takes at most INT_MAX characters per call; whole
 // 4-character groups keep the pieces independent of each other.
 constexpr std::size_t kPieceChars = 1 << 24;
+
+constexpr std::uint64_t kMostReserved = 1ull << 30;
 
 }  // namespace
 
@@ -47,7 +50,9 @@ std::optional<store::SaveMediaAssetResponse> AttachmentUploads::add(const Attach
   if (piece.upload_id != upload_id_) {
     upload_id_ = piece.upload_id;
     bytes_ = {};
-    bytes_.reserve(static_cast<std::size_t>(piece.total_chars / 4 * 3));
+    // Room for the whole attachment at once (no copies while it grows), up
+    // to a size no bundle attachment reaches.
+    bytes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(piece.total_chars / 4 * 3, kMostReserved)));
   }
   auto decoded = base64_text.empty() ? std::nullopt : decode_attachment_data(base64_text);
   if (!decoded) {
