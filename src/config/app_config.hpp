@@ -38,7 +38,7 @@ struct AppConfig {
   WindowConfig window;
   std::vector<std::string> asset_scope;  // "$APPDATA/**" style patterns
   UpdaterConfig updater;
-  std::string share_bundle_passphrase;  // the bundle key is derived from it; the page holds the same text
+  std::string share_bundle_passphrase;  // the bundle key is derived from it; the page asks for it
   MusicSearchConfig music_search;
 };
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 
+#include "update/file_write.hpp"
 #include "update/system_error_text.hpp"
 #include "update/update_error.hpp"
 
@@ -23,23 +24,6 @@ constexpr std::uint64_t kMaxUnpackedBytes = 4ull << 30;
 
 struct ArchiveFree {
   void operator()(archive* a) const { archive_read_free(a); }
-};
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
 };
 
 std::string archive_failure(archive* a) {
@@ -78,19 +62,6 @@ void make_folders(const fs::path& root, const fs::path& relative) {
   }
 }
 
-void write_all(int fd, const void* data, std::size_t size, const fs::path& path) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw UpdateError("cannot write " + path.string() + ": " + system_error_text(errno));
-    }
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
 void unpack_file(archive* a, archive_entry* entry, const fs::path& target, std::uint64_t& total) {
   // Owner may always rewrite; nobody else may write; no set-id bits.
   const mode_t mode = (archive_entry_perm(entry) & 0755) | 0600;
@@ -115,19 +86,18 @@ void unpack_file(archive* a, archive_entry* entry, const fs::path& target, std::
   if (archive_entry_size_is_set(entry) && ::ftruncate(fd.get(), archive_entry_size(entry)) != 0)
     throw UpdateError("cannot write " + target.string() + ": " + system_error_text(errno));
   ::fchmod(fd.get(), mode);  // not narrowed by the process umask
-  if (::fsync(fd.get()) != 0) throw UpdateError("cannot write " + target.string() + ": " + system_error_text(errno));
-  if (::close(fd.release()) != 0)
-    throw UpdateError("cannot write " + target.string() + ": " + system_error_text(errno));
+  sync_and_close(fd, target);
 }
 
 }  // namespace
 
-std::vector<fs::path> unpack_update_archive(std::span<const std::uint8_t> bytes, const fs::path& into) {
+std::vector<fs::path> unpack_update_archive(const fs::path& archive_file, const fs::path& into) {
   std::unique_ptr<archive, ArchiveFree> a(archive_read_new());
   if (!a) throw UpdateError("the update archive cannot be read: out of memory");
   archive_read_support_filter_all(a.get());
   archive_read_support_format_all(a.get());
-  if (archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK)
+  // Read from the file in blocks: an archive is never held whole in memory.
+  if (archive_read_open_filename(a.get(), archive_file.c_str(), 64 * 1024) != ARCHIVE_OK)
     throw UpdateError(archive_failure(a.get()));
 
   std::vector<fs::path> files;

@@ -1,13 +1,22 @@
 #include "update/minisign_verifier.hpp"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "update/base64_decode.hpp"
+#include "update/file_write.hpp"
+#include "update/system_error_text.hpp"
 #include "update/update_error.hpp"
 
 namespace pellow {
@@ -72,14 +81,6 @@ bool ed25519_verifies(const MinisignPublicKey& key, std::span<const std::uint8_t
   return EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), message.data(), message.size()) == 1;
 }
 
-std::vector<std::uint8_t> blake2b512(std::span<const std::uint8_t> data) {
-  std::vector<std::uint8_t> digest(64);
-  unsigned int size = 0;
-  if (EVP_Digest(data.data(), data.size(), digest.data(), &size, EVP_blake2b512(), nullptr) != 1 || size != 64)
-    throw UpdateError("the archive digest could not be computed");
-  return digest;
-}
-
 }  // namespace
 
 MinisignPublicKey parse_minisign_public_key(std::string_view text) {
@@ -106,8 +107,17 @@ MinisignPublicKey parse_minisign_public_key(std::string_view text) {
   return key;
 }
 
-void verify_minisign_signature(std::span<const std::uint8_t> data, std::string_view signature_text,
-                               const MinisignPublicKey& key) {
+namespace {
+
+struct MinisignSignature {
+  bool prehashed = false;
+  std::array<std::uint8_t, 64> signature{};
+  std::vector<std::uint8_t> global;
+  std::string trusted;
+};
+
+// Reads a ".minisig" text and checks that it names `key`.
+MinisignSignature read_signature(std::string_view signature_text, const MinisignPublicKey& key) {
   const std::string file = signature_file_text(signature_text);
   const auto lines = lines_of(file);
   if (lines.size() < 4 || !lines[0].starts_with("untrusted comment:") || !lines[2].starts_with(kTrustedPrefix))
@@ -115,31 +125,86 @@ void verify_minisign_signature(std::span<const std::uint8_t> data, std::string_v
 
   const auto sig = decode_base64(trim(lines[1]));
   if (!sig || sig->size() != 74) throw UpdateError("the update signature is not a minisign signature");
-  const auto global = decode_base64(trim(lines[3]));
+  auto global = decode_base64(trim(lines[3]));
   if (!global || global->size() != 64) throw UpdateError("the update signature is not a minisign signature");
 
-  const bool prehashed = (*sig)[0] == 'E' && (*sig)[1] == 'D';
+  MinisignSignature out;
+  out.prehashed = (*sig)[0] == 'E' && (*sig)[1] == 'D';
   const bool legacy = (*sig)[0] == 'E' && (*sig)[1] == 'd';
-  if (!prehashed && !legacy) throw UpdateError("the update signature uses an unsupported algorithm");
+  if (!out.prehashed && !legacy) throw UpdateError("the update signature uses an unsupported algorithm");
 
   std::array<std::uint8_t, 8> key_id{};
   std::copy_n(sig->begin() + 2, 8, key_id.begin());
   if (key_id != key.key_id)
     throw UpdateError("the update was signed with another key (key id " + key_id_hex(key_id) + ", expected " +
                       key_id_hex(key.key_id) + ")");
+  std::copy_n(sig->begin() + 10, 64, out.signature.begin());
+  out.global = std::move(*global);
+  out.trusted = std::string(lines[2].substr(kTrustedPrefix.size()));
+  return out;
+}
 
-  const std::span<const std::uint8_t> signature(sig->data() + 10, 64);
-  const std::vector<std::uint8_t> digest = prehashed ? blake2b512(data) : std::vector<std::uint8_t>{};
-  const std::span<const std::uint8_t> message = prehashed ? std::span<const std::uint8_t>(digest) : data;
-  if (!ed25519_verifies(key, message, signature))
+// `message` is the data itself for a legacy signature, its digest otherwise.
+void check_signature(const MinisignSignature& sig, std::span<const std::uint8_t> message,
+                     const MinisignPublicKey& key) {
+  if (!ed25519_verifies(key, message, sig.signature))
     throw UpdateError("the signature does not match the update archive");
 
   // The trusted comment is signed together with the signature itself.
-  const std::string_view trusted = lines[2].substr(kTrustedPrefix.size());
-  std::vector<std::uint8_t> covered(signature.begin(), signature.end());
-  covered.insert(covered.end(), trusted.begin(), trusted.end());
-  if (!ed25519_verifies(key, covered, *global))
+  std::vector<std::uint8_t> covered(sig.signature.begin(), sig.signature.end());
+  covered.insert(covered.end(), sig.trusted.begin(), sig.trusted.end());
+  if (!ed25519_verifies(key, covered, sig.global))
     throw UpdateError("the trusted comment of the update signature was altered");
+}
+
+struct FileMapping {
+  void* address = MAP_FAILED;
+  std::size_t size = 0;
+  ~FileMapping() {
+    if (address != MAP_FAILED) ::munmap(address, size);
+  }
+};
+
+}  // namespace
+
+void verify_minisign_signature_of_file(const std::filesystem::path& file, std::string_view signature_text,
+                                       const MinisignPublicKey& key) {
+  const MinisignSignature sig = read_signature(signature_text, key);
+  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) throw UpdateError("cannot read " + file.string() + ": " + system_error_text(errno));
+  if (sig.prehashed) {
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_blake2b512(), nullptr) != 1)
+      throw UpdateError("the archive digest could not be computed");
+    std::vector<std::uint8_t> block(1 << 16);
+    while (true) {
+      const ssize_t n = ::read(fd.get(), block.data(), block.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw UpdateError("cannot read " + file.string() + ": " + system_error_text(errno));
+      if (n == 0) break;
+      if (EVP_DigestUpdate(ctx.get(), block.data(), static_cast<std::size_t>(n)) != 1)
+        throw UpdateError("the archive digest could not be computed");
+    }
+    std::array<std::uint8_t, 64> digest{};
+    unsigned int size = 0;
+    if (EVP_DigestFinal_ex(ctx.get(), digest.data(), &size) != 1 || size != digest.size())
+      throw UpdateError("the archive digest could not be computed");
+    check_signature(sig, digest, key);
+    return;
+  }
+  // A legacy signature covers the data itself: the file is mapped, so its
+  // pages come from the disk cache, not from the heap.
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw UpdateError("cannot read " + file.string() + ": " + system_error_text(errno));
+  FileMapping mapping;
+  mapping.size = static_cast<std::size_t>(st.st_size);
+  if (mapping.size > 0) {
+    mapping.address = ::mmap(nullptr, mapping.size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (mapping.address == MAP_FAILED)
+      throw UpdateError("cannot read " + file.string() + ": " + system_error_text(errno));
+  }
+  const auto* bytes = mapping.size ? static_cast<const std::uint8_t*>(mapping.address) : nullptr;
+  check_signature(sig, std::span<const std::uint8_t>(bytes, mapping.size), key);
 }
 
 }  // namespace pellow

@@ -1,5 +1,6 @@
 #include "update/update_commands.hpp"
 
+#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -16,6 +17,24 @@ struct UpdateContext {
   UpdateCommandSettings settings;
   EventSink& events;
   AppRestarter& restarter;
+  std::atomic<bool> installing{false};
+
+  UpdateContext(UpdateCommandSettings s, EventSink& e, AppRestarter& r)
+      : settings(std::move(s)), events(e), restarter(r) {}
+};
+
+// Holds the one install slot for as long as an install runs.
+class InstallSlot {
+ public:
+  explicit InstallSlot(std::atomic<bool>& flag) : flag_(flag) {
+    if (flag_.exchange(true)) throw CommandError(kInstallAlreadyRunningText);
+  }
+  InstallSlot(const InstallSlot&) = delete;
+  InstallSlot& operator=(const InstallSlot&) = delete;
+  ~InstallSlot() { flag_.store(false); }
+
+ private:
+  std::atomic<bool>& flag_;
 };
 
 // The page may be gone or reloading; the update goes on without it.
@@ -57,11 +76,12 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
-Json install_app_update(const UpdateContext& ctx) {
+Json install_app_update(UpdateContext& ctx) {
+  const InstallSlot slot(ctx.installing);
   ensure_update_target_is_writable(ctx.settings.install_root);
   const auto setup = resolve_updater_setup(ctx.settings.settings);
   if (!setup) throw CommandError("Updater is not configured.");
-  const Updater updater(*setup, ctx.settings.current_version);
+  const Updater updater(*setup, ctx.settings.current_version, ctx.settings.download_deadline);
   const auto update = check_or_fail(updater);
   if (!update) throw CommandError("Already on the latest version");
   const std::string version = update->version;
@@ -71,15 +91,14 @@ Json install_app_update(const UpdateContext& ctx) {
     // A key that cannot verify anything stops the install before the download.
     const MinisignPublicKey key = updater.public_key();
     std::uint64_t downloaded = 0;
-    const auto archive = updater.download(
-        *update,
+    updater.download_and_install(
+        *update, key, *ctx.settings.install_root,
         [&](std::size_t piece, std::optional<std::uint64_t> length) {
           downloaded = saturating_add(downloaded, piece);
           emit_quietly(ctx.events, kUpdateDownloadProgressEvent,
                        Json{{"downloaded", downloaded}, {"contentLength", length ? Json(*length) : Json(nullptr)}});
         },
         [&] { emit_quietly(ctx.events, kUpdateDownloadFinishedEvent, Json(nullptr)); });
-    updater.install(*update, archive, key, *ctx.settings.install_root);
   } catch (const UpdateError& e) {
     throw CommandError(std::string("Failed to install update: ") + e.what());
   }
@@ -105,7 +124,7 @@ UpdateCommandSettings update_command_settings(const AppConfig& config, const App
 
 void register_update_commands(CommandTable& table, UpdateCommandSettings settings, EventSink& events,
                               AppRestarter& restarter) {
-  auto ctx = std::make_shared<const UpdateContext>(UpdateContext{std::move(settings), events, restarter});
+  auto ctx = std::make_shared<UpdateContext>(std::move(settings), events, restarter);
   table.add("check_for_app_update", CommandThread::Task, [ctx](CommandArgs&) { return check_for_app_update(*ctx); });
   table.add("install_app_update", CommandThread::Task, [ctx](CommandArgs&) { return install_app_update(*ctx); });
 }

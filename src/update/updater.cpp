@@ -1,10 +1,12 @@
 #include "update/updater.hpp"
 
+#include <fcntl.h>
 #include <stdlib.h>
 
 #include <system_error>
 
 #include "update/archive_unpacker.hpp"
+#include "update/file_write.hpp"
 #include "update/http_download.hpp"
 #include "update/install_swap.hpp"
 #include "update/release_version.hpp"
@@ -30,7 +32,9 @@ std::string fetch_text(const std::string& url, const std::string& user_agent) {
   return text;
 }
 
-// The working folder of one installation, removed whatever happens.
+// The working folder of one installation (the downloaded archive and the
+// unpacked files), on the installation's own file system so that the new
+// files are renamed into place; removed whatever happens.
 class WorkFolder {
  public:
   explicit WorkFolder(const fs::path& root) {
@@ -51,9 +55,9 @@ class WorkFolder {
 
 }  // namespace
 
-Updater::Updater(UpdaterSetup setup, std::string current_version)
+Updater::Updater(UpdaterSetup setup, std::string current_version, std::chrono::seconds download_deadline)
     : setup_(std::move(setup)), current_version_(std::move(current_version)),
-      user_agent_("pellow-desk/" + current_version_) {}
+      user_agent_("pellow-desk/" + current_version_), download_deadline_(download_deadline) {}
 
 std::optional<AvailableUpdate> Updater::check() const {
   const auto current = parse_release_version(current_version_);
@@ -80,24 +84,27 @@ std::optional<AvailableUpdate> Updater::check() const {
 
 MinisignPublicKey Updater::public_key() const { return parse_minisign_public_key(setup_.pubkey); }
 
-std::vector<std::uint8_t> Updater::download(const AvailableUpdate& update, const DownloadPieceHandler& on_piece,
-                                            const std::function<void()>& on_finished) const {
-  std::vector<std::uint8_t> bytes;
-  HttpDownloadLimits limits;
-  limits.max_bytes = kMaxArchiveBytes;
-  http_download(update.archive.url, user_agent_, limits,
-                [&](std::span<const std::uint8_t> piece, std::optional<std::uint64_t> length) {
-                  on_piece(piece.size(), length);
-                  bytes.insert(bytes.end(), piece.begin(), piece.end());
-                });
-  on_finished();
-  return bytes;
-}
-
-void Updater::install(const AvailableUpdate& update, std::span<const std::uint8_t> archive,
-                      const MinisignPublicKey& key, const fs::path& install_root) const {
-  verify_minisign_signature(archive, update.archive.signature, key);
+void Updater::download_and_install(const AvailableUpdate& update, const MinisignPublicKey& key,
+                                   const fs::path& install_root, const DownloadPieceHandler& on_piece,
+                                   const std::function<void()>& on_finished) const {
   WorkFolder work(install_root);
+  const fs::path archive = work.path() / "archive";
+  {
+    FileDescriptor fd(::open(archive.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0) throw UpdateError("cannot create " + archive.string() + ": " + system_error_text(errno));
+    HttpDownloadLimits limits;
+    limits.max_bytes = kMaxArchiveBytes;
+    limits.total_timeout_seconds = static_cast<long>(download_deadline_.count());
+    http_download(update.archive.url, user_agent_, limits,
+                  [&](std::span<const std::uint8_t> piece, std::optional<std::uint64_t> length) {
+                    on_piece(piece.size(), length);
+                    write_all(fd.get(), piece.data(), piece.size(), archive);
+                  });
+    sync_and_close(fd, archive);
+  }
+  on_finished();
+
+  verify_minisign_signature_of_file(archive, update.archive.signature, key);
   const fs::path staged = work.path() / "new";
   const fs::path keep = work.path() / "old";
   for (const auto& folder : {staged, keep}) {

@@ -1,11 +1,10 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
-#include <vector>
 
 #include "update/minisign_verifier.hpp"
 #include "update/release_manifest.hpp"
@@ -27,7 +26,12 @@ using DownloadPieceHandler = std::function<void(std::size_t piece_length, std::o
 // and installs it. Every method throws UpdateError with its reason.
 class Updater {
  public:
-  Updater(UpdaterSetup setup, std::string current_version);
+  // `download_deadline` bounds the whole archive download, however steadily
+  // a server drips its bytes.
+  Updater(UpdaterSetup setup, std::string current_version,
+          std::chrono::seconds download_deadline = kDefaultDownloadDeadline);
+
+  static constexpr std::chrono::seconds kDefaultDownloadDeadline{30 * 60};
 
   // The first endpoint that answers a readable manifest decides; none when
   // its release is not newer than the running one.
@@ -35,19 +39,20 @@ class Updater {
 
   MinisignPublicKey public_key() const;
 
-  // The archive's bytes; `on_piece` runs before each piece is kept.
-  std::vector<std::uint8_t> download(const AvailableUpdate& update, const DownloadPieceHandler& on_piece,
-                                     const std::function<void()>& on_finished) const;
-
-  // Checks the signature first: nothing touches the disk for an archive that
-  // does not verify. Then unpacks beside the installation and swaps it in.
-  void install(const AvailableUpdate& update, std::span<const std::uint8_t> archive, const MinisignPublicKey& key,
-               const std::filesystem::path& install_root) const;
+  // Streams the archive into a working folder beside the installation (never
+  // whole in memory; `on_piece` runs before each piece is written), checks
+  // its signature, unpacks it there and swaps it in. Nothing of the
+  // installation changes for an archive that does not verify, and the
+  // working folder is removed whatever happens.
+  void download_and_install(const AvailableUpdate& update, const MinisignPublicKey& key,
+                            const std::filesystem::path& install_root, const DownloadPieceHandler& on_piece,
+                            const std::function<void()>& on_finished) const;
 
  private:
   UpdaterSetup setup_;
   std::string current_version_;
   std::string user_agent_;
+  std::chrono::seconds download_deadline_;
 };
 
 }  // namespace pellow

@@ -1,6 +1,7 @@
 // The bundle writer and the export-folder chooser in the real application:
-// a bundle written natively is opened by the page's own crypto with the
-// page's own pass phrase, and the GTK chooser answers a folder or null.
+// a bundle written natively is opened by the page's own crypto with the pass
+// phrase the native side hands the page, and the GTK chooser answers a
+// folder or null.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync, readdirSync } from 'node:fs';
@@ -16,13 +17,14 @@ before(async () => {
 });
 after(async () => env?.stop());
 
-// Decrypts the manifest in the page with WebCrypto and the page's constant,
-// and hashes every attachment's decoded data.
+// Decrypts the manifest in the page with WebCrypto and the pass phrase the
+// native side hands the page, and hashes every attachment's decoded data.
 function openInPage(session, bundleText) {
   return session.executeAsyncScript(`
     const [text, done] = arguments;
     (async () => {
-      const { SHARE_BUNDLE_CRYPTO_SECRET, SHARE_BUNDLE_CRYPTO_ITERATIONS } = await import('./js/shell/constants.js');
+      const { SHARE_BUNDLE_CRYPTO_ITERATIONS } = await import('./js/shell/constants.js');
+      const SHARE_BUNDLE_CRYPTO_SECRET = await window.deskHost.invoke('get_share_bundle_passphrase');
       const bundle = JSON.parse(text);
       const bytes = (b64) => Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
       const material = await crypto.subtle.importKey('raw', new TextEncoder().encode(SHARE_BUNDLE_CRYPTO_SECRET), 'PBKDF2', false, ['deriveKey']);

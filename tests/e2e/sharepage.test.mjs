@@ -8,21 +8,10 @@ import { mkdirSync, writeFileSync, readFileSync, readdirSync, existsSync } from 
 import { randomBytes } from 'node:crypto';
 import path from 'node:path';
 import { startEnvironment, waitFor } from './lib/app.mjs';
+import { inPage } from './share_import_rig.mjs';
 
 let env;
 let app;
-
-// Runs `body` in the page with the share and store modules; answers its value.
-async function inPage(session, body, ...args) {
-  const answer = await session.executeAsyncScript(`
-    const done = arguments[arguments.length - 1];
-    const args = Array.from(arguments).slice(0, -1);
-    Promise.all([import('./js/share/index.js'), import('./js/store/index.js')])
-      .then(([share, store]) => (async (share, store, ...args) => { ${body} })(share, store, ...args))
-      .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String(error && error.stack || error) }));`, ...args);
-  if (!answer.ok) throw new Error(answer.error);
-  return answer.value;
-}
 
 const text = (selector) => app.executeScript(`return document.querySelector(${JSON.stringify(selector)})?.textContent ?? ''`);
 const clickAction = (action) => app.findElement({ css: `#share-wrap [data-share-action="${action}"]` }).click();

@@ -65,6 +65,16 @@ test('check_for_app_update reports the offered release, and nothing when it is n
     notes: '新增音效分类\n修复若干问题',
     pubDate: '2025-03-01 8:30:00.0 +00:00:00',
   });
+  // WebKit's own date parsing reads no such text; the page reads it itself.
+  const shown = await app.executeAsyncScript(`
+    const [text, done] = arguments;
+    Promise.all([import('./js/update/releaseDate.js'), import('./js/shell/timeFormat.js')])
+      .then(([release, time]) => done([Number.isNaN(new Date(text).getTime()), time.formatDateTime(release.parseReleaseDateText(text))]));`,
+  offered.value.pubDate);
+  const utc = new Date(Date.UTC(2025, 2, 1, 8, 30));
+  const pad = (n) => String(n).padStart(2, '0');
+  const local = `${utc.getFullYear()}-${pad(utc.getMonth() + 1)}-${pad(utc.getDate())} ${pad(utc.getHours())}:${pad(utc.getMinutes())}`;
+  assert.deepEqual(shown, [true, local]);
 
   manifest = { version: '0.1.20' };
   const current = await invoke(app, 'check_for_app_update');

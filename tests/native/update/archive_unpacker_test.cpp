@@ -1,4 +1,4 @@
-// Archives built by python's tarfile/zipfile, unpacked by libarchive.
+// Archive files built by python's tarfile/zipfile, unpacked by libarchive.
 #include "update/archive_unpacker.hpp"
 
 #include <gtest/gtest.h>
@@ -11,11 +11,6 @@ namespace pellow {
 namespace {
 
 using namespace pellow::testing;
-
-std::vector<std::uint8_t> file_bytes(const fs::path& path) {
-  const std::string s = read_file(path);
-  return {s.begin(), s.end()};
-}
 
 // Runs python with `body`, where `out` names the archive to write.
 fs::path make_archive(const fs::path& dir, const std::string& name, const std::string& body) {
@@ -50,7 +45,7 @@ with zipfile.ZipFile(out, "w") as z:
   for (const fs::path& archive : {tgz, zip}) {
     const fs::path into = dir.path() / ("into-" + archive.extension().string());
     fs::create_directory(into);
-    const auto files = unpack_update_archive(file_bytes(archive), into);
+    const auto files = unpack_update_archive(archive, into);
     EXPECT_EQ(files, (std::vector<fs::path>{"bin/pellow-desk", "resources/icons/a.svg"})) << archive;
     EXPECT_EQ(read_file(into / "bin/pellow-desk"), "new program");
     EXPECT_EQ(read_file(into / "resources/icons/a.svg"), "<svg/>");
@@ -83,7 +78,7 @@ TEST(ArchiveUnpacker, RefusesArchivesThatWouldEscapeOrSurprise) {
     const fs::path into = dir.path() / "into";
     fs::create_directory(into);
     try {
-      unpack_update_archive(file_bytes(archive), into);
+      unpack_update_archive(archive, into);
       ADD_FAILURE() << c.name << " was unpacked";
     } catch (const UpdateError& e) {
       EXPECT_NE(std::string(e.what()).find(c.failure), std::string::npos) << c.name << ": " << e.what();
@@ -94,8 +89,10 @@ TEST(ArchiveUnpacker, RefusesArchivesThatWouldEscapeOrSurprise) {
 
 TEST(ArchiveUnpacker, RefusesBytesThatAreNoArchive) {
   TempDir dir;
-  const std::string text = "this is not an archive at all";
-  EXPECT_THROW(unpack_update_archive(std::vector<std::uint8_t>(text.begin(), text.end()), dir.path()), UpdateError);
+  write_file(dir.path() / "not-an-archive", "this is not an archive at all");
+  const fs::path into = dir.path() / "into";
+  fs::create_directory(into);
+  EXPECT_THROW(unpack_update_archive(dir.path() / "not-an-archive", into), UpdateError);
 }
 
 }  // namespace

@@ -11,15 +11,15 @@ namespace {
 
 using namespace pellow::testing;
 
-std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
-
 class MinisignVerifier : public ::testing::Test {
  protected:
   void SetUp() override { write_file(archive, content); }
 
   std::string verify_failure(const std::string& data, const std::string& signature, const std::string& pubkey) {
+    const fs::path file = dir.path() / "checked";
+    write_file(file, data);
     try {
-      verify_minisign_signature(bytes_of(data), signature, parse_minisign_public_key(pubkey));
+      verify_minisign_signature_of_file(file, signature, parse_minisign_public_key(pubkey));
     } catch (const UpdateError& e) {
       return e.what();
     }

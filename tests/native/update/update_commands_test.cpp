@@ -3,9 +3,12 @@
 #include "update/update_commands.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 #include "bridge/dispatcher.hpp"
 #include "update/install_target.hpp"
@@ -20,7 +23,8 @@ using namespace pellow::testing;
 class RecordingSink : public EventSink {
  public:
   void emit(const std::string& event, const Json& payload) override {
-    events.push_back({event, payload});
+    ++count;
+    if (keep) events.push_back({event, payload});
     if (fail) throw std::runtime_error("page is gone");
   }
   std::vector<Json> payloads(const std::string& name) const {
@@ -30,8 +34,16 @@ class RecordingSink : public EventSink {
     return out;
   }
   std::vector<std::pair<std::string, Json>> events;
+  std::size_t count = 0;
+  bool keep = true;  // off for downloads of a million pieces
   bool fail = false;
 };
+
+long peak_memory_kib() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
 
 class FakeRestarter : public AppRestarter {
  public:
@@ -77,6 +89,10 @@ class UpdateCommands : public ::testing::Test {
   Answer call(const std::string& command) {
     CommandTable table;
     register_update_commands(table, settings, sink, restarter);
+    return call_on(table, command);
+  }
+
+  Answer call_on(const CommandTable& table, const std::string& command) {
     const CommandTable::Entry* entry = table.find(command);
     EXPECT_NE(entry, nullptr);
     EXPECT_EQ(entry->thread, CommandThread::Task);
@@ -323,6 +339,72 @@ TEST_F(UpdateCommands, AReadOnlyInstallationIsRefusedBeforeAnyNetworkAccess) {
     EXPECT_EQ(check()["available"], true);
   }
   EXPECT_TRUE(sink.events.empty());
+}
+
+bool has_work_folder(const fs::path& install) {
+  for (const auto& entry : fs::directory_iterator(install))
+    if (entry.path().filename().string().rfind(".pellow-update-", 0) == 0) return true;
+  return false;
+}
+
+TEST_F(UpdateCommands, OneInstallAtATime) {
+  Release r;
+  r.archive_path = "/slow/update.tar.gz";  // holds the first install in its download
+  publish(r);
+  CommandTable table;
+  register_update_commands(table, settings, sink, restarter);
+  Answer first;
+  std::thread running([&] { first = call_on(table, "install_app_update"); });
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!has_work_folder(install) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const Answer second = call_on(table, "install_app_update");
+  running.join();
+
+  EXPECT_FALSE(second.ok);
+  EXPECT_EQ(second.error, kInstallAlreadyRunningText);
+  ASSERT_TRUE(first.ok) << first.error;
+  EXPECT_EQ(restarter.restarts, 1);
+  EXPECT_EQ(sink.payloads(kUpdateInstalledEvent).size(), 1u);
+  EXPECT_EQ(read_file(install / "pellow-desk"), "new program");
+
+  // The slot is free again once an install has ended, failed or not.
+  settings.settings.endpoint_list = server.url("/status/500");
+  CommandTable again;
+  register_update_commands(again, settings, sink, restarter);
+  EXPECT_EQ(call_on(again, "install_app_update").error.rfind("Failed to check for updates: ", 0), 0u);
+  EXPECT_EQ(call_on(again, "install_app_update").error.rfind("Failed to check for updates: ", 0), 0u);
+}
+
+TEST_F(UpdateCommands, AHugeBodyWithoutLengthIsStreamedToDiskNotHeld) {
+  Release r;
+  r.archive_path = "/endless/1181116006";  // 1.1 GB, over the 1 GiB limit
+  publish(r);
+  sink.keep = false;
+  const long before = peak_memory_kib();
+  const std::string failure = install_failure();
+  const long grown_mib = (peak_memory_kib() - before) / 1024;
+  EXPECT_EQ(failure, "Failed to install update: the download is larger than 1073741824 bytes");
+  EXPECT_GT(sink.count, 1000u) << "progress was reported piece by piece";
+  // Held in memory, the body would have raised the peak by a gigabyte.
+  EXPECT_LT(grown_mib, 64) << "peak memory grew by " << grown_mib << " MiB";
+  expect_install_unchanged();
+}
+
+TEST_F(UpdateCommands, ADrippingServerEndsByTheDownloadDeadline) {
+  Release r;
+  r.archive_path = "/drip/60";  // a byte every 0.1 s: never a stall
+  publish(r);
+  settings.download_deadline = std::chrono::seconds(2);
+  const auto started = std::chrono::steady_clock::now();
+  const std::string failure = install_failure();
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(failure.rfind("Failed to install update: ", 0), 0u) << failure;
+  EXPECT_NE(failure.find("timed out"), std::string::npos) << failure;
+  EXPECT_LT(took, std::chrono::seconds(30)) << "the drip lasts 60 s; the deadline is 2 s";
+  EXPECT_FALSE(sink.payloads(kUpdateDownloadProgressEvent).empty());
+  EXPECT_TRUE(sink.payloads(kUpdateDownloadFinishedEvent).empty());
+  expect_install_unchanged();
 }
 
 TEST_F(UpdateCommands, EventsThatCannotBeDeliveredDoNotStopTheInstall) {

@@ -164,19 +164,94 @@ test('carried audio becomes a media file; a cloud sound is copied from the local
   assert.deepEqual([rain.src, rain.mediaPath], ['cloud://c9', saved[1].mediaPath]);
 });
 
-test('an item without its audio stops the run; what was placed stays', async () => {
-  const items = [plainItem('先'), { ...plainItem('空'), sourceKind: 'local', local: { attachmentId: 'gone' } }, plainItem('后')];
+test('a large attachment travels as Base64 text in pieces of whole groups, never as numbers', async () => {
+  const bytes = Buffer.alloc(7 * 1024 * 1024 + 5);
+  for (let i = 0; i < bytes.length; i += 1) bytes[i] = (i * 31 + (i >> 9)) & 255;
+  const items = [{ ...plainItem('长'), sourceKind: 'local', local: { attachmentId: 'big', kind: 'bgm' } }];
   fillCategory(store, 'diy', []);
-  const text = await encipherBundle({ entries: [entry('diy', 'DIY', items)] }, [{ id: 'gone', data: '' }]);
+  await load(await encipherBundle({ entries: [entry('diy', 'DIY', items)] }, [{ id: 'big', fileName: 'long.mp3', data: bytes.toString('base64') }]));
+  saved.length = 0;
+  const from = page.host.log.length;
+  await run();
+  const pieces = page.host.log.slice(from).filter((call) => call.command === 'save_share_attachment').map((call) => call.args.request);
+  assert.equal(pieces.length, 3);
+  assert.ok(pieces.every((piece) => typeof piece.data === 'string' && piece.data.length % 4 === 0));
+  assert.deepEqual(pieces.map((piece) => piece.last), [false, false, true]);
+  assert.equal(new Set(pieces.map((piece) => piece.uploadId)).size, 1);
+  assert.deepEqual(pieces.map((piece) => piece.totalChars), Array(3).fill(bytes.toString('base64').length));
+  assert.equal(page.host.log.slice(from).some((call) => call.command === 'save_media_asset'), false);
+  assert.deepEqual([saved[0].kind, saved[0].filename], ['bgm', 'long.mp3']);
+  assert.equal(Buffer.from(saved[0].bytes).compare(bytes), 0);
+});
+
+test('an empty attachment skips its item and the report says so', async () => {
+  const items = [plainItem('先'), { ...plainItem('空'), sourceKind: 'local', local: { attachmentId: 'empty' } }, plainItem('后')];
+  fillCategory(store, 'diy', []);
+  const text = await encipherBundle({ entries: [entry('diy', 'DIY', items)] }, [{ id: 'empty', data: '' }]);
   await load(text);
   const hint = state.saveDiyTimes;
   await run();
-  assert.equal(shareState.message, '空 缺少随包音频数据。');
+  assert.equal(shareState.message, '导入完成，已处理 3/3 项，成功导入 2 项，跳过 1 项。\n'
+    + 'DIY -> DIY（追加）：成功 2 项，跳过 1 项，空 缺少随包音频数据，已跳过。');
+  assert.equal(shareState.importCompleted, true);
+  assert.deepEqual(names(store.getCategoryList('diy')), ['先', '后']);
+  assert.equal(state.saveDiyTimes, hint + 2);
+});
+
+test('an item whose attachment is missing stops the run; a replaced category stays as it was', async () => {
+  const before = fillCategory(store, 'diy', [soundItem(store, '旧一'), soundItem(store, '旧二')]);
+  const snapshot = before.map((slot) => ({ ...slot }));
+  const items = [plainItem('先'), plainItem('次'), { ...plainItem('缺'), sourceKind: 'local', local: { attachmentId: 'gone' } }];
+  await load(await encipherBundle({ entries: [entry('diy', 'DIY', items)] }, []));
+  shareState.importModes.diy = 'replace';
+  const hint = state.saveDiyTimes;
+  await run();
+  assert.equal(shareState.message, '缺 缺少随包音频数据。');
   assert.equal(shareState.importing, false);
   assert.equal(shareState.importCompleted, false);
-  assert.deepEqual(names(store.getCategoryList('diy')), ['先']);
+  assert.equal(store.getCategoryList('diy'), before, 'the board keeps its own list object');
+  assert.deepEqual(store.getCategoryList('diy').map((slot) => ({ ...slot })), snapshot);
   assert.equal(state.saveDiyTimes, hint);
   assert.equal(wrap().querySelector('[data-share-action="confirm-import"]').disabled, false);
+});
+
+test('another file loaded during a run is refused; the run keeps its own bundle', async () => {
+  const first = [{ ...plainItem('一'), sourceKind: 'local', local: { attachmentId: 'a' } }, { ...plainItem('二'), sourceKind: 'local', local: { attachmentId: 'b' } }];
+  const second = [{ ...plainItem('甲'), sourceKind: 'local', local: { attachmentId: 'a' } }];
+  const data = (textValue) => Buffer.from(textValue).toString('base64');
+  fillCategory(store, 'hm', []);
+  await load(await encipherBundle({ entries: [entry('hm', '喊麦', first)] }, [{ id: 'a', data: data('first-a') }, { id: 'b', data: data('first-b') }]), 'one.pellow');
+  const other = bundleFile(await encipherBundle({ entries: [entry('hm', '别的', second)] }, [{ id: 'a', data: data('second-a') }, { id: 'b', data: data('second-b') }]), 'two.pellow');
+  saved.length = 0;
+  shareState.step = 2;
+  const running = share.applyImportedBundle();
+  await until(() => saved.length === 1);
+  await share.loadShareBundleFile(other);
+  assert.equal(document.querySelector('.toast-item')?.textContent, '正在导入备份包，请等待导入完成后再载入其他文件。');
+  await running;
+  assert.equal(shareState.importFileName, 'one.pellow');
+  assert.deepEqual(saved.map((request) => Buffer.from(request.bytes).toString()), ['first-a', 'first-b']);
+  assert.deepEqual(names(store.getCategoryList('hm')), ['一', '二']);
+});
+
+test('an imported recording keeps no path outside the media folder', async () => {
+  const recordings = [
+    { id: 'rec-1', name: '远', src: '../../../../etc/passwd', mediaPath: '../../secret.webm', filePath: '/etc/shadow', audioUrl: 'file:///etc/hosts' },
+    { id: 'rec-2', name: '近', src: 'recordings/2-near.webm', mediaPath: 'recordings/2-near.webm' },
+  ];
+  const placed = [];
+  const original = page.pageHooks.importRecordingPayload;
+  page.installPageHooks({ importRecordingPayload: (payload) => { placed.push(payload); return true; } });
+  try {
+    await load(plain([entry('recordings', '录音机历史', recordings, 'recording')]));
+    await run();
+  } finally {
+    page.installPageHooks({ importRecordingPayload: original });
+  }
+  assert.deepEqual(placed.map((item) => [item.src, item.mediaPath, item.filePath, item.audioUrl]), [
+    ['passwd', '', '', ''],
+    ['recordings/2-near.webm', 'recordings/2-near.webm', '', ''],
+  ]);
 });
 
 test('nothing selected is refused; a bundle\'s text is never markup', async () => {

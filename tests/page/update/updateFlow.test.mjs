@@ -12,6 +12,7 @@ const { state, host } = page;
 const { runAppUpdateCheck } = await importUi('update/updateCheck.js');
 const { updaterRuntime } = await importUi('update/installHint.js');
 const { READ_ONLY_MAC_TEXT, OLD_CORE_TEXT } = await importUi('update/updateText.js');
+const { formatDateTime } = await importUi('shell/timeFormat.js');
 await page.pageHooks.bindAppUpdateEvents();
 
 // The update fields as a fresh page has them, taken before any test runs.
@@ -83,7 +84,8 @@ test('a manual check reports its outcome in the section and a toast', async () =
 });
 
 test('an offered version is shown and, when postponed, not offered again automatically', async () => {
-  answers.check_for_app_update = offer({ notes: '<b>新</b>\n\n第二行', pubDate: '2026-03-01 10:20:00.0 +00:00:00' });
+  // The release date in the native side's own form, offset included.
+  answers.check_for_app_update = offer({ notes: '<b>新</b>\n\n第二行', pubDate: '2026-03-01 18:20:00.0 +08:00:00' });
   const manual = runAppUpdateCheck({ manual: true });
   await settle();
   assert.equal(panel().querySelector('[data-settings-action="check-app-update"]').disabled, true, 'no second check while asking');
@@ -97,7 +99,8 @@ test('an offered version is shown and, when postponed, not offered again automat
   assert.ok(highlight.textContent.includes('v1.2.0'));
   assert.equal(highlight.querySelector('b'), null, 'notes are text');
   assert.equal(highlight.querySelector('.settings-update-notes').innerHTML, '&lt;b&gt;新&lt;/b&gt;<br>第二行');
-  assert.ok(highlight.textContent.includes('发布时间：--'), 'an unreadable date shows --');
+  const shown = formatDateTime(new Date(Date.UTC(2026, 2, 1, 10, 20)));
+  assert.ok(highlight.textContent.includes(`发布时间：${shown}`), highlight.textContent);
   assert.equal(invoked('install_app_update'), 0);
 
   await runAppUpdateCheck({ manual: false });

@@ -54,3 +54,17 @@ test('the client platform is read from the navigator', () => {
   ];
   for (const [nav, expected] of cases) assert.equal(getClientPlatformId(nav), expected, nav.platform);
 });
+
+test('the native release date text is read with its offset; other texts are not dates', async () => {
+  const { parseReleaseDateText } = await importUi('update/releaseDate.js');
+  const cases = [
+    ['2025-03-01 8:30:00.0 +00:00:00', '2025-03-01T08:30:00.000Z'],
+    ['2025-03-01 18:05:09.25 +08:00:00', '2025-03-01T10:05:09.250Z'],
+    ['2024-12-31 23:59:59.5 -05:30:00', '2025-01-01T05:29:59.500Z'],
+    ['2025-03-01 0:00:00.123456789 +00:00:30', '2025-02-28T23:59:30.123Z'],
+  ];
+  for (const [text, iso] of cases) assert.equal(parseReleaseDateText(text)?.toISOString(), iso, text);
+  for (const text of ['', null, '2025-03-01', '2025-03-01T08:30:00Z', '2025-13-01 8:30:00.0 +00:00:00x']) {
+    assert.equal(parseReleaseDateText(text), null, String(text));
+  }
+});

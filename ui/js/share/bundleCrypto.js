@@ -1,7 +1,19 @@
 // Opening the manifest of an enciphered bundle with the web view's crypto:
 // PBKDF2-SHA-256 from the shared pass phrase, AES-GCM with the tag at the end.
-import { SHARE_BUNDLE_CRYPTO_SECRET, SHARE_BUNDLE_CRYPTO_ITERATIONS } from '../shell/constants.js';
+import { SHARE_BUNDLE_CRYPTO_ITERATIONS } from '../shell/constants.js';
+import { hasNativeInvoke, invokeNative } from '../shell/bridge.js';
 import { decodeBase64ToArrayBuffer } from '../playback/nativeBytes.js';
+
+const NO_CRYPTO_TEXT = '当前环境不支持加密导出。';
+
+// The pass phrase is one setting of the native side, which the writer uses
+// too; the page asks for it rather than keeping a copy that could differ.
+async function bundlePassphrase() {
+  if (!hasNativeInvoke()) throw new Error(NO_CRYPTO_TEXT);
+  const passphrase = await invokeNative('get_share_bundle_passphrase');
+  if (typeof passphrase !== 'string' || !passphrase) throw new Error(NO_CRYPTO_TEXT);
+  return passphrase;
+}
 
 export function getShareCrypto() {
   const subtle = globalThis.crypto?.subtle;
@@ -10,9 +22,9 @@ export function getShareCrypto() {
 
 export async function deriveShareBundleKey(saltBytes) {
   const subtle = getShareCrypto();
-  if (!subtle) throw new Error('当前环境不支持加密导出。');
+  if (!subtle) throw new Error(NO_CRYPTO_TEXT);
   const material = await subtle.importKey(
-    'raw', new TextEncoder().encode(SHARE_BUNDLE_CRYPTO_SECRET), 'PBKDF2', false, ['deriveKey'],
+    'raw', new TextEncoder().encode(await bundlePassphrase()), 'PBKDF2', false, ['deriveKey'],
   );
   return subtle.deriveKey(
     { name: 'PBKDF2', hash: 'SHA-256', salt: saltBytes, iterations: SHARE_BUNDLE_CRYPTO_ITERATIONS },

@@ -2,6 +2,7 @@
 // as it is, an enciphered one through its decrypted manifest.
 import { SHARE_BUNDLE_FORMAT_V2, SHARE_IMPORT_MODE_APPEND } from '../shell/constants.js';
 import { pageHooks } from '../shell/pageHooks.js';
+import { showToast } from '../shell/toasts.js';
 import { shareState, createIdMap } from './shareState.js';
 import { decryptShareBundleManifest } from './bundleCrypto.js';
 import { getImportEntryTarget, loadedBundleMessage } from './importMapping.js';
@@ -39,8 +40,16 @@ function usableEntries(bundle) {
   return bundle.entries.filter(isRecord);
 }
 
+export const IMPORT_RUNNING_TEXT = '正在导入备份包，请等待导入完成后再载入其他文件。';
+
 export async function loadShareBundleFile(file) {
   if (!file) return;
+  // A run takes its audio from the bundle it started with; another file
+  // loaded meanwhile would mix two bundles.
+  if (shareState.importing) {
+    showToast(IMPORT_RUNNING_TEXT);
+    return;
+  }
   try {
     const { bundle, attachments } = await parseShareBundlePackageText(await file.text());
     if (!isRecord(bundle) || !Array.isArray(bundle.entries)) throw new Error(STRUCTURE_ERROR);

@@ -3,11 +3,10 @@
 // folder or downloaded again, carried audio saved as new media files.
 import { hasNativeInvoke, invokeNative } from '../shell/bridge.js';
 import { getFileNameFromPath } from '../shell/fileNames.js';
-import { saveMediaAsset, resolveMediaAbsolutePath, toFileUrl } from '../store/index.js';
+import { saveMediaAsset, resolveMediaAbsolutePath, toFileUrl, sanitizeMediaPath } from '../store/index.js';
 import { isRemoteAddress } from '../store/addresses.js';
 import { detectAudioMimeType } from '../playback/mimeTypes.js';
-import { decodeBase64ToArrayBuffer, normalizeNativeBytesPayload } from '../playback/nativeBytes.js';
-import { shareState } from './shareState.js';
+import { normalizeNativeBytesPayload } from '../playback/nativeBytes.js';
 import { getShareAttachmentKind } from './shareTargets.js';
 
 const text = (value) => (typeof value === 'string' ? value : '');
@@ -28,9 +27,21 @@ export async function readShareAttachment(filePath) {
   return bytes;
 }
 
-export function normalizeShareImportedPayload(groupType, payload) {
-  const result = { ...payload };
-  if (shareState.includeShortcuts === false) {
+// An item the run leaves out without stopping (its reason goes to the report).
+export class SkippedImportItem extends Error {}
+
+// A recording's file can only be one of this installation's media files: a
+// media path outside the media folder is dropped, and its source keeps no
+// more than a file name (or a path inside "recordings/").
+function confineRecordingPaths(payload) {
+  const src = text(payload.src).replace(/\\/g, '/');
+  const confinedSrc = src.startsWith('recordings/') ? sanitizeMediaPath(src) : getFileNameFromPath(src);
+  return { ...payload, mediaPath: sanitizeMediaPath(payload.mediaPath), src: confinedSrc, audioUrl: '', filePath: '' };
+}
+
+export function normalizeShareImportedPayload(groupType, payload, includeShortcuts = true) {
+  const result = groupType === 'recording' ? confineRecordingPaths(payload) : { ...payload };
+  if (includeShortcuts === false) {
     result.part_shortcut = '';
     result.global_shortcut = '';
   }
@@ -82,17 +93,44 @@ export async function restoreShareCloudPayload(payload, groupType) {
   };
 }
 
-export async function restoreShareLocalPayload(payload, groupType) {
+// Whole 4-character groups, so every piece decodes on its own.
+const ATTACHMENT_PIECE_CHARS = 1 << 22;
+let uploadCounter = 0;
+
+// The attachment's Base64 text goes to the native side as it stands, decoded
+// there: never a list of numbers, and in pieces, because one string of tens
+// of megabytes costs the bridge several times the time and memory.
+async function saveAttachmentMedia(kind, fileName, data) {
+  if (!hasNativeInvoke()) return null;
+  uploadCounter += 1;
+  const uploadId = `${Date.now()}-${uploadCounter}`;
+  try {
+    let answer = null;
+    for (let at = 0; at < data.length; at += ATTACHMENT_PIECE_CHARS) {
+      const last = at + ATTACHMENT_PIECE_CHARS >= data.length;
+      answer = await invokeNative('save_share_attachment', {
+        request: { uploadId, totalChars: data.length, last, kind, fileName, data: data.slice(at, at + ATTACHMENT_PIECE_CHARS) },
+      });
+    }
+    return answer && typeof answer === 'object' ? { mediaPath: text(answer.mediaPath), filePath: text(answer.filePath) } : null;
+  } catch (error) {
+    console.error('save_share_attachment failed', error);
+    return null;
+  }
+}
+
+// attachments: the id map of the bundle being imported.
+export async function restoreShareLocalPayload(payload, groupType, attachments = {}) {
   const local = block(payload.local);
   const name = text(payload.name);
   const id = text(local.attachmentId);
-  const attachments = shareState.importAttachments ?? {};
   const attachment = id && Object.hasOwn(attachments, id) ? attachments[id] : null;
-  if (!attachment || !text(attachment.data)) throw new Error(`${name || '本地音效'} 缺少随包音频数据。`);
+  if (!attachment) throw new Error(`${name || '本地音效'} 缺少随包音频数据。`);
+  // An empty source file is written as empty data: nothing to restore, but
+  // no reason to stop the other items.
+  if (!text(attachment.data)) throw new SkippedImportItem(`${name || '本地音效'} 缺少随包音频数据，已跳过。`);
   const fileName = text(attachment.fileName) || text(local.originalFileName) || `${name || 'asset'}.bin`;
-  const type = text(attachment.mimeType) || detectAudioMimeType(fileName);
-  const blob = new Blob([decodeBase64ToArrayBuffer(attachment.data)], { type });
-  const saved = await saveMediaAsset(text(local.kind) || getShareAttachmentKind(groupType), blob, fileName);
+  const saved = await saveAttachmentMedia(text(local.kind) || getShareAttachmentKind(groupType), fileName, attachment.data);
   if (!saved?.filePath) throw new Error(`${name || '本地音效'} 保存到本地失败。`);
   return {
     ...payload,
@@ -104,7 +142,8 @@ export async function restoreShareLocalPayload(payload, groupType) {
   };
 }
 
-export async function prepareShareImportPayload(entry, payload) {
+// source: { attachments, includeShortcuts } of the bundle being imported.
+export async function prepareShareImportPayload(entry, payload, source = {}) {
   const groupType = entry?.type;
   const item = block(payload);
   // An absolute path from another machine means nothing here (and could name
@@ -115,7 +154,7 @@ export async function prepareShareImportPayload(entry, payload) {
   } else if (item.sourceKind === 'cloud') {
     prepared = await restoreShareCloudPayload(item, groupType);
   } else if (item.sourceKind === 'local') {
-    prepared = await restoreShareLocalPayload(item, groupType);
+    prepared = await restoreShareLocalPayload(item, groupType, source.attachments);
   }
-  return normalizeShareImportedPayload(groupType, prepared);
+  return normalizeShareImportedPayload(groupType, prepared, source.includeShortcuts);
 }

@@ -1,13 +1,17 @@
 // The import run: every selected entry, item by item, into its target, with
-// a report per entry and a summary at the end.
+// a report per entry and a summary at the end. A run works on the bundle,
+// choices and attachments it started with; a category it replaces is built
+// aside and swapped in only when the whole run has succeeded, so a failure
+// part-way leaves it as it was.
 import { MAX_PER_CATEGORY, SHARE_IMPORT_MODE_REPLACE } from '../shell/constants.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { nextUiFrame } from '../shell/uiFrame.js';
 import { state } from '../shell/state.js';
 import {
   categories,
-  insertSoundPayloadIntoCategory,
-  resetSoundCategoryForImport,
+  getCategoryList,
+  insertSoundPayloadIntoList,
+  buildReplacementSlotList,
 } from '../store/index.js';
 import { persistableAudioAddress } from '../store/addresses.js';
 import { createBgmTrack, insertImportedBgmTrack } from '../bgm/index.js';
@@ -22,7 +26,7 @@ import {
   getImportEntryTitle,
 } from './importMapping.js';
 import { createImportedCategory } from './importCategory.js';
-import { prepareShareImportPayload } from './importPayload.js';
+import { prepareShareImportPayload, SkippedImportItem } from './importPayload.js';
 
 const render = () => pageHooks.renderSharePage();
 const entryItems = (entry) => (Array.isArray(entry.items) ? entry.items : []);
@@ -32,9 +36,9 @@ function addNote(report, note) {
   if (!report.note) report.note = note;
 }
 
-function placeBgm(payload) {
+function placeBgm(run, payload) {
   const { index: _ignored, ...fields } = payload;
-  const sourceFileName = shareState.importFileName || (typeof payload.sourceFileName === 'string' ? payload.sourceFileName : '');
+  const sourceFileName = run.fileName || (typeof payload.sourceFileName === 'string' ? payload.sourceFileName : '');
   const name = typeof payload.name === 'string' ? payload.name : '';
   // Addresses from a bundle are kept only when a stored track could keep them.
   insertImportedBgmTrack(createBgmTrack(name, {
@@ -46,16 +50,24 @@ function placeBgm(payload) {
   return true;
 }
 
+// The list the run places a category's items into: its replacement when the
+// run replaces it, else the category's own.
+function placementList(run, categoryId) {
+  if (!categoryId || !categoryExists(categoryId)) return null;
+  return run.replacements.get(categoryId) ?? getCategoryList(categoryId);
+}
+
 // Answers whether the item was placed; notes why when it was not.
-function placeItem(entry, report, categoryId, payload) {
-  if (entry.type === 'sound' && categoryId && categoryExists(categoryId)) {
-    if (insertSoundPayloadIntoCategory(categoryId, payload)) return true;
+function placeItem(run, entry, report, categoryId, payload) {
+  const list = entry.type === 'sound' ? placementList(run, categoryId) : null;
+  if (list) {
+    if (insertSoundPayloadIntoList(list, payload)) return true;
     addNote(report, report.mode === SHARE_IMPORT_MODE_REPLACE
       ? `目标分类最多容纳 ${MAX_PER_CATEGORY} 项，超出部分未导入。`
       : '目标分类已满，超出部分未导入。');
     return false;
   }
-  if (entry.type === 'bgm' && report.target === 'bgm') return placeBgm(payload);
+  if (entry.type === 'bgm' && report.target === 'bgm') return placeBgm(run, payload);
   if (entry.type === 'recording' && report.target === 'recordings' && pageHooks.importRecordingPayload(payload)) return true;
   addNote(report, '目标位置不存在，当前分组未导入。');
   return false;
@@ -65,10 +77,24 @@ function progressMessage(prefix, total) {
   return `${prefix} ${shareState.importProgressCurrent}/${Math.max(1, total)}`;
 }
 
-async function importEntry(entry, total, counters) {
-  const target = getImportEntryTarget(entry);
+// Places one item; answers whether it was placed, noting why when it was not.
+async function importItem(run, entry, report, categoryId, item) {
+  // A list member that is no record carries nothing to place.
+  if (item === null || typeof item !== 'object' || Array.isArray(item)) return false;
+  let payload;
+  try {
+    payload = await prepareShareImportPayload(entry, item, run);
+  } catch (error) {
+    if (!(error instanceof SkippedImportItem)) throw error;
+    addNote(report, error.message);
+    return false;
+  }
+  return placeItem(run, entry, report, categoryId, payload);
+}
+
+async function importEntry(run, { entry, target, mode }, total, counters) {
   const report = {
-    entry, target, mode: getImportEntryMode(entry), imported: 0, skipped: 0, createdCategoryName: '', note: '',
+    entry, target, mode, imported: 0, skipped: 0, createdCategoryName: '', note: '',
   };
   let categoryId = '';
   if (entry.type === 'sound') {
@@ -78,8 +104,10 @@ async function importEntry(entry, total, counters) {
       report.createdCategoryName = created.name;
     } else {
       categoryId = target;
-      if (report.mode === SHARE_IMPORT_MODE_REPLACE && !resetSoundCategoryForImport(target)) {
-        addNote(report, '目标分类不存在。');
+      if (report.mode === SHARE_IMPORT_MODE_REPLACE) {
+        const replacement = buildReplacementSlotList(target);
+        if (replacement) run.replacements.set(target, replacement);
+        else addNote(report, '目标分类不存在。');
       }
     }
   }
@@ -88,9 +116,7 @@ async function importEntry(entry, total, counters) {
     shareState.message = `正在导入 ${counters.processed}/${Math.max(1, total)}：${label}`;
     render();
     await nextUiFrame();
-    // A list member that is no record carries nothing to place.
-    const usable = item !== null && typeof item === 'object' && !Array.isArray(item);
-    if (usable && placeItem(entry, report, categoryId, await prepareShareImportPayload(entry, item))) {
+    if (await importItem(run, entry, report, categoryId, item)) {
       report.imported += 1;
       counters.imported += 1;
     } else {
@@ -117,12 +143,28 @@ function rerenderImportedPage() {
   else if (state.route === 'my-recorder') pageHooks.renderRecorderPage();
 }
 
+// Puts every replacement built by a successful run in place of its category's
+// slots (the same list object, which the board holds).
+function swapInReplacements(run) {
+  for (const [categoryId, replacement] of run.replacements) {
+    const list = getCategoryList(categoryId);
+    if (list) list.splice(0, list.length, ...replacement);
+  }
+}
+
 export async function applyImportedBundle() {
   if (shareState.importCompleted || shareState.importing) {
     render();
     return;
   }
   const entries = (shareState.importBundle?.entries ?? []).filter(isImportEntrySelected);
+  const run = {
+    fileName: shareState.importFileName,
+    attachments: shareState.importAttachments,
+    includeShortcuts: shareState.includeShortcuts,
+    replacements: new Map(),
+  };
+  const plan = entries.map((entry) => ({ entry, target: getImportEntryTarget(entry), mode: getImportEntryMode(entry) }));
   if (entries.length === 0) {
     shareState.message = '请至少选择一个要导入的分组。';
     shareState.importing = false;
@@ -141,7 +183,7 @@ export async function applyImportedBundle() {
   const counters = { processed: 0, imported: 0, skipped: 0 };
   const reports = [];
   try {
-    for (const entry of entries) reports.push(await importEntry(entry, total, counters));
+    for (const step of plan) reports.push(await importEntry(run, step, total, counters));
   } catch (error) {
     shareState.importing = false;
     shareState.importCompleted = false;
@@ -150,6 +192,7 @@ export async function applyImportedBundle() {
     render();
     return;
   }
+  swapInReplacements(run);
   if (counters.imported > 0) pageHooks.bumpBackupHint(counters.imported);
   shareState.importing = false;
   shareState.importCompleted = true;

@@ -10,9 +10,7 @@ export const SOUND_POINTER_DRAG_THRESHOLD = 6;
 
 export const SHARE_BUNDLE_FORMAT_V2 = 'pellow-bundle-v2';
 export const SHARE_BUNDLE_MANIFEST_FORMAT_V2 = 'pellow-bundle-manifest-v2';
-// Must equal the pass phrase of the native bundle writer, or bundles written
-// by the application cannot be read back.
-export const SHARE_BUNDLE_CRYPTO_SECRET = 'PellowDesk-Bundle-Key-v2';
+// The bundle pass phrase is not here: the page asks the native side for it.
 export const SHARE_BUNDLE_CRYPTO_ITERATIONS = 120000;
 export const SHARE_IMPORT_NEW_CATEGORY_PREFIX = '__new__:';
 export const SHARE_IMPORT_MODE_APPEND = 'append';

@@ -67,7 +67,9 @@ export {
   normalizeSoundVolumeText,
 } from './soundRecords.js';
 export { replaceSoundFields, syncMediaReference, buildSoundItemFromPayload } from './soundFields.js';
-export { insertSoundPayloadIntoCategory, resetSoundCategoryForImport } from './slotInsert.js';
+export {
+  insertSoundPayloadIntoCategory, insertSoundPayloadIntoList, resetSoundCategoryForImport, buildReplacementSlotList,
+} from './slotInsert.js';
 export { buildSoundClipboardPayload } from './clipboard.js';
 export { recycleState, createRecycleEntry, pushRecycleEntry, RECYCLE_LIMIT } from './recycle.js';
 export { sanitizeMediaPath, resolveMediaAbsolutePath, toFileUrl, resolveMediaAudioUrl, localFileAddress } from './mediaPaths.js';

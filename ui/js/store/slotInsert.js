@@ -9,7 +9,12 @@ import { buildSoundItemFromPayload, replaceSoundFields } from './soundFields.js'
 // its index), else appended with a new index while the list has room.
 export function insertSoundPayloadIntoCategory(categoryId, payload) {
   const list = getCategoryList(categoryId);
-  if (!list) return false;
+  return list ? insertSoundPayloadIntoList(list, payload) : false;
+}
+
+// The same into a slot list that may not be shown yet (an import builds a
+// replacement aside and swaps it in only when the whole run succeeded).
+export function insertSoundPayloadIntoList(list, payload) {
   const blank = list.find(isBlankSlot);
   if (blank) {
     replaceSoundFields(blank, buildSoundItemFromPayload(payload));
@@ -25,9 +30,18 @@ export function insertSoundPayloadIntoCategory(categoryId, payload) {
 
 export function resetSoundCategoryForImport(categoryId) {
   const list = getCategoryList(categoryId);
-  if (!list) return false;
-  const count = Math.max(BASE_SLOT_COUNT, Math.min(list.length || BASE_SLOT_COUNT, MAX_PER_CATEGORY));
-  list.splice(0, list.length, ...createEmptySlotList(count));
+  const replacement = buildReplacementSlotList(categoryId);
+  if (!list || !replacement) return false;
+  list.splice(0, list.length, ...replacement);
   scheduleAppStoreSave();
   return true;
+}
+
+// The empty slots a category gets when an import replaces its content
+// (new identities, as many as it has, within the bounds); null when the
+// category has no list.
+export function buildReplacementSlotList(categoryId) {
+  const list = getCategoryList(categoryId);
+  if (!list) return null;
+  return createEmptySlotList(Math.max(BASE_SLOT_COUNT, Math.min(list.length || BASE_SLOT_COUNT, MAX_PER_CATEGORY)));
 }

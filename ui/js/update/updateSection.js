@@ -4,6 +4,7 @@
 import { state } from '../shell/state.js';
 import { escapeAttr, escapeHtml } from '../shell/escape.js';
 import { formatDateTime } from '../shell/timeFormat.js';
+import { parseReleaseDateText } from './releaseDate.js';
 import { formatUpdateNotes, getUpdateActionLabel, getUpdateDownloadPercentText, getUpdateStatusTag } from './updateText.js';
 
 function withLineBreaks(text) {
@@ -20,7 +21,7 @@ function offerHighlight() {
   return '<div class="settings-update-highlight">'
     + '<div class="settings-update-highlight-label">发现新版本</div>'
     + `<div class="settings-update-version">v${escapeHtml(state.updateAvailableVersion)}</div>`
-    + `<div class="settings-update-line">发布时间：${escapeHtml(formatDateTime(state.updateAvailablePubDate))}</div>`
+    + `<div class="settings-update-line">发布时间：${escapeHtml(formatDateTime(parseReleaseDateText(state.updateAvailablePubDate)))}</div>`
     + '<div class="settings-update-notes-title">更新说明</div>'
     + `<div class="settings-update-notes">${withLineBreaks(formatUpdateNotes(state.updateAvailableNotes))}</div>`
     + '</div>';
