@@ -84,3 +84,12 @@ export async function startCloudPage({ snapshot = null, manifest = SAMPLE_MANIFE
 }
 
 export { drain, toastTexts };
+
+// Empty slots in every category and an empty playlist.
+export async function emptyBoard(page) {
+  for (const id of Object.keys(page.store.soundsByCategory)) {
+    page.store.soundsByCategory[id].splice(0, Infinity, ...page.store.createEmptySlotList());
+  }
+  const { bgmState } = await importUi('bgm/index.js');
+  bgmState.playlist.splice(0);
+}

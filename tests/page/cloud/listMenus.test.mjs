@@ -2,7 +2,7 @@
 // inside the window, entries and their actions, copies to the clipboard.
 import { test, before, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { startCloudPage, drain, toastTexts } from './cloudHarness.mjs';
+import { startCloudPage, emptyBoard, drain, toastTexts } from './cloudHarness.mjs';
 import { click, importUi } from '../helpers/pageDom.mjs';
 
 let page;
@@ -21,12 +21,12 @@ before(async () => {
   });
 });
 
-beforeEach(() => {
+beforeEach(async () => {
   const { cloudState, createDownloadEntry, getCloudItemById } = page.cloud;
   cloudState.downloads = [createDownloadEntry(getCloudItemById('c2'), { id: 'd2', downloadStatus: 'completed', targetCategory: 'game' })];
   cloudState.downloadedIds = new Set(['c2']);
   copied.length = 0;
-  for (const id of Object.keys(page.store.soundsByCategory)) page.store.soundsByCategory[id].splice(0, Infinity, ...page.store.createEmptySlotList());
+  await emptyBoard(page);
 });
 
 test('the menu box of 208 x 240 stays 10 px inside the window', () => {

@@ -2,7 +2,7 @@
 // across pages, and deletion that empties slots and removes tracks.
 import { test, before, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { startCloudPage, drain, toastTexts } from './cloudHarness.mjs';
+import { startCloudPage, emptyBoard, drain, toastTexts } from './cloudHarness.mjs';
 import { click, importUi } from '../helpers/pageDom.mjs';
 
 let page;
@@ -22,10 +22,9 @@ before(async () => {
 });
 
 // c1 downloaded and used by two slots and a track; x7 used only by a slot.
-beforeEach(() => {
+beforeEach(async () => {
   const { cloudState, createDownloadEntry, getCloudItemById } = page.cloud;
-  for (const id of Object.keys(page.store.soundsByCategory)) page.store.soundsByCategory[id].splice(0, Infinity, ...page.store.createEmptySlotList());
-  bgm.bgmState.playlist.splice(0);
+  await emptyBoard(page);
   cloudState.downloads = [
     createDownloadEntry(getCloudItemById('c1'), { id: 'd1', downloadStatus: 'completed', mediaPath: 'misc/1-haha.mp3' }),
     createDownloadEntry(getCloudItemById('c2'), { id: 'd2', downloadStatus: 'downloading' }),

@@ -2,7 +2,7 @@
 // and how it stacks above the management modal.
 import { test, before, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { startCloudPage, drain, toastTexts, MEDIA_ROOT } from './cloudHarness.mjs';
+import { startCloudPage, emptyBoard, drain, toastTexts, MEDIA_ROOT } from './cloudHarness.mjs';
 import { click, importUi } from '../helpers/pageDom.mjs';
 
 let page;
@@ -17,7 +17,7 @@ before(async () => {
 });
 
 // c1 and c2 are downloaded (c1 with a file), c3 is not.
-beforeEach(() => {
+beforeEach(async () => {
   const { cloudState, createDownloadEntry, getCloudItemById } = page.cloud;
   cloudState.downloads = [
     createDownloadEntry(getCloudItemById('c1'), { id: 'd1', downloadStatus: 'completed', mediaPath: 'misc/1-haha.mp3', filePath: `${MEDIA_ROOT}/misc/1-haha.mp3` }),
@@ -25,10 +25,7 @@ beforeEach(() => {
   ];
   cloudState.downloadedIds = new Set(['c1', 'c2']);
   Object.assign(cloudState, { selectedIds: [], showSetModal: false, setModalTargetId: null, showManageModal: false });
-  for (const id of Object.keys(page.store.soundsByCategory)) {
-    page.store.soundsByCategory[id].splice(0, Infinity, ...page.store.createEmptySlotList());
-  }
-  bgm.bgmState.playlist.splice(0);
+  await emptyBoard(page);
   page.state.category = 'host';
   page.cloud.renderCloudPage();
 });
@@ -60,7 +57,7 @@ test('one target: the hint names it, the current category is chosen, and it land
   assert.equal(q('[data-cloud-set-overlay]'), null);
 });
 
-test('outcomes for sounds, tracks and mixed selections', () => {
+test('outcomes for sounds, tracks and mixed selections', async () => {
   const cases = [
     { selection: ['c1', 'c2'], into: 'life', toast: '已将 2 个音效设置到 生活。', slots: 2, tracks: 0 },
     { selection: ['d1', 'usage-c2'], into: 'bgm', toast: '已将 2 个音效添加到背景音乐。', slots: 0, tracks: 2 },
@@ -68,8 +65,7 @@ test('outcomes for sounds, tracks and mixed selections', () => {
     { selection: ['c3'], into: 'bgm', toast: '设置失败，请确保音效已下载且目标分类未满。', slots: 0, tracks: 0 },
   ];
   for (const { selection, into, toast, slots, tracks } of cases) {
-    for (const id of Object.keys(page.store.soundsByCategory)) page.store.soundsByCategory[id].splice(0, Infinity, ...page.store.createEmptySlotList());
-    bgm.bgmState.playlist.splice(0);
+    await emptyBoard(page);
     page.cloud.cloudState.selectedIds = [...selection];
     page.cloud.openSetModal(selection[0]);
     assert.equal(q('.set-hint').textContent, `将选中的 ${selection.length} 个音效设置到：`);
