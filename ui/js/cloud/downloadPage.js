@@ -8,7 +8,7 @@ import { cloudState, getCloudCategoryTitle, getCloudCurrentItem } from './cloudS
 import { formatCloudDurationLabel } from './durations.js';
 import { renderCloudPlayer } from './cloudPlayer.js';
 import {
-  DOWNLOAD_FILTERS, DOWNLOAD_SORTS, targetTitle, isEntrySet, getVisibleDownloadItems, getDownloadListItems,
+  DOWNLOAD_FILTERS, DOWNLOAD_SORTS, targetTitle, isEntrySet, getVisibleDownloadItems,
   getDownloadPagedItems, getDownloadOverview, getCloudTotalImportedCount,
 } from './downloadList.js';
 import { bindDownloadPageEvents } from './downloadPageEvents.js';
@@ -151,7 +151,7 @@ export function renderDownloadSoundsPage() {
   const paged = getDownloadPagedItems();
   root.innerHTML = `<div class="download-page">
     ${headMarkup()}
-    ${resultCards(getDownloadListItems().length)}
+    ${resultCards(paged.total)}
     ${summaryStrip()}
     ${filterBar()}
     ${tableMarkup(paged)}

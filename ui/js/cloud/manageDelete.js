@@ -6,7 +6,9 @@ import { showCustomConfirm } from '../shell/dialogs.js';
 import { getCategoryTitle } from '../shell/categoryTitle.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { emptySlotInPlace } from '../board/slotOperations.js';
-import { removeBgmTrack } from '../bgm/playlist.js';
+import { removeBgmTrack, sameTrackIndex } from '../bgm/playlist.js';
+import { bgmState } from '../bgm/bgmState.js';
+import { syncBgmCurrent } from '../bgm/player.js';
 import { cloudState } from './cloudState.js';
 import { removeDownloadItem } from './categoryImport.js';
 import { setCloudStatus, quoted } from './cloudStatus.js';
@@ -21,7 +23,12 @@ function clearCloudUses(cloudId) {
     emptySlotInPlace(slot);
     if (wasCurrent) pageHooks.stopCurrentSound();
   }
-  for (const track of tracks) removeBgmTrack(track.index);
+  for (const track of tracks) {
+    // The player moves on to the first remaining track, loaded without playing.
+    const wasCurrent = sameTrackIndex(bgmState.currentId, track.index);
+    removeBgmTrack(track.index);
+    if (wasCurrent) syncBgmCurrent(bgmState.playlist[0] || null, false);
+  }
   cloudState.downloadedIds.delete(cloudId);
 }
 
