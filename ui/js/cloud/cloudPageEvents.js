@@ -1,12 +1,12 @@
 // Handlers of the cloud page, bound once on its region: the page is redrawn
 // often, so every control is found by its data attribute at event time.
 import { scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { dom } from '../shell/dom.js';
 import { setCloudStatus } from './cloudStatus.js';
 import { cloudState, getCloudItemById } from './cloudState.js';
 import { queueCloudDownload } from './downloadQueue.js';
 import { copyCloudItem } from './cloudCopy.js';
 import { getVisibleCloudItems } from './visibleItems.js';
-import { dom } from '../shell/dom.js';
 import { previewCloudItem } from './cloudPlayer.js';
 import { handleCloudPlayerClick, handleCloudPlayerValue } from './cloudPlayerEvents.js';
 import { openSetModal, closeSetModal, confirmSetModal, syncCloudSetModal } from './setModal.js';
@@ -18,7 +18,6 @@ import { deleteManageRow, deleteSelectedManageRows } from './manageDelete.js';
 import { openCloudContextMenu } from './cloudContextMenu.js';
 import { bindRegionOnce } from './regionEvents.js';
 import { renderCloudPage, renderCloudPagePreservingTableScroll, debounceRenderCloudPage } from './cloudPage.js';
-
 
 function firstSelectedLibraryId() {
   const first = cloudState.selectedIds[0];
