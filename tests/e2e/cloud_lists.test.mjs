@@ -155,6 +155,22 @@ test('the download menu\'s "设置到" puts the sound on the board, and it plays
   await inPage('(await import("./js/playback/soundEngine.js")).stopCurrentSound();');
 });
 
+test('the cloud menu opens at a right-click on a row and copies to the system clipboard', async () => {
+  await inPage('routing.setRoute("cloud-sounds");');
+  const clipboard = () => env.x11('xclip', ['-o', '-selection', 'clipboard']);
+  for (const [action, expected] of [['copy-name', '丙'], ['copy-source', 'http://cdn.pellow.invalid/pellow_desk/s2.mp3']]) {
+    await rightClick('#cloud-wrap [data-cloud-row="s2"] .cloud-name');
+    await find(`#sound-context-menu [data-cloud-menu-action="${action}"]`).click();
+    await waitFor(() => {
+      try {
+        return clipboard() === expected;
+      } catch {
+        return false;
+      }
+    }, `${expected} on the clipboard`, 5000);
+  }
+});
+
 test('the management modal deletes a sound after listing its use, and its slot is emptied', async () => {
   await inPage('routing.setRoute("cloud-sounds");');
   await find('#cloud-wrap [data-cloud-action="open-manage"]').click();
