@@ -3,7 +3,7 @@
 import { test, before, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { startCloudPage, drain, toastTexts } from './cloudHarness.mjs';
-import { click } from '../helpers/pageDom.mjs';
+import { click, importUi } from '../helpers/pageDom.mjs';
 
 let page;
 const root = () => page.dom.downloadWrap;
@@ -127,7 +127,11 @@ test('试听 loads the entry into the download player and turns into 暂停试�
   assert.equal(control('[data-download-action="play"][data-download-id="d5"]').textContent, '试听');
 });
 
-test('the route renders the list instead of the empty placeholder', () => {
+test('the route renders the list instead of the empty placeholder; a search hit opens it on page one', async () => {
+  const { pageHooks } = await importUi('shell/pageHooks.js');
+  page.cloud.cloudState.downloadPage = 2;
+  pageHooks.resetDownloadListPage();
+  assert.equal(page.cloud.cloudState.downloadPage, 1);
   page.routing.setRoute('cloud-sounds');
   page.routing.setRoute('download-sounds');
   assert.equal(root().querySelector('.page-empty-state'), null);
