@@ -47,11 +47,7 @@ function declaredLength(response) {
 async function readChunks(response, watchdog, onProgress) {
   const expected = declaredLength(response);
   if (expected !== null && expected > DOWNLOAD_SIZE_CAP) throw tooLarge();
-  if (!response.body || typeof response.body.getReader !== 'function') {
-    const buffer = await Promise.race([response.arrayBuffer(), watchdog.stall]);
-    if (buffer.byteLength > DOWNLOAD_SIZE_CAP) throw tooLarge();
-    return [new Uint8Array(buffer)];
-  }
+  if (!response.body || typeof response.body.getReader !== 'function') throw new Error('服务器没有返回文件内容');
   const reader = response.body.getReader();
   const chunks = [];
   let received = 0;
