@@ -45,8 +45,7 @@ function fakeFetch(server, calls) {
 export async function startCloudPage({ snapshot = null, manifest = SAMPLE_MANIFEST, manifestText = null, server = {}, failSave = false } = {}) {
   const saved = [];
   let clock = 1700000000000;
-  const host = createFakeDeskHost({
-    answers: {
+  const answers = {
       load_app_store: { snapshot, appDataDir: '/home/u/.config/pellow-desk', mediaRoot: MEDIA_ROOT, builtinMusicRoot: '', builtinIconsRoot: '' },
       read_cloud_manifest_encrypted: () => manifestText ?? scramble(JSON.stringify(manifest)),
       save_media_asset: ({ request }) => {
@@ -59,8 +58,9 @@ export async function startCloudPage({ snapshot = null, manifest = SAMPLE_MANIFE
       },
       read_audio_file_base64: ({ request }) => ({ base64: Buffer.from(request.path).toString('base64') }),
       sync_global_shortcuts: { registered: [], failed: [] },
-    },
-  });
+  };
+  // Tests may replace an answer while the page runs.
+  const host = createFakeDeskHost({ answers });
   const jsdom = installPageDom({ deskHost: host });
   const fetchCalls = [];
   globalThis.fetch = fakeFetch(server, fetchCalls);
@@ -80,7 +80,16 @@ export async function startCloudPage({ snapshot = null, manifest = SAMPLE_MANIFE
   const { dom } = await importUi('shell/dom.js');
   const routing = await importUi('shell/routing.js');
   state.operationConfirmEnabled = false;
-  return { host, jsdom, window: jsdom.window, document: jsdom.window.document, cloud, store, state, dom, routing, saved, fetchCalls, cloudAudio };
+  return { host, answers, jsdom, window: jsdom.window, document: jsdom.window.document, cloud, store, state, dom, routing, saved, fetchCalls, cloudAudio };
 }
 
 export { drain, toastTexts };
+
+// Empty slots in every category and an empty playlist.
+export async function emptyBoard(page) {
+  for (const id of Object.keys(page.store.soundsByCategory)) {
+    page.store.soundsByCategory[id].splice(0, Infinity, ...page.store.createEmptySlotList());
+  }
+  const { bgmState } = await importUi('bgm/index.js');
+  bgmState.playlist.splice(0);
+}

@@ -5,6 +5,7 @@ import { getCategoryTitle } from '../shell/categoryTitle.js';
 import { insertSoundPayloadIntoCategory } from '../store/index.js';
 import { cloudState, getCloudItemById, getDownloadItemById } from './cloudState.js';
 import { queueCloudDownload } from './downloadQueue.js';
+import { syncCloudCurrent } from './cloudPlayer.js';
 import { setCloudStatus, quoted, rerenderCloudRoute } from './cloudStatus.js';
 
 export function importCloudPayloadToCategory(payload, categoryId) {
@@ -69,13 +70,11 @@ export function importDownloadItem(downloadId) {
   return true;
 }
 
-export function removeDownloadItem(downloadId, { onCurrentRemoved } = {}) {
+export function removeDownloadItem(downloadId) {
   const index = cloudState.downloads.findIndex((entry) => entry.id === downloadId);
   if (index < 0) return;
   const [entry] = cloudState.downloads.splice(index, 1);
-  if (cloudState.currentId === entry.id && typeof onCurrentRemoved === 'function') {
-    onCurrentRemoved(cloudState.downloads[0] ?? null);
-  }
+  if (cloudState.currentId === entry.id) syncCloudCurrent(cloudState.downloads[0] ?? null, false);
   setCloudStatus(`已从下载音效中移除 ${quoted(entry.name)}。`);
   scheduleAppStoreSave();
   rerenderCloudRoute();

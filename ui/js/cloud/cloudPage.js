@@ -5,6 +5,8 @@ import { cloudState } from './cloudState.js';
 import { renderCloudLeftMenu, renderCloudTable } from './cloudTable.js';
 import { renderCloudPlayer } from './cloudPlayer.js';
 import { renderDownloadPopover } from './downloadPopover.js';
+import { renderManageModal } from './manageModal.js';
+import { renderSetModal } from './setModal.js';
 import { bindCloudPageEvents } from './cloudPageEvents.js';
 
 const SEARCH_RENDER_DELAY_MS = 300;
@@ -58,6 +60,8 @@ export function renderCloudPage({ preserveLeftMenuScroll = true, preserveTableBo
     <div class="cloud-content">${renderCloudLeftMenu()}<div class="cloud-table-slot" data-cloud-table-slot>${renderCloudTable()}</div></div>
     ${renderCloudPlayer('cloud')}
     ${renderDownloadPopover()}
+    ${renderManageModal()}
+    ${renderSetModal()}
   </div>`;
   afterFrame(() => {
     if (preserveLeftMenuScroll) writeScroll(root, '[data-cloud-left-menu]', menuScroll);

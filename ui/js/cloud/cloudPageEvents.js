@@ -1,22 +1,43 @@
 // Handlers of the cloud page, bound once on its region: the page is redrawn
 // often, so every control is found by its data attribute at event time.
 import { scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { dom } from '../shell/dom.js';
 import { setCloudStatus } from './cloudStatus.js';
 import { cloudState, getCloudItemById } from './cloudState.js';
 import { queueCloudDownload } from './downloadQueue.js';
 import { copyCloudItem } from './cloudCopy.js';
 import { getVisibleCloudItems } from './visibleItems.js';
+import { previewCloudItem } from './cloudPlayer.js';
+import { handleCloudPlayerClick, handleCloudPlayerValue } from './cloudPlayerEvents.js';
+import { openSetModal, closeSetModal, confirmSetModal, syncCloudSetModal } from './setModal.js';
 import {
-  previewCloudItem, toggleCloudPlayer, stepCloudPlayer, seekCloudPlayer, setCloudPreviewVolume,
-} from './cloudPlayer.js';
+  redrawManageModal, openManageModal, closeManageModal, toggleManageSelection, toggleManageSelectAll,
+  stepManagePage, previewManageRow, setFromManageRow,
+} from './manageActions.js';
+import { deleteManageRow, deleteSelectedManageRows } from './manageDelete.js';
+import { openCloudContextMenu } from './cloudContextMenu.js';
+import { bindRegionOnce } from './regionEvents.js';
 import { renderCloudPage, renderCloudPagePreservingTableScroll, debounceRenderCloudPage } from './cloudPage.js';
 
-const bound = new WeakSet();
+function firstSelectedLibraryId() {
+  const first = cloudState.selectedIds[0];
+  return first && getCloudItemById(first) ? first : null;
+}
 
-function openSetModal(cloudId) {
-  cloudState.showSetModal = true;
-  cloudState.setModalTargetId = cloudId;
-  renderCloudPagePreservingTableScroll();
+function selectedSetCategory() {
+  return dom.cloudWrap?.querySelector('[data-cloud-set-category]')?.value || 'diy';
+}
+
+function afterSetConfirmed() {
+  syncCloudSetModal();
+  if (!(cloudState.showManageModal && redrawManageModal())) renderCloudPagePreservingTableScroll();
+}
+
+function withRedraw(run) {
+  return (id) => {
+    run(id);
+    renderCloudPagePreservingTableScroll();
+  };
 }
 
 const ACTIONS = {
@@ -27,7 +48,9 @@ const ACTIONS = {
   },
   play: (id) => previewCloudItem(id),
   set: (id) => openSetModal(id),
-  'batch-set': () => openSetModal(null),
+  'batch-set': () => openSetModal(firstSelectedLibraryId()),
+  'set-close': () => closeSetModal(),
+  'set-confirm': () => confirmSetModal(selectedSetCategory(), { onRedraw: afterSetConfirmed }),
   'copy-url': (id) => copyCloudItem(id),
   'prev-page'() {
     cloudState.page = Math.max(1, cloudState.page - 1);
@@ -52,16 +75,31 @@ const ACTIONS = {
     scheduleAppStoreSave();
     renderCloudPagePreservingTableScroll();
   },
-  'open-manage'() {
-    cloudState.showManageModal = true;
-    cloudState.showDownloadPopover = false;
-    cloudState.selectedIds = [];
-    renderCloudPagePreservingTableScroll();
-  },
-  'player-toggle': () => toggleCloudPlayer(),
-  'player-prev': () => stepCloudPlayer(-1),
-  'player-next': () => stepCloudPlayer(1),
+  'open-manage': withRedraw(openManageModal),
+  'close-manage': withRedraw(closeManageModal),
+  'manage-select-page': withRedraw(toggleManageSelectAll),
+  'manage-prev': withRedraw(() => stepManagePage(-1)),
+  'manage-next': withRedraw(() => stepManagePage(1)),
+  'manage-play': (id) => previewManageRow(id),
+  'manage-set': (id) => setFromManageRow(id),
+  'manage-delete': (id) => deleteManageRow(id),
+  'manage-delete-selected': () => deleteSelectedManageRows(),
 };
+
+// A click on an overlay itself (outside its box) closes that modal; the
+// management modal only while no set modal stands above it.
+function closeByOverlay(target) {
+  if (target.hasAttribute('data-cloud-set-overlay')) {
+    closeSetModal();
+    return true;
+  }
+  if (target.hasAttribute('data-cloud-manage-overlay') && !cloudState.showSetModal) {
+    closeManageModal();
+    renderCloudPagePreservingTableScroll();
+    return true;
+  }
+  return false;
+}
 
 function selectCategory(categoryId) {
   cloudState.activeCategory = categoryId;
@@ -91,12 +129,7 @@ function toggleSelectAll() {
 function onClick(event) {
   const target = event.target;
   if (!target || typeof target.closest !== 'function') return;
-  const progress = target.closest('[data-cloud-player-progress]');
-  if (progress) {
-    const box = progress.getBoundingClientRect();
-    if (box.width > 0) seekCloudPlayer((event.clientX - box.left) / box.width);
-    return;
-  }
+  if (closeByOverlay(target) || handleCloudPlayerClick(target, event)) return;
   const category = target.closest('[data-cloud-category]');
   if (category) {
     selectCategory(category.getAttribute('data-cloud-category'));
@@ -113,11 +146,15 @@ function onChange(event) {
   if (!target || typeof target.hasAttribute !== 'function') return;
   if (target.hasAttribute('data-cloud-select')) toggleSelection(target.getAttribute('data-cloud-select'));
   else if (target.hasAttribute('data-cloud-select-all')) toggleSelectAll();
+  else if (target.hasAttribute('data-cloud-manage-select')) {
+    toggleManageSelection(target.getAttribute('data-cloud-manage-select'));
+    renderCloudPagePreservingTableScroll();
+  }
   else if (target.hasAttribute('data-cloud-downloaded-only')) {
     cloudState.showDownloadedOnly = Boolean(target.checked);
     cloudState.page = 1;
     renderCloudPage();
-  } else if (target.hasAttribute('data-cloud-volume')) setCloudPreviewVolume(target.value);
+  } else handleCloudPlayerValue(target);
 }
 
 function onInput(event) {
@@ -126,13 +163,20 @@ function onInput(event) {
   if (target.hasAttribute('data-cloud-search')) {
     cloudState.searchQuery = target.value;
     debounceRenderCloudPage();
-  } else if (target.hasAttribute('data-cloud-volume')) setCloudPreviewVolume(target.value);
+  } else handleCloudPlayerValue(target);
+}
+
+// A right-click on a table row opens the cloud menu for the id of the row's
+// first action button.
+function onContextMenu(event) {
+  const row = event.target?.closest?.('[data-cloud-row]');
+  if (!row) return;
+  const id = row.querySelector('[data-cloud-action][data-cloud-id]')?.getAttribute('data-cloud-id');
+  if (!id) return;
+  event.preventDefault();
+  openCloudContextMenu('cloud', id, event.clientX, event.clientY);
 }
 
 export function bindCloudPageEvents(root) {
-  if (bound.has(root)) return;
-  bound.add(root);
-  root.addEventListener('click', onClick);
-  root.addEventListener('change', onChange);
-  root.addEventListener('input', onInput);
+  bindRegionOnce(root, { click: onClick, change: onChange, input: onInput, contextmenu: onContextMenu });
 }

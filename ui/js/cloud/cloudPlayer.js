@@ -53,6 +53,18 @@ function updateRows(root) {
   }
 }
 
+function updateDownloadRows(root) {
+  for (const row of root.querySelectorAll('[data-download-row]')) {
+    const id = row.getAttribute('data-download-row');
+    row.classList.toggle('active', cloudState.currentId === id);
+    const button = row.querySelector('.download-play-btn');
+    if (!button) continue;
+    const playing = cloudState.isPlaying && cloudState.currentId === id;
+    button.textContent = playing ? '暂停试听' : '试听';
+    button.classList.toggle('active', playing);
+  }
+}
+
 export function updateCloudPlayer() {
   for (const root of playerRoots()) {
     for (const player of root.querySelectorAll('[data-cloud-player]')) {
@@ -64,6 +76,7 @@ export function updateCloudPlayer() {
       toggle.classList.toggle('active', cloudState.isPlaying);
     }
     updateRows(root);
+    updateDownloadRows(root);
   }
 }
 
@@ -91,7 +104,13 @@ async function managedSource(entry, item) {
   }
 }
 
+// Each load takes a token; a load whose source arrives after a later choice
+// is dropped, so the last choice wins.
+let loadToken = 0;
+
 export async function syncCloudCurrent(item, shouldPlay = true) {
+  loadToken += 1;
+  const token = loadToken;
   if (!item) {
     emptyPlayer();
     updateCloudPlayer();
@@ -104,6 +123,7 @@ export async function syncCloudCurrent(item, shouldPlay = true) {
   let source = (entry && resolveCloudOriginUrl(entry)) || resolveCloudOriginUrl(item) || item.audioUrl || '';
   if (entry) {
     const managed = await managedSource(entry, item);
+    if (token !== loadToken) return;
     if (managed) source = managed;
   }
   cloudAudio.src = source;

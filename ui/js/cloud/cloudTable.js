@@ -1,6 +1,7 @@
 // The left menu of cloud categories and the paged table of cloud sounds.
 import { escapeHtml, escapeAttr } from '../shell/escape.js';
-import { cloudState } from './cloudState.js';
+import { cloudState, findDownloadByCloudId } from './cloudState.js';
+import { downloadButtonState } from './downloadButton.js';
 import { formatCloudDurationLabel } from './durations.js';
 import { buildCloudUsageMap } from './references.js';
 import { getVisibleCloudItems, countCloudCategoryItems, currentCloudPage, CLOUD_PAGE_SIZE } from './visibleItems.js';
@@ -21,9 +22,17 @@ function isPlayingItem(item) {
   return cloudState.currentId === item.id && cloudState.isPlaying;
 }
 
-function actionButton(action, id, label, title = '', extraClass = '') {
+function actionButton(action, id, label, title = '', extraClass = '', extraAttrs = '') {
   const titleAttr = title ? ` title="${escapeAttr(title)}"` : '';
-  return `<button type="button" class="cloud-action-btn${extraClass}" data-cloud-action="${action}" data-cloud-id="${escapeAttr(id)}"${titleAttr}>${escapeHtml(label)}</button>`;
+  return `<button type="button" class="cloud-action-btn${extraClass}" data-cloud-action="${action}" data-cloud-id="${escapeAttr(id)}"${titleAttr}${extraAttrs}>${escapeHtml(label)}</button>`;
+}
+
+// A running or failed download keeps its progress or "重试" across redraws.
+function downloadButton(item) {
+  const look = downloadButtonState(findDownloadByCloudId(item.id));
+  const running = look.progress !== null;
+  const attrs = `${running ? ` style="--download-progress:${look.progress}%"` : ''}${look.disabled ? ' disabled' : ''}`;
+  return actionButton('download', item.id, look.label, '下载', running ? ' downloading' : '', attrs);
 }
 
 function rowMarkup(item, position, usageMap) {
@@ -40,7 +49,7 @@ function rowMarkup(item, position, usageMap) {
     actions.push(actionButton('set', item.id, '设置', '设置到音效菜单'), actionButton('copy-url', item.id, '复制', '复制'));
     actions.push(actionButton('play', item.id, '已下载', '', ' downloaded'));
   } else {
-    actions.push(actionButton('download', item.id, '下载', '下载'));
+    actions.push(downloadButton(item));
   }
   return `<tr class="${classes}" data-cloud-row="${escapeAttr(item.id)}">
     <td><input type="checkbox" data-cloud-select="${escapeAttr(item.id)}"${selected ? ' checked' : ''}${downloaded ? '' : ' disabled'}></td>

@@ -1,13 +1,27 @@
 // Live progress of a download in the cloud table and the popover, without a
 // full re-render.
 import { dom } from '../shell/dom.js';
-import { escapeAttr } from '../shell/escape.js';
 import { updateDownloadPopover } from './downloadPopover.js';
 
+// Compared as attribute values, not through a selector: an id may hold
+// quotes or backslashes.
 function findDownloadButton(cloudId) {
   const root = dom.cloudWrap;
-  if (!root || typeof root.querySelector !== 'function') return null;
-  return root.querySelector(`button[data-cloud-action="download"][data-cloud-id="${escapeAttr(cloudId)}"]`);
+  if (!root || typeof root.querySelectorAll !== 'function') return null;
+  for (const button of root.querySelectorAll('button[data-cloud-action="download"][data-cloud-id]')) {
+    if (button.getAttribute('data-cloud-id') === cloudId) return button;
+  }
+  return null;
+}
+
+// Text and look of a not yet downloaded item's button, as the entry stands.
+export function downloadButtonState(entry) {
+  if (entry?.downloadStatus === 'downloading') {
+    const progress = Number(entry.downloadProgress) || 0;
+    return { label: `${progress}%`, progress, disabled: true };
+  }
+  if (entry?.downloadStatus === 'failed') return { label: '重试', progress: null, disabled: false };
+  return { label: '下载', progress: null, disabled: false };
 }
 
 function clearProgress(button) {
@@ -54,17 +68,17 @@ function markCompleted(button, cloudId) {
 export function updateDownloadUI(entry) {
   const button = findDownloadButton(entry.sourceCloudId);
   if (button) {
-    if (entry.downloadStatus === 'downloading') {
-      button.style.setProperty('--download-progress', `${entry.downloadProgress}%`);
-      button.classList.add('downloading');
-      button.textContent = `${entry.downloadProgress}%`;
-      button.disabled = true;
-    } else if (entry.downloadStatus === 'completed') {
+    if (entry.downloadStatus === 'completed') {
       markCompleted(button, entry.sourceCloudId);
-    } else if (entry.downloadStatus === 'failed') {
+    } else if (entry.downloadStatus === 'downloading' || entry.downloadStatus === 'failed') {
+      const look = downloadButtonState(entry);
       clearProgress(button);
-      button.textContent = '重试';
-      button.disabled = false;
+      if (look.progress !== null) {
+        button.style.setProperty('--download-progress', `${look.progress}%`);
+        button.classList.add('downloading');
+      }
+      button.textContent = look.label;
+      button.disabled = look.disabled;
     }
   }
   updateDownloadPopover();

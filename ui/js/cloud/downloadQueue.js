@@ -1,42 +1,37 @@
 // Queueing a cloud sound for download and streaming it into the media folder.
-import { scheduleAppStoreSave, pageHooks } from '../shell/pageHooks.js';
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { getFileNameFromPath, stripImportedFilePrefix } from '../shell/fileNames.js';
 import { saveMediaAsset } from '../store/index.js';
 import { cloudState, getCloudItemById, findDownloadByCloudId } from './cloudState.js';
 import { createDownloadEntry } from './downloadEntry.js';
 import { setCloudStatus, quoted } from './cloudStatus.js';
 import { updateDownloadUI } from './downloadButton.js';
+import { fetchCappedBody } from './downloadStream.js';
 
-async function readBody(response, entry) {
-  const expected = Number.parseInt(response.headers.get('Content-Length') ?? '', 10);
-  if (!response.body || typeof response.body.getReader !== 'function') {
-    return [new Uint8Array(await response.arrayBuffer())];
-  }
-  const reader = response.body.getReader();
-  const chunks = [];
-  let received = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    chunks.push(value);
-    received += value.length;
-    if (Number.isFinite(expected) && expected > 0) {
-      entry.downloadProgress = Math.min(100, Math.round((received / expected) * 100));
-      updateDownloadUI(entry);
-    }
-  }
-  return chunks;
+// Entries whose download runs in this page; any other entry that is not
+// completed can be started again.
+const running = new Set();
+
+export function isDownloadRunning(entry) {
+  return running.has(entry);
+}
+
+function showProgress(entry, received, expected) {
+  if (!(expected > 0)) return;
+  entry.downloadProgress = Math.min(100, Math.round((received / expected) * 100));
+  updateDownloadUI(entry);
 }
 
 export async function startDownload(entry) {
+  running.add(entry);
   entry.downloadStatus = 'downloading';
   entry.downloadProgress = 0;
   updateDownloadUI(entry);
+  scheduleAppStoreSave();
   try {
-    const response = await fetch(entry.audioUrl);
-    if (!response.ok) throw new Error(`HTTP error! status: ${response.status}`);
-    const chunks = await readBody(response, entry);
+    const chunks = await fetchCappedBody(entry.audioUrl, (received, expected) => showProgress(entry, received, expected));
     const blob = new Blob(chunks);
+    chunks.length = 0;
     const fileName = getFileNameFromPath(String(entry.audioUrl).split('/').pop() || '');
     entry.sourceFileName = stripImportedFilePrefix(fileName);
     const saved = await saveMediaAsset('cloud', blob, fileName);
@@ -53,9 +48,16 @@ export async function startDownload(entry) {
     entry.downloadProgress = 0;
     setCloudStatus(`${quoted(entry.name)} 下载失败：${error?.message ?? error}`);
   } finally {
+    running.delete(entry);
     updateDownloadUI(entry);
     scheduleAppStoreSave();
   }
+}
+
+// A failed entry, or one left waiting without a running download (repaired
+// from a reference, or cut off by a restart), starts again.
+function canRestart(entry) {
+  return entry.downloadStatus !== 'completed' && !running.has(entry);
 }
 
 export function queueCloudDownload(cloudId) {
@@ -63,14 +65,13 @@ export function queueCloudDownload(cloudId) {
   if (!item) return null;
   const existing = findDownloadByCloudId(cloudId);
   if (existing) {
-    if (existing.downloadStatus === 'failed') startDownload(existing);
+    if (canRestart(existing)) startDownload(existing);
     else setCloudStatus(`${quoted(existing.name)} 已在下载音效列表中。`);
     return existing;
   }
   const entry = createDownloadEntry(item, { targetCategory: item.targetCategory });
   cloudState.downloads.unshift(entry);
   cloudState.downloadPage = 1;
-  pageHooks.resetDownloadListPage();
   setCloudStatus(`已加入下载音效：${quoted(item.name)}。`);
   scheduleAppStoreSave();
   startDownload(entry);

@@ -8,8 +8,9 @@ import { getCloudOriginUrlById } from './cloudAddresses.js';
 import { reconcileCloudDownloadsFromReferences } from './repair.js';
 import { redownloadCloudItemToLocal } from './redownload.js';
 import { renderCloudPage } from './cloudPage.js';
+import { renderDownloadSoundsPage } from './downloadPage.js';
 import { bindCloudAudioEvents } from './cloudPlayer.js';
-import { getCloudCategoryTitle } from './cloudState.js';
+import { cloudState, getCloudCategoryTitle } from './cloudState.js';
 import {
   listCloudItems, listDownloadEntries, showCloudItemFromSearch, cloudPreviewItemName,
 } from './searchSources.js';
@@ -22,6 +23,10 @@ installPageHooks({
   initCloudLibrary: initCloudLibraryFromManifest,
   refreshCloudLibraryIfNeeded,
   renderCloudPage: () => renderCloudPage(),
+  renderDownloadSoundsPage,
+  resetDownloadListPage: () => {
+    cloudState.downloadPage = 1;
+  },
   bindCloudAudioEvents,
   resolveCloudIdOriginUrl: getCloudOriginUrlById,
   reconcileCloudDownloadsFromReferences,
@@ -55,3 +60,12 @@ export { renderCloudPage, renderCloudPagePreservingTableScroll, debounceRenderCl
 export { renderCloudPlayer, updateCloudPlayer, syncCloudCurrent } from './cloudPlayer.js';
 export { setCloudStatus } from './cloudStatus.js';
 export { getCloudSetModalContext, resolveCloudSelectionSourceId } from './setContext.js';
+export { renderDownloadSoundsPage } from './downloadPage.js';
+export {
+  getVisibleDownloadItems, getDownloadPagedItems, getDownloadOverview, getCloudTotalImportedCount,
+} from './downloadList.js';
+export { renderManageModal } from './manageModal.js';
+export { buildManageRows } from './manageRows.js';
+export { renderSetModal, syncCloudSetModal, openSetModal, confirmSetModal } from './setModal.js';
+export { buildCloudContextMenu, openCloudContextMenu, cloudMenuEntries, CLOUD_MENU_BOX } from './cloudContextMenu.js';
+export { DOWNLOAD_STALL_MS, DOWNLOAD_SIZE_CAP, setDownloadStallMsForTest } from './downloadLimits.js';

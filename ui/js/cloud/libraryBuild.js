@@ -1,7 +1,6 @@
 // Builds the cloud categories and library from the manifest, and reloads it
 // when a cloud page opens while the library is still empty.
-import { scheduleAppStoreSave, pageHooks } from '../shell/pageHooks.js';
-import { state } from '../shell/state.js';
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { storeRuntime } from '../store/index.js';
 import { CDN_BASE, HOT_CATEGORY, cloudCategoryFromName } from './categoryTable.js';
 import { cloudState } from './cloudState.js';
@@ -10,6 +9,7 @@ import { resolveCloudDurationSeconds } from './durations.js';
 import { loadCloudManifest } from './manifestLoad.js';
 import { reconcileCloudDownloadsFromReferences } from './repair.js';
 import { applyLibraryMeta } from './snapshotSection.js';
+import { rerenderCloudRoute } from './cloudStatus.js';
 
 const randomWhole = (limit) => Math.floor(Math.random() * limit);
 
@@ -55,7 +55,8 @@ export async function initCloudLibraryFromManifest() {
     else storeRuntime.needsRepairSave = true;
   }
   console.log(`Loaded ${library.length} sounds from ${categories.length - 1} categories`);
-  if (state.route === 'cloud-sounds') pageHooks.renderCloudPage();
+  // The download page shows cloud category titles too.
+  rerenderCloudRoute();
 }
 
 export function cloudLibraryNeedsDurationRefresh() {

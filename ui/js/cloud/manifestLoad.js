@@ -26,10 +26,18 @@ async function fromNative(key) {
   }
 }
 
+// The page's own asset server answers a missing file with the start page;
+// only a successful answer that is not a page can be the manifest.
+function isManifestAnswer(response) {
+  if (!response.ok) return false;
+  const type = String(response.headers.get('Content-Type') ?? '').toLowerCase();
+  return !type.includes('html');
+}
+
 async function fromPath(path, key) {
   try {
     const response = await fetch(path);
-    if (!response.ok) return null;
+    if (!isManifestAnswer(response)) return null;
     const text = xorDecrypt(await response.text(), key);
     if (!text) return null;
     return JSON.parse(text);

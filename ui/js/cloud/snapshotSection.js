@@ -37,6 +37,13 @@ export function collectCloudSection() {
 
 const textOf = (value) => (typeof value === 'string' ? value : '');
 
+// No download runs across a restart: an entry stored while waiting or
+// downloading comes back failed, so that queueing it again retries it.
+function restoredStatus(record) {
+  const status = textOf(record.downloadStatus);
+  return status === 'completed' ? { downloadStatus: status, downloadProgress: 100 } : { downloadStatus: 'failed', downloadProgress: 0 };
+}
+
 // A stored file is always found through its media path; a path or local
 // address written into the data is never trusted.
 export function entryFromStored(record) {
@@ -62,8 +69,7 @@ export function entryFromStored(record) {
     downloadedAt: textOf(record.downloadedAt),
     importedCount: toFiniteNumber(record.importedCount) ?? 0,
     lastImportCategory: textOf(record.lastImportCategory),
-    downloadStatus: textOf(record.downloadStatus),
-    downloadProgress: clamp(toFiniteNumber(record.downloadProgress) ?? 0, 0, 100),
+    ...restoredStatus(record),
     src: textOf(record.src),
     mediaPath,
     filePath: resolveMediaAbsolutePath(mediaPath),
