@@ -31,7 +31,7 @@ constexpr KnownCommand kAllCommands[] = {
     {"read_audio_file_bytes", CommandThread::Main},
     {"read_audio_file_base64", CommandThread::Main},
     {"sync_global_shortcuts", CommandThread::Main},
-    {"read_audio_waveform", CommandThread::Main},
+    {"read_audio_waveform", CommandThread::Task},
     {"get_music_sources", CommandThread::Main},
     {"search_music", CommandThread::Task},
     {"download_music", CommandThread::Task},
