@@ -11,4 +11,9 @@ namespace pellow::waveform {
 void append_mono_means(const float* interleaved, std::size_t sample_count, std::size_t channels,
                        std::vector<float>& mono);
 
+// The same for planar samples: `planes` holds one array of `frames` samples
+// per channel.
+void append_planar_mono_means(const float* const* planes, std::size_t frames, std::size_t channels,
+                              std::vector<float>& mono);
+
 }  // namespace pellow::waveform
