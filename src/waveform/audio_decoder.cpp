@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
 
 #include "waveform/audio_file_input.hpp"
 #include "waveform/av_handles.hpp"
@@ -96,10 +97,10 @@ CodecHandle open_decoder(const AVStream& track) {
 
 class MonoCollector {
  public:
-  MonoCollector(AVCodecContext& decoder, const AVStream& track, std::uint64_t end_discard,
-                const MonoSinkChooser& choose_sink)
-      : decoder_(decoder), track_(track), end_discard_(end_discard), choose_sink_(choose_sink),
-        frame_(av_frame_alloc()) {
+  MonoCollector(AVCodecContext& decoder, const AVStream& track, bool counts_whole_packets,
+                std::uint64_t end_discard, const MonoSinkChooser& choose_sink)
+      : decoder_(decoder), track_(track), counts_whole_packets_(counts_whole_packets), end_discard_(end_discard),
+        choose_sink_(choose_sink), frame_(av_frame_alloc()) {
     if (!frame_) throw WaveformError(kDecodePrefix + av_error_text(AVERROR(ENOMEM)));
   }
 
@@ -146,7 +147,7 @@ class MonoCollector {
     const int rate = frame.sample_rate > 0 ? frame.sample_rate : decoder_.sample_rate;
     // Without a rate or channels the samples cannot be placed in time.
     if (rate <= 0 || frame.ch_layout.nb_channels <= 0) return;
-    if (!sink_) sink_ = &choose_sink_(announced_frames(rate));
+    if (!sink_) sink_ = &choose_sink_(announced_frames(rate, frame.nb_samples));
     decoded_any_ = true;
     length_.sample_rate = static_cast<std::uint32_t>(rate);
     const auto channels = static_cast<std::size_t>(frame.ch_layout.nb_channels);
@@ -170,15 +171,22 @@ class MonoCollector {
 
   // The track's length at the first packet's rate, less what gapless
   // trimming removes; 0 when the container gives no length.
-  std::uint64_t announced_frames(int rate) const {
-    if (track_.duration == AV_NOPTS_VALUE || track_.duration <= 0) return 0;
-    const std::int64_t frames = av_rescale_q(track_.duration, track_.time_base, AVRational{1, rate});
+  std::uint64_t announced_frames(int rate, int packet_frames) const {
+    std::int64_t frames = 0;
+    if (counts_whole_packets_ && track_.nb_frames > 0) {
+      // The decoder gives every packet whole, whatever the edit list says.
+      frames = track_.nb_frames * packet_frames;
+    } else if (track_.duration != AV_NOPTS_VALUE && track_.duration > 0) {
+      frames = av_rescale_q(track_.duration, track_.time_base, AVRational{1, rate});
+    }
+    if (frames <= 0) return 0;
     const std::int64_t trimmed = frames - static_cast<std::int64_t>(start_skip_ + end_discard_);
     return trimmed > 0 ? static_cast<std::uint64_t>(trimmed) : 0;
   }
 
   AVCodecContext& decoder_;
   const AVStream& track_;
+  const bool counts_whole_packets_;
   const std::uint64_t end_discard_;
   const MonoSinkChooser& choose_sink_;
   FrameHandle frame_;
@@ -209,7 +217,11 @@ DecodedLength decode_audio_samples(const std::string& path, const MonoSinkChoose
   CodecHandle decoder = open_decoder(*track);
   const std::uint64_t end_discard =
       track->codecpar->codec_id == AV_CODEC_ID_MP3 ? mp3_end_discard(input.head()) : 0;
-  MonoCollector collector(*decoder, *track, end_discard, choose_sink);
+  // An AAC track's length in MP4 leaves out the end its edit list cuts,
+  // which the decoder still gives: every packet whole, one frame size each.
+  const bool whole_aac_packets = track->codecpar->codec_id == AV_CODEC_ID_AAC &&
+                                 std::string_view(container->iformat->name).find("mp4") != std::string_view::npos;
+  MonoCollector collector(*decoder, *track, whole_aac_packets, end_discard, choose_sink);
   PacketHandle packet(av_packet_alloc());
   if (!packet) throw WaveformError(kReadPrefix + av_error_text(AVERROR(ENOMEM)));
 
