@@ -96,14 +96,20 @@ test('unfolding the card draws the native waveform of a real file', async () => 
 
 test('dragging the end handle with the pointer cuts the sound; after saving only that range is heard', async () => {
   await unfoldWaveform(1, '原生波形');
-  const box = await app.executeScript('return document.getElementById("editor-wave-track").getBoundingClientRect().toJSON()');
-  const handle = await byId('editor-wave-end-handle');
-  // The handle's visible half lies inside the track's right edge; release at 30 %.
+  const box = await app.executeScript(`
+    const track = document.getElementById('editor-wave-track');
+    track.scrollIntoView({ block: 'center' });
+    return track.getBoundingClientRect().toJSON();`);
+  // The end handle sits on the track's right edge, half of it clipped: press
+  // on its visible half and release at 30 % of the track.
+  const y = Math.round(box.top + box.height / 2);
+  const at = (x) => ({ origin: 'viewport', x: Math.round(x), y });
+  assert.equal(await app.executeScript('return document.elementFromPoint(arguments[0], arguments[1]).id', Math.round(box.right - 3), y), 'editor-wave-end-handle');
   await app.actions({ async: true })
-    .move({ origin: handle, x: -3, y: 0 })
+    .move(at(box.right - 3))
     .press()
-    .move({ origin: handle, x: -40, y: 0, duration: 80 })
-    .move({ origin: 'viewport', x: Math.round(box.left + box.width * 0.3), y: Math.round(box.top + box.height / 2), duration: 120 })
+    .move({ ...at(box.right - 40), duration: 80 })
+    .move({ ...at(box.left + box.width * 0.3), duration: 120 })
     .release()
     .perform();
   const end = Number(await value('edit-cut-end'));
