@@ -9,27 +9,14 @@
 // the page would hold its thread and delay the event) and read afterwards.
 // Usage: node bench/hotkeys-page/press_to_handler.mjs [presses]   (build the app first;
 // PELLOW_BINARY names the binary)
-import { spawn } from 'node:child_process';
-import { createInterface } from 'node:readline';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { startEnvironment, mainWindowId, waitFor, delay } from '../../tests/e2e/lib/app.mjs';
+import { inPage, bindRecordedGlobalHotkey, openOtherWindowAndSender, stopProcesses } from './globalHotkeyRig.mjs';
 
 const presses = Number(process.argv[2]) || 200;
 const warmup = 10;
 // Longer than the page's 120 ms duplicate window, as a person would press.
 const PRESS_GAP_MS = 150;
 const COMBINATION = { page: 'Ctrl+Alt+Y', keysyms: 'Control_L+Alt_L+y' };
-const here = path.dirname(fileURLToPath(import.meta.url));
-
-function inPage(app, code, ...args) {
-  return app.executeAsyncScript(`
-    const done = arguments[arguments.length - 1];
-    const args = Array.prototype.slice.call(arguments, 0, -1);
-    Promise.all([import('./js/hotkeys/index.js'), import('./js/shell/state.js'), import('./js/shell/pageHooks.js')])
-      .then(async ([hotkeys, { state }, { installPageHooks }]) => { ${code} })
-      .then((value) => done(value), (error) => done({ error: String(error) }));`, ...args);
-}
 
 function summarise(samples) {
   const sorted = [...samples].sort((a, b) => a - b);
@@ -42,26 +29,10 @@ let other;
 let sender;
 try {
   const app = await env.launch();
-  await waitFor(async () => inPage(app, 'return Boolean(hotkeys.shortcutRuntime.unlisten);'), 'the hotkey subscription');
-  // The start-up sync may still be in flight; the scheduled one follows it.
-  await inPage(app, `
-    window.__handled = [];
-    installPageHooks({ toggleBgmPlayback: () => { window.__handled.push(performance.timeOrigin + performance.now()); } });
-    state.shortcutType = 'global';
-    state.appShortcuts.bgm_toggle = args[0];
-    hotkeys.scheduleGlobalShortcutSync();`, COMBINATION.page);
-  await waitFor(async () => String(await inPage(app, 'return hotkeys.shortcutRuntime.lastSyncedPayload;')).includes(COMBINATION.page), 'the hotkey to be registered');
-
-  const xenv = { ...process.env, DISPLAY: env.display };
-  other = spawn('xmessage', ['-name', 'bench-other', '-geometry', '300x80+600+500', 'another program'], { env: xenv, stdio: 'ignore' });
-  let otherId = '';
-  await waitFor(() => {
-    try { otherId = env.x11('xdotool', ['search', '--classname', 'bench-other']).trim().split('\n').pop(); } catch { otherId = ''; }
-    return Boolean(otherId);
-  }, 'the other window');
-
-  sender = spawn('python3', [path.join(here, '../playback-page/xtest_input.py')], { env: xenv, stdio: ['pipe', 'pipe', 'inherit'] });
-  const sentTimes = createInterface({ input: sender.stdout })[Symbol.asyncIterator]();
+  await bindRecordedGlobalHotkey(app, COMBINATION.page);
+  const rig = await openOtherWindowAndSender(env);
+  ({ other, sender } = rig);
+  const { otherId, sentTimes } = rig;
 
   // The page clock is coarse; a floored reading stands for the middle of its step.
   const resolution = await inPage(app, `
@@ -95,8 +66,6 @@ try {
   report('application focused', await measure(mainWindowId(env)));
   console.log(`(page clock resolution ${Number.isFinite(resolution) ? fmt(resolution) : 'unknown'}: a floored reading counts as the middle of its step)`);
 } finally {
-  sender?.stdin.end();
-  if (sender && sender.exitCode === null) sender.kill('SIGTERM');
-  if (other && other.exitCode === null) other.kill('SIGTERM');
+  stopProcesses(sender, other);
   await env.stop();
 }

@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
 
 #include "waveform/audio_file_input.hpp"
 #include "waveform/av_handles.hpp"
 #include "waveform/float_converter.hpp"
 #include "waveform/mono_mixdown.hpp"
+#include "waveform/mp3_info_tag.hpp"
 #include "waveform/waveform_error.hpp"
 
 extern "C" {
 #include <libavutil/dict.h>
-#include <libavutil/log.h>
+#include <libavutil/intreadwrite.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/log.h>
 }
 
 namespace pellow::waveform {
@@ -94,10 +97,20 @@ CodecHandle open_decoder(const AVStream& track) {
 
 class MonoCollector {
  public:
-  MonoCollector(AVCodecContext& decoder, std::size_t expected_frames)
-      : decoder_(decoder), frame_(av_frame_alloc()) {
+  MonoCollector(AVCodecContext& decoder, const AVStream& track, bool counts_whole_packets,
+                std::uint64_t end_discard, const MonoSinkChooser& choose_sink)
+      : decoder_(decoder), track_(track), counts_whole_packets_(counts_whole_packets), end_discard_(end_discard),
+        choose_sink_(choose_sink), frame_(av_frame_alloc()) {
     if (!frame_) throw WaveformError(kDecodePrefix + av_error_text(AVERROR(ENOMEM)));
-    signal_.mono.reserve(expected_frames);
+  }
+
+  // The samples the first packet says the decoder drops at the start.
+  void note_start_skip(const AVPacket& packet) {
+    if (seen_first_packet_) return;
+    seen_first_packet_ = true;
+    std::size_t size = 0;
+    const std::uint8_t* data = av_packet_get_side_data(&packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+    if (data && size >= 4) start_skip_ = AV_RL32(data);
   }
 
   // Feeds one packet (nullptr drains the decoder). Answers false once the
@@ -112,7 +125,7 @@ class MonoCollector {
     return drain();
   }
 
-  MonoSignal take() { return std::move(signal_); }
+  DecodedLength length() const { return length_; }
   bool decoded_any() const { return decoded_any_; }
 
  private:
@@ -134,30 +147,57 @@ class MonoCollector {
     const int rate = frame.sample_rate > 0 ? frame.sample_rate : decoder_.sample_rate;
     // Without a rate or channels the samples cannot be placed in time.
     if (rate <= 0 || frame.ch_layout.nb_channels <= 0) return;
+    if (!sink_) sink_ = &choose_sink_(announced_frames(rate, frame.nb_samples));
     decoded_any_ = true;
-    signal_.sample_rate = static_cast<std::uint32_t>(rate);
-    const std::vector<float>& samples = converter_.convert(frame, kDecodePrefix);
-    append_mono_means(samples.data(), samples.size(), static_cast<std::size_t>(frame.ch_layout.nb_channels),
-                      signal_.mono);
+    length_.sample_rate = static_cast<std::uint32_t>(rate);
+    const auto channels = static_cast<std::size_t>(frame.ch_layout.nb_channels);
+    const auto frames = static_cast<std::size_t>(std::max(0, frame.nb_samples));
+    packet_mono_.clear();
+    // Float samples, the usual output of lossy decoders, are read in place;
+    // other formats are converted first.
+    if (frame.format == AV_SAMPLE_FMT_FLTP) {
+      append_planar_mono_means(reinterpret_cast<const float* const*>(frame.extended_data), frames, channels,
+                               packet_mono_);
+    } else if (frame.format == AV_SAMPLE_FMT_FLT) {
+      append_mono_means(reinterpret_cast<const float*>(frame.extended_data[0]), frames * channels, channels,
+                        packet_mono_);
+    } else {
+      const std::vector<float>& samples = converter_.convert(frame, kDecodePrefix);
+      append_mono_means(samples.data(), samples.size(), channels, packet_mono_);
+    }
+    sink_->add(packet_mono_.data(), packet_mono_.size());
+    length_.frames += packet_mono_.size();
+  }
+
+  // The track's length at the first packet's rate, less what gapless
+  // trimming removes; 0 when the container gives no length.
+  std::uint64_t announced_frames(int rate, int packet_frames) const {
+    std::int64_t frames = 0;
+    if (counts_whole_packets_ && track_.nb_frames > 0) {
+      // The decoder gives every packet whole, whatever the edit list says.
+      frames = track_.nb_frames * packet_frames;
+    } else if (track_.duration != AV_NOPTS_VALUE && track_.duration > 0) {
+      frames = av_rescale_q(track_.duration, track_.time_base, AVRational{1, rate});
+    }
+    if (frames <= 0) return 0;
+    const std::int64_t trimmed = frames - static_cast<std::int64_t>(start_skip_ + end_discard_);
+    return trimmed > 0 ? static_cast<std::uint64_t>(trimmed) : 0;
   }
 
   AVCodecContext& decoder_;
+  const AVStream& track_;
+  const bool counts_whole_packets_;
+  const std::uint64_t end_discard_;
+  const MonoSinkChooser& choose_sink_;
   FrameHandle frame_;
   FloatConverter converter_;
-  MonoSignal signal_;
+  std::vector<float> packet_mono_;
+  MonoSink* sink_ = nullptr;
+  DecodedLength length_;
+  std::uint64_t start_skip_ = 0;
+  bool seen_first_packet_ = false;
   bool decoded_any_ = false;
 };
-
-// Room for the frames the container announces, so a long file is not copied
-// over and over while its series grows. Only a hint: a header may lie, so a
-// claim beyond 20 minutes at 48 kHz reserves no more than that.
-std::size_t expected_frames(const AVStream& track) {
-  constexpr std::int64_t kMostReserved = std::int64_t{48000} * 1200;
-  const int rate = track.codecpar->sample_rate;
-  if (rate <= 0 || track.duration == AV_NOPTS_VALUE || track.duration <= 0) return 0;
-  const std::int64_t frames = av_rescale_q(track.duration, track.time_base, AVRational{1, rate});
-  return frames <= 0 ? 0 : static_cast<std::size_t>(std::min(frames + rate, kMostReserved));
-}
 
 bool at_end_of_input(int rc, const AVFormatContext& container) {
   // A file cut short reads as its end, not as a failure.
@@ -166,7 +206,7 @@ bool at_end_of_input(int rc, const AVFormatContext& container) {
 
 }  // namespace
 
-MonoSignal decode_audio_samples(const std::string& path) {
+DecodedLength decode_audio_samples(const std::string& path, const MonoSinkChooser& choose_sink) {
   // Broken user files are answered to the page; FFmpeg's own chatter about
   // them on standard error helps nobody.
   static std::once_flag quiet;
@@ -175,7 +215,13 @@ MonoSignal decode_audio_samples(const std::string& path) {
   FormatHandle container = open_container(path, input.io());
   const AVStream* track = choose_track(*container);
   CodecHandle decoder = open_decoder(*track);
-  MonoCollector collector(*decoder, expected_frames(*track));
+  const std::uint64_t end_discard =
+      track->codecpar->codec_id == AV_CODEC_ID_MP3 ? mp3_end_discard(input.head()) : 0;
+  // An AAC track's length in MP4 leaves out the end its edit list cuts,
+  // which the decoder still gives: every packet whole, one frame size each.
+  const bool whole_aac_packets = track->codecpar->codec_id == AV_CODEC_ID_AAC &&
+                                 std::string_view(container->iformat->name).find("mp4") != std::string_view::npos;
+  MonoCollector collector(*decoder, *track, whole_aac_packets, end_discard, choose_sink);
   PacketHandle packet(av_packet_alloc());
   if (!packet) throw WaveformError(kReadPrefix + av_error_text(AVERROR(ENOMEM)));
 
@@ -186,16 +232,19 @@ MonoSignal decode_audio_samples(const std::string& path) {
       if (at_end_of_input(rc, *container)) break;
       throw WaveformError(kReadPrefix + av_error_text(rc));
     }
-    if (packet->stream_index == track->index) decoding = collector.feed(packet.get());
+    if (packet->stream_index == track->index) {
+      collector.note_start_skip(*packet);
+      decoding = collector.feed(packet.get());
+    }
     av_packet_unref(packet.get());
   }
   // Decoders that hold frames back give them up when drained.
   if (decoding) collector.feed(nullptr);
 
   if (!collector.decoded_any()) throw WaveformError("unable to determine audio sample rate");
-  MonoSignal signal = collector.take();
-  if (signal.mono.empty()) throw WaveformError("no decodable audio samples found");
-  return signal;
+  const DecodedLength length = collector.length();
+  if (length.frames == 0) throw WaveformError("no decodable audio samples found");
+  return length;
 }
 
 }  // namespace pellow::waveform

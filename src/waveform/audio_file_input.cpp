@@ -78,6 +78,18 @@ AudioFileInput::AudioFileInput(const std::string& path) {
   }
 }
 
+std::string AudioFileInput::head() const {
+  std::string bytes(kReadBufferBytes, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n > 0) got += static_cast<std::size_t>(n);
+    else if (n == 0 || errno != EINTR) break;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
 AudioFileInput::~AudioFileInput() {
   if (io_) av_freep(&io_->buffer);
   avio_context_free(&io_);

@@ -17,6 +17,8 @@ class AudioFileInput {
   AudioFileInput& operator=(const AudioFileInput&) = delete;
 
   AVIOContext* io() const { return io_; }
+  // Up to the first 64 KiB of the file, read without moving the reader.
+  std::string head() const;
 
  private:
   int fd_ = -1;

@@ -9,39 +9,13 @@ namespace pellow::waveform {
 namespace {
 
 constexpr float kRmsGain = 1.18f;
-constexpr std::uint64_t kSamplesPerBucketVisit = 256;
 constexpr float kFloor = 0.04f;
-
-float bucket_level(const std::vector<float>& mono, std::uint64_t start, std::uint64_t end) {
-  const std::uint64_t length = end - start;
-  const std::uint64_t stride = std::max<std::uint64_t>(1, length / kSamplesPerBucketVisit);
-  float peak = 0.0f;
-  float sum_squares = 0.0f;
-  std::uint64_t visited = 0;
-  for (std::uint64_t at = start; at < end; at += stride) {
-    const float v = mono[at];
-    peak = std::fmax(peak, v);
-    sum_squares += v * v;
-    ++visited;
-  }
-  const float rms = std::sqrt(sum_squares / static_cast<float>(visited)) * kRmsGain;
-  return std::fmax(rms, peak);
-}
 
 }  // namespace
 
-std::vector<float> bucket_levels(const std::vector<float>& mono, std::size_t bucket_count) {
-  const std::uint64_t n = mono.size();
-  const std::uint64_t b = bucket_count;
-  std::vector<float> levels;
-  if (n == 0 || b == 0) return levels;
-  levels.reserve(bucket_count);
-  for (std::uint64_t i = 0; i < b; ++i) {
-    const std::uint64_t start = n * i / b;
-    const std::uint64_t end = std::min(n, std::max(start + 1, n * (i + 1) / b));
-    levels.push_back(bucket_level(mono, start, end));
-  }
-  return levels;
+float bucket_level_of(float peak, float sum_squares, std::uint64_t visited) {
+  const float rms = std::sqrt(sum_squares / static_cast<float>(visited)) * kRmsGain;
+  return std::fmax(rms, peak);
 }
 
 std::vector<float> smooth_once(const std::vector<float>& values) {

@@ -42,7 +42,9 @@ Json answer_waveform(CommandArgs& args) {
 }  // namespace
 
 void register_waveform_commands(CommandTable& table) {
-  table.add("read_audio_waveform", CommandThread::Main, answer_waveform);
+  // A whole file takes seconds to decode: on a worker, so the window, the
+  // players and the hotkeys never wait for it.
+  table.add("read_audio_waveform", CommandThread::Task, answer_waveform);
 }
 
 }  // namespace pellow

@@ -3,7 +3,7 @@
 
 namespace pellow {
 
-// read_audio_waveform; decodes a whole file on the main thread.
+// read_audio_waveform; decodes a whole file on a worker thread.
 void register_waveform_commands(CommandTable& table);
 
 }  // namespace pellow

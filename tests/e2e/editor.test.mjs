@@ -4,65 +4,37 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { mkdirSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
+import { readFileSync, existsSync } from 'node:fs';
 import { Key } from 'selenium-webdriver';
 import { startEnvironment, waitFor } from './lib/app.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
+import {
+  storedSlot, mediaSoundsFolder, seedHostSlots, drawerOpen as isDrawerOpen, openEditorFromCard, openEditorTab, retype as retypeField,
+} from './lib/editorDrawer.mjs';
 
 let env;
 let app;
 
-function storedSlot(index, name, file) {
-  return {
-    index, name, src: file, audioUrl: '', originAudioUrl: '', mediaPath: file ? `sounds/1-${file}` : '', type: 'sound',
-    part_shortcut: '', global_shortcut: '', range: false, fadeInStatus: false, fadeInTime: 300,
-    mystyle_speed_use: false, mystyle_speed: '1.0', mystyle_vol_use: false, mystyle_vol: '100',
-    sourceLabel: file ? '本地导入' : '未设置', sourceFileName: '', duration: 0, rangeMax: 0,
-    bgColor: '', textColor: '',
-  };
-}
-
 function seedLibrary() {
-  const media = path.join(env.configDir, 'media', 'sounds');
-  mkdirSync(media, { recursive: true });
+  const media = mediaSoundsFolder(env);
   rig.makeTone(path.join(media, '1-tone.wav'), { frequency: 600, seconds: 2.5, amplitude: 0.2 });
-  const snapshot = {
-    version: 1,
-    state: { category: 'host', route: 'my-sounds', operationConfirmEnabled: true },
-    categories: [{ id: 'host', name: '主持', icon: '金毛.png', visible: true, color: '', showIcon: true, order: 0 }],
-    soundsByCategory: { host: [storedSlot(1, '音调', 'tone.wav'), storedSlot(2, '', '')] },
-  };
-  writeFileSync(path.join(env.configDir, 'state.json'), JSON.stringify({ format: 'pellow-desk-store', version: 1, snapshot }));
+  rig.makeTone(path.join(media, '1-long.wav'), { frequency: 400, seconds: 30, amplitude: 0.2, rate: 8000 });
+  seedHostSlots(env, [storedSlot(1, '音调', 'tone.wav'), storedSlot(2, '', ''), storedSlot(3, '长音', 'long.wav')]);
 }
 
 const stored = () => JSON.parse(readFileSync(path.join(env.configDir, 'state.json'), 'utf8')).snapshot;
 const byId = (id) => app.findElement({ css: `#${id}` });
 const value = (id) => app.executeScript('return document.getElementById(arguments[0]).value', id);
 const text = (id) => app.executeScript('return document.getElementById(arguments[0]).textContent', id);
-const drawerOpen = () => app.executeScript('return !document.getElementById("editor-drawer").classList.contains("hidden")');
+const drawerOpen = () => isDrawerOpen(app);
 
 async function launchReady() {
   app = await env.launch();
   await waitFor(() => app.executeScript('return document.querySelectorAll("#sounds-grid .sound").length > 0'), 'the board to be drawn');
 }
 
-async function openFromContextMenu(index) {
-  // The card's edit button opens the same menu as a right click (the
-  // driver's right click is followed by a left click, which would close it).
-  const card = await app.findElement({ css: `#sounds-grid .sound[data-sound-index="${index}"]` });
-  await app.actions({ async: true }).move({ x: 1, y: 1 }).move({ origin: card, duration: 50 }).perform();
-  await card.findElement({ css: '[data-action="edit"]' }).click();
-  const item = await app.findElement({ css: '#sound-context-menu [data-sound-menu-action="edit"]' });
-  await item.click();
-  await waitFor(drawerOpen, 'the editor to open');
-}
-
-async function retype(id, keys) {
-  const field = await byId(id);
-  await field.click();
-  await app.executeScript('document.getElementById(arguments[0]).select()', id);
-  await field.sendKeys(Key.BACK_SPACE, keys);
-}
+const openFromContextMenu = (index) => openEditorFromCard(app, index);
+const retype = (id, ...keys) => retypeField(app, id, ...keys);
 
 before(async () => {
   env = await startEnvironment();
@@ -83,9 +55,9 @@ test('a name and a cut typed in the drawer are saved with Ctrl+S and survive a r
 
   await (await app.findElement({ css: '#editor-tabs [data-editor-tab="cut"]' })).click();
   await waitFor(async () => (await text('cut-summary')).startsWith('总时长 2.5s'), 'the file length to be measured');
-  // Typing applies at once, so the 1 reads 1.0 straight away.
+  // Leaving the start field for the end field commits it; Tab commits the end.
   await retype('edit-cut-start', '1');
-  await retype('edit-cut-end', '2');
+  await retype('edit-cut-end', '2', Key.TAB);
   assert.deepEqual([await value('edit-cut-start'), await value('edit-cut-end')], ['1.0', '2.0']);
   assert.equal(await app.executeScript('return document.getElementById("edit-has-cut").checked'), true);
   assert.equal(await text('cut-summary'), '总时长 2.5s，当前剪辑 1.0s');
@@ -103,6 +75,31 @@ test('a name and a cut typed in the drawer are saved with Ctrl+S and survive a r
   assert.deepEqual([await value('edit-cut-start'), await value('edit-cut-end')], ['1.0', '2.0']);
   await (await byId('editor-close')).click();
   assert.equal(await drawerOpen(), false);
+});
+
+test('cut times typed with real keys read as typed and are applied at once', async () => {
+  await openFromContextMenu(3);
+  await openEditorTab(app, 'cut');
+  await waitFor(async () => (await text('cut-summary')).startsWith('总时长 30.0s'), 'the file length to be measured');
+  const cases = [
+    ['12', '12.0', '总时长 30.0s，当前剪辑 12.0s'],
+    ['2.5', '2.5', '总时长 30.0s，当前剪辑 2.5s'],
+  ];
+  for (const [typed, committed, summary] of cases) {
+    await retype('edit-cut-end', typed);
+    assert.equal(await value('edit-cut-end'), typed, `${typed} while the field has the focus`);
+    assert.equal(await text('cut-summary'), summary);
+    await (await byId('edit-cut-end')).sendKeys(Key.TAB);
+    assert.equal(await value('edit-cut-end'), committed, `${typed} after leaving the field`);
+  }
+  await (await app.findElement({ css: '[data-cut-time-format="clock"]' })).click();
+  await retype('edit-cut-end', '0:08');
+  assert.equal(await value('edit-cut-end'), '0:08');
+  assert.equal(await text('cut-summary'), '总时长 00:00:30.0，当前剪辑 00:00:08.0');
+  await (await byId('edit-cut-end')).sendKeys(Key.ENTER);
+  assert.equal(await value('edit-cut-end'), '00:00:08.0');
+  await (await app.findElement({ css: '[data-cut-time-format="seconds"]' })).click();
+  await (await byId('editor-close')).click();
 });
 
 test('Escape closes the drawer without storing the edits', async () => {

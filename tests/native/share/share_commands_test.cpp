@@ -225,7 +225,9 @@ TEST_F(ShareAttachmentCommands, Base64PiecesAreSavedAsOneMediaFileWithTheLast) {
     const bool last = at + piece_chars >= text.size();
     answer = call("save_share_attachment", piece("u1", text.size(), last, text.substr(at, piece_chars)));
     ASSERT_TRUE(answer.ok) << answer.error;
-    if (!last) EXPECT_EQ(answer.value_json, "null");
+    if (!last) {
+      EXPECT_EQ(answer.value_json, "null");
+    }
   }
   const Json saved = Json::parse(answer.value_json);
   const std::string media_path = saved["mediaPath"];

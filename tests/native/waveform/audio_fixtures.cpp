@@ -1,6 +1,9 @@
 #include "audio_fixtures.hpp"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -45,6 +48,36 @@ std::string sox_golden(const TempFolder& folder, const std::string& name, int fr
   const std::string path = folder.file(name);
   run_tool("sox -t raw -r 8000 -e signed -b 16 -c 2 -L '" + raw + "' '" + path + "'");
   return path;
+}
+
+std::string float_wav_with_sample(const TempFolder& folder, const std::string& name, float odd_sample) {
+  constexpr std::uint32_t kRate = 8000;
+  constexpr std::uint32_t kFrames = 12000;
+  std::string bytes;
+  auto put = [&](std::uint32_t v, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  auto put_float = [&](float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    put(bits, 4);
+  };
+  bytes += "RIFF";
+  put(36 + kFrames * 4, 4);
+  bytes += "WAVEfmt ";
+  put(16, 4);
+  put(3, 2);  // IEEE float
+  put(1, 2);
+  put(kRate, 4);
+  put(kRate * 4, 4);
+  put(4, 2);
+  put(32, 2);
+  bytes += "data";
+  put(kFrames * 4, 4);
+  for (std::uint32_t i = 0; i < kFrames; ++i) {
+    put_float(i == kFrames / 2 ? odd_sample : 0.8f * static_cast<float>(std::sin(2 * M_PI * 440 * i / kRate)));
+  }
+  return folder.write(name, bytes);
 }
 
 }  // namespace pellow::test

@@ -23,4 +23,8 @@ std::string golden_pcm(int frames);
 // chosen by the extension of `name`).
 std::string sox_golden(const TempFolder& folder, const std::string& name, int frames);
 
+// 1.5 s of a 440 Hz sine at 8 kHz as a mono 32-bit float WAV whose sample
+// in the middle is replaced by `odd_sample` (an infinity, say).
+std::string float_wav_with_sample(const TempFolder& folder, const std::string& name, float odd_sample);
+
 }  // namespace pellow::test

@@ -95,6 +95,10 @@ TEST(MonoMixdown, MeansOfAbsoluteValuesPerFrame) {
       {{-0.3f, 0.6f}, 1, {0.3f, 0.6f}},
       {{0.2f, 0.4f, 0.6f, 1.0f}, 3, {0.4f, 1.0f}},        // a short last group keeps its own length
       {{0.7f}, 0, {0.7f}},                                // no channel count counts as one
+      // Non-finite samples are silence.
+      {{std::numeric_limits<float>::infinity(), 0.5f}, 2, {0.25f}},
+      {{-std::numeric_limits<float>::infinity()}, 1, {0.0f}},
+      {{std::numeric_limits<float>::quiet_NaN(), -0.4f}, 2, {0.2f}},
   };
   for (const auto& c : cases) {
     std::vector<float> mono{9.0f};  // appends, keeps what was there

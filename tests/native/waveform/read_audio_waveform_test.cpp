@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio_fixtures.hpp"
 #include "bridge/dispatcher.hpp"
@@ -25,7 +26,7 @@ const CommandTable& commands() {
 Answer call(const Json& args) {
   const CommandTable::Entry* entry = commands().find("read_audio_waveform");
   EXPECT_NE(entry, nullptr);
-  EXPECT_EQ(entry->thread, CommandThread::Main);
+  EXPECT_EQ(entry->thread, CommandThread::Task);
   return run_command(*entry, "read_audio_waveform", args.dump());
 }
 
@@ -127,6 +128,10 @@ std::vector<FormatCase> format_cases() {
          run_tool("lame --quiet '" + wav + "' '" + out + "'");
          return out;
        }, 1.5, 0.1},
+      // One infinite sample is silence, not the loudest bucket of the file.
+      {"wav float with +Inf", [&] { return test::float_wav_with_sample(f.folder, "plus-inf.wav", INFINITY); }, 1.5, 1e-9},
+      {"wav float with -Inf", [&] { return test::float_wav_with_sample(f.folder, "minus-inf.wav", -INFINITY); }, 1.5, 1e-9},
+      {"wav float with NaN", [&] { return test::float_wav_with_sample(f.folder, "nan.wav", NAN); }, 1.5, 1e-9},
       {"mp3 without extension", [&] {
          const std::string out = f.folder.file("stereo-mp3-named.bin");
          run_tool("lame --quiet '" + f.stereo_wav + "' '" + out + "'");

@@ -95,6 +95,10 @@ test('typing applies once both fields parse; commit applies defaults', () => {
   openFirst();
   setField('edit-cut-start', '', 'input');
   setField('edit-cut-start', '1', 'input');
+  // Applied at once, but the field keeps what was typed until it is committed.
+  assert.equal($('edit-cut-start').value, '1');
+  assert.equal($('cut-summary').textContent, '总时长 12.3s，当前剪辑 11.3s');
+  setField('edit-cut-start', '1', 'change');
   assert.equal($('edit-cut-start').value, '1.0');
   setField('edit-cut-end', 'zz', 'change');
   assert.equal($('edit-cut-end').value, '12.3');

@@ -50,10 +50,12 @@ export function getEditorCutPayload(sound) {
   return draft.enabled ? [draft.start, draft.end] : false;
 }
 
-export function syncEditorCutInputs(start, end) {
+// typedField: the text field the user is typing in, left as typed until
+// it is committed.
+export function syncEditorCutInputs(start, end, typedField = '') {
   const write = (id, value) => {
     const element = editorElement(id);
-    if (element) element.value = value;
+    if (element && id !== typedField) element.value = value;
   };
   write('edit-cut-start', formatEditorCutTime(start, { withUnit: false }));
   write('edit-cut-end', formatEditorCutTime(end, { withUnit: false }));
@@ -70,17 +72,17 @@ function writeCutSummary(sound, start, end) {
     : NO_DURATION_TEXT;
 }
 
-function showRange(sound, start, end) {
-  syncEditorCutInputs(start, end);
+function showRange(sound, start, end, typedField = '') {
+  syncEditorCutInputs(start, end, typedField);
   setCutSwitch(hasMeaningfulCutRange(getCutMax(sound), start, end));
   writeCutSummary(sound, start, end);
 }
 
-export function updateEditorCutRange(nextStart, nextEnd) {
+export function updateEditorCutRange(nextStart, nextEnd, { typedField = '' } = {}) {
   const sound = getEditorCurrentSound();
   if (!sound) return;
   const [start, end] = clampCutRange(sound, nextStart, nextEnd);
-  showRange(sound, start, end);
+  showRange(sound, start, end, typedField);
   refreshEditorMeta(sound);
 }
 
@@ -163,11 +165,15 @@ export function onCutSwitchChanged() {
   if (!(parsedOr('edit-cut-end', 0) > parsedOr('edit-cut-start', 0))) updateEditorCutRange(0, getCutMax(sound));
 }
 
-// Typing applies as soon as both fields parse; committing always applies.
-export function onCutFieldInput() {
+// Typing applies as soon as both fields parse, but the field being typed in
+// keeps its text ("2." on the way to "2.5"); committing (change, blur,
+// Enter) always applies and writes both fields in the current format.
+export function onCutFieldInput(typedField) {
   const start = fieldValue('edit-cut-start');
   const end = fieldValue('edit-cut-end');
-  if (Number.isFinite(parseEditorTimeValue(start)) && Number.isFinite(parseEditorTimeValue(end))) updateEditorCutRange(start, end);
+  if (Number.isFinite(parseEditorTimeValue(start)) && Number.isFinite(parseEditorTimeValue(end))) {
+    updateEditorCutRange(start, end, { typedField });
+  }
 }
 
 export function onCutFieldCommit() {

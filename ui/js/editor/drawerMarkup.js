@@ -1,5 +1,7 @@
 // The drawer's fixed content. Only constant texts here; every item text is
 // written later as text content or a field value.
+import { WAVEFORM_CARD_MARKUP } from './waveformMarkup.js';
+
 const FADE_RANGE = 'min="100" max="1000" step="50"';
 
 function cutNudges(field) {
@@ -89,6 +91,7 @@ const CUT_PANEL = `
       <button type="button" id="preview-cut-sound" class="editor-btn">试听剪辑</button>
       <button type="button" id="clear-cut-sound" class="editor-btn">清除剪辑</button>
     </div>
+    ${WAVEFORM_CARD_MARKUP}
   </section>`;
 
 const STYLE_PANEL = `

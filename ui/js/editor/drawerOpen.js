@@ -6,7 +6,8 @@ import { editorElement, editorState, findSoundByIndex } from './editorState.js';
 import { renderEditor } from './drawerRender.js';
 import { applyEditorValues } from './fillFields.js';
 import { resetEditorPreviewDrag } from './preview.js';
-import { waveformHooks } from './waveformHooks.js';
+import { resetWaveFold } from './waveformFold.js';
+import { stopEditorWaveformDrag } from './waveformDrag.js';
 
 function showDrawer(visible) {
   editorElement('editor-mask')?.classList.toggle('hidden', !visible);
@@ -28,13 +29,13 @@ export function openEditor(categoryId, soundIndex, mode = 'edit', sourceType = '
   showDrawer(true);
   renderEditor();
   applyEditorValues();
-  waveformHooks.fold();
+  resetWaveFold();
   return true;
 }
 
 export function closeEditor() {
   pageHooks.setShortcutCaptureState(null);
-  waveformHooks.endDrag();
+  stopEditorWaveformDrag();
   resetEditorPreviewDrag();
   state.editorOpen = false;
   showDrawer(false);

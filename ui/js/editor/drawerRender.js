@@ -7,7 +7,8 @@ import { syncEditorCutTimeDisplayControls } from './cutControls.js';
 import { syncEditorFadeInControls, syncEditorStyleControls } from './styleControls.js';
 import { refreshEditorMeta, syncEditorShortcutModePill } from './meta.js';
 import { renderEditorPreviewStrip } from './preview.js';
-import { waveformHooks } from './waveformHooks.js';
+import { requestFrame } from './animationFrame.js';
+import { renderEditorWaveform } from './waveformDraw.js';
 
 export const EDITOR_TABS = Object.freeze([
   ['base', '基础设置'],
@@ -51,12 +52,6 @@ function renderTabs() {
   for (const [id] of EDITOR_TABS) editorElement(`panel-${id}`)?.classList.toggle('active', id === state.editorTab);
 }
 
-function requestFrame(callback) {
-  const frame = globalThis.window?.requestAnimationFrame;
-  if (typeof frame === 'function') frame.call(globalThis.window, callback);
-  else setTimeout(callback, 0);
-}
-
 export function renderEditor() {
   const track = isEditingTrack();
   setText('editor-title', track ? '编辑背景音乐' : '编辑音效');
@@ -78,7 +73,7 @@ export function renderEditor() {
   if (sound) refreshEditorMeta(sound);
   renderEditorPreviewStrip(sound);
   requestFrame(() => {
-    if (state.editorOpen && state.editorTab === 'cut') waveformHooks.redraw();
+    if (state.editorOpen && state.editorTab === 'cut') renderEditorWaveform();
   });
 }
 

@@ -28,6 +28,9 @@ import {
   syncEditorFadeInControls,
   syncEditorStyleControls,
 } from './styleControls.js';
+import { toggleWaveFold } from './waveformFold.js';
+import { loadEditorWaveform } from './waveformLoad.js';
+import { bindEditorWaveformEvents } from './waveformDrag.js';
 import { bindEditorPreviewStrip, previewAfterStyleChange, previewEditedClip, previewEditorCurrent, previewStyleSound } from './preview.js';
 
 const BUTTONS = {
@@ -42,6 +45,8 @@ const BUTTONS = {
   'preview-cut-sound': () => previewEditedClip(),
   'preview-style-btn': () => previewStyleSound(),
   'clear-cut-sound': () => clearEditedClip(),
+  'wave-fold-toggle': () => toggleWaveFold(),
+  'editor-wave-reload': () => loadEditorWaveform(true),
   'capture-part-shortcut': () => pageHooks.toggleShortcutCapture('part'),
   'capture-global-shortcut': () => pageHooks.toggleShortcutCapture('global'),
   'clear-part-shortcut': () => pageHooks.clearShortcutValue('part'),
@@ -93,8 +98,8 @@ const INPUT_HANDLERS = {
   },
   'edit-speed-range': (target) => copySliderToField(target.id),
   'edit-sound-vol-range': (target) => copySliderToField(target.id),
-  'edit-cut-start': () => onCutFieldInput(),
-  'edit-cut-end': () => onCutFieldInput(),
+  'edit-cut-start': (target) => onCutFieldInput(target.id),
+  'edit-cut-end': (target) => onCutFieldInput(target.id),
   'edit-cut-start-range': () => onCutSliderInput(),
   'edit-cut-end-range': () => onCutSliderInput(),
 };
@@ -135,6 +140,8 @@ const CHANGE_HANDLERS = {
   'edit-sound-vol-range': styleCommitted,
 };
 
+const CUT_TEXT_FIELDS = ['edit-cut-start', 'edit-cut-end'];
+
 function routeByTarget(handlers) {
   return (event) => {
     const { target } = event;
@@ -150,6 +157,10 @@ function isCaptureRunning() {
 // a shortcut is being recorded, the recording takes those keys.
 function onKeyDown(event) {
   if (!state.editorOpen || isCaptureRunning()) return;
+  if (event.key === 'Enter' && CUT_TEXT_FIELDS.includes(event.target?.id)) {
+    onCutFieldCommit();
+    return;
+  }
   if (event.ctrlKey && String(event.key).toLowerCase() === 's') {
     event.preventDefault();
     saveEditor();
@@ -168,7 +179,12 @@ export function bindEditorEvents() {
   drawer.addEventListener('click', onClick);
   drawer.addEventListener('input', routeByTarget(INPUT_HANDLERS));
   drawer.addEventListener('change', routeByTarget(CHANGE_HANDLERS));
+  // Leaving a cut field commits it even when its text did not change.
+  drawer.addEventListener('focusout', (event) => {
+    if (CUT_TEXT_FIELDS.includes(event.target?.id)) onCutFieldCommit();
+  });
   editorElement('editor-mask')?.addEventListener('click', () => closeEditor());
   drawer.ownerDocument.addEventListener('keydown', onKeyDown);
   bindEditorPreviewStrip();
+  bindEditorWaveformEvents();
 }

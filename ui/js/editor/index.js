@@ -10,6 +10,7 @@ import { syncCurrentSoundAfterEditorSave } from './afterSave.js';
 import { refreshEditorForSound } from './itemActions.js';
 import { syncEditorPreviewPlaybackUi } from './preview.js';
 import { getThemeDefaultColors } from './colors.js';
+import { syncEditorWaveformPlayhead } from './waveformDraw.js';
 
 installPageHooks({
   bindEditorEvents,
@@ -20,7 +21,10 @@ installPageHooks({
   syncEditorShortcutModePill,
   syncCurrentSoundAfterEditorSave,
   refreshEditorForSound,
-  syncEditorPlaybackViews: syncEditorPreviewPlaybackUi,
+  syncEditorPlaybackViews: () => {
+    syncEditorPreviewPlaybackUi();
+    syncEditorWaveformPlayhead();
+  },
   getThemeDefaultColors,
 });
 
@@ -39,3 +43,10 @@ export * from './styleControls.js';
 export * from './meta.js';
 export * from './preview.js';
 export { syncCurrentSoundAfterEditorSave } from './afterSave.js';
+export { editorWaveformState, WAVEFORM_BUCKET_COUNT } from './waveformState.js';
+export * from './waveformPeaks.js';
+export * from './waveformSource.js';
+export * from './waveformLoad.js';
+export * from './waveformDraw.js';
+export * from './waveformDrag.js';
+export { resetWaveFold, toggleWaveFold, isWaveFoldOpen } from './waveformFold.js';

@@ -1,4 +1,5 @@
-// The drawer's derived views: the mode pill and the information card.
+// The drawer's derived views: the mode pill, the information card and the
+// waveform.
 import { state } from '../shell/state.js';
 import { escapeHtml } from '../shell/escape.js';
 import { normalizeShortcutText } from '../hotkeys/index.js';
@@ -6,7 +7,7 @@ import { formatEditorCutTime } from './cutTime.js';
 import { editorElement, getEditorCurrentSound } from './editorState.js';
 import { getEditorCutDraft } from './cutControls.js';
 import { readFadeInTime, syncEditorFadeInControls } from './styleControls.js';
-import { waveformHooks } from './waveformHooks.js';
+import { renderEditorWaveform } from './waveformDraw.js';
 
 const MODE_LABELS = { part: '当前生效: 局部', global: '当前生效: 全局', none: '快捷键已关闭' };
 
@@ -68,5 +69,5 @@ export function refreshEditorMeta(sound = getEditorCurrentSound()) {
   syncEditorFadeInControls();
   syncEditorShortcutModePill();
   if (sound) renderEditorBaseMetaDetailed(sound);
-  waveformHooks.redraw();
+  renderEditorWaveform();
 }

@@ -10,11 +10,10 @@ import { clampCutRange, getCutMax } from './cutTime.js';
 import { editorElement, getEditorCurrentSound, isEditingTrack, sameIndex } from './editorState.js';
 import { getEditorCutPayload } from './cutControls.js';
 import { readEditorStyleFields } from './styleControls.js';
+import { editorWaveformState } from './waveformState.js';
 
 export const editorPreviewRuntime = { dragging: false, pointerId: null };
 
-// The waveform's duration, when it knows one; installed by the waveform view.
-export const previewDurationSources = { waveform: () => 0 };
 
 export function buildEditorPreviewPayload(sound) {
   const name = String(editorElement('edit-name')?.value ?? '').trim();
@@ -35,7 +34,7 @@ function positive(value) {
 
 export function getEditorPreviewRange(sound, payload = buildEditorPreviewPayload(sound)) {
   const duration = positive(payload.duration) || positive(payload.rangeMax) || positive(sound.duration)
-    || positive(sound.rangeMax) || positive(previewDurationSources.waveform());
+    || positive(sound.rangeMax) || positive(editorWaveformState.duration);
   const cut = Array.isArray(payload.range) ? payload.range : null;
   const clipStart = Math.max(0, cut ? positive(cut[0]) : 0);
   const clipEnd = Math.max(clipStart, cut ? positive(cut[1]) : duration);
