@@ -10,7 +10,10 @@ import { setTimeout as delay } from 'node:timers/promises';
 
 export const RECORD_RATE = 22050;
 
-export async function startPulse() {
+// `sinks`: the null sinks, the first being the default output. `modules`:
+// further modules to load (e.g. module-stream-restore, whose database then
+// lives in the private folder too).
+export async function startPulse({ sinks = ['out_a'], modules = [] } = {}) {
   const runtimeDir = mkdtempSync(path.join(tmpdir(), 'pellow-pulse-'));
   chmodSync(runtimeDir, 0o700);
   const env = { ...process.env, XDG_RUNTIME_DIR: runtimeDir, PULSE_SERVER: `unix:${runtimeDir}/pulse/native` };
@@ -18,8 +21,9 @@ export async function startPulse() {
   const daemon = spawn('pulseaudio', [
     '--daemonize=no', '--exit-idle-time=-1', '--disallow-exit', '-n',
     '--load=module-native-protocol-unix',
-    '--load=module-null-sink sink_name=out_a',
-  ], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    ...sinks.map((sink) => `--load=module-null-sink sink_name=${sink}`),
+    ...modules.map((module) => `--load=${module}`),
+  ], { env: modules.length ? { ...env, PULSE_STATE_PATH: runtimeDir } : env, stdio: ['ignore', 'pipe', 'pipe'] });
   daemon.stdout.on('data', (d) => log.push(String(d)));
   daemon.stderr.on('data', (d) => log.push(String(d)));
   const deadline = Date.now() + 10000;
@@ -32,7 +36,7 @@ export async function startPulse() {
       await delay(100);
     }
   }
-  execFileSync('pactl', ['set-default-sink', 'out_a'], { env });
+  execFileSync('pactl', ['set-default-sink', sinks[0]], { env });
   return {
     env: { PULSE_SERVER: env.PULSE_SERVER, XDG_RUNTIME_DIR: runtimeDir },
     processEnv: env,
@@ -48,8 +52,8 @@ export async function startPulse() {
 
 // Records the sink's monitor. Each chunk's arrival time maps sample numbers
 // to the wall clock: the smallest lag seen is the recorder's own latency.
-export function startRecording(pulse) {
-  const child = spawn('parec', ['-d', 'out_a.monitor', '--format=s16le', `--rate=${RECORD_RATE}`, '--channels=1', '--latency-msec=10'], {
+export function startRecording(pulse, { sink = 'out_a' } = {}) {
+  const child = spawn('parec', ['-d', `${sink}.monitor`, '--format=s16le', `--rate=${RECORD_RATE}`, '--channels=1', '--latency-msec=10'], {
     env: pulse.processEnv,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
