@@ -4,7 +4,9 @@
 // second; the page then starts `trials` streams one after another (a fresh
 // media element each, as a new player would). stream_move_watch times each
 // stream from its appearance to its first sight on the chosen sink, and the
-// default sink's monitor is recorded throughout.
+// default sink's monitor is recorded throughout. Run twice: on a bare server,
+// where only the application moves the streams, and with module-stream-restore
+// loaded as on a desktop, where the server itself may already place them.
 // Usage: node bench/audio_output/route_latency.mjs [trials=50]
 import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
@@ -18,7 +20,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const watcherBinary = process.env.PELLOW_STREAM_WATCH || path.join(here, '../../build/bench/audio_output/stream_move_watch');
 const trials = Number(process.argv[2] || 50);
 
-const pulse = await rig.startPulse({ sinks: ['out_a', 'out_b'], modules: ['module-stream-restore'] });
+async function measure(modules) {
+const pulse = await rig.startPulse({ sinks: ['out_a', 'out_b'], modules });
 const env = await startEnvironment({ env: pulse.env });
 try {
   const app = await env.launch();
@@ -71,10 +74,15 @@ try {
     peak = Math.max(peak, level);
     if (level > 0.001) loudWindows += 1;
   }
-  console.log(`streams started: ${trials}; seen on the chosen output: ${moved.length}; never there: ${never.length}`);
+  console.log(`server modules: ${modules.length ? modules.join(', ') : 'null sinks only'}`);
+  console.log(`media elements played: ${trials}; their streams seen on the chosen output: ${moved.length}; never there: ${never.length}`);
+  for (const line of never) console.log(`  ${line} ms`);
   console.log(`appearance to chosen output: median ${median.toFixed(2)} ms, worst ${worst.toFixed(2)} ms`);
   console.log(`sound on the default output: ${(loudWindows * 5)} ms above -60 dBFS in ${(recording.samples.length / rig.RECORD_RATE).toFixed(1)} s recorded; peak RMS ${peak.toFixed(5)}`);
 } finally {
   await env.stop();
   await pulse.stop();
 }
+}
+
+for (const modules of [[], ['module-stream-restore']]) await measure(modules);

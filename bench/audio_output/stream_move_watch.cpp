@@ -1,6 +1,7 @@
 // Prints, for every playback stream that appears, how long after its
 // appearance the server first showed it on the target output:
-//   moved <stream> <milliseconds>       (or "never <stream>" when it ended elsewhere)
+//   moved <stream> <milliseconds>
+//   never <stream> <milliseconds it lived>   (ended before it was seen there)
 // Usage: stream_move_watch <target sink name>; ends on SIGINT or SIGTERM.
 #include <pulse/pulseaudio.h>
 
@@ -47,9 +48,11 @@ void on_event(pa_context* c, pa_subscription_event_type_t type, std::uint32_t in
   const Clock::time_point now = Clock::now();
   if (kind == PA_SUBSCRIPTION_EVENT_NEW) watch.pending[index] = now;
   if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) {
-    if (watch.pending.erase(index)) {
-      std::printf("never %u\n", index);
+    const auto it = watch.pending.find(index);
+    if (it != watch.pending.end()) {
+      std::printf("never %u %.3f\n", index, std::chrono::duration<double, std::milli>(now - it->second).count());
       std::fflush(stdout);
+      watch.pending.erase(it);
     }
     return;
   }
@@ -95,7 +98,8 @@ int main(int argc, char** argv) {
   if (pa_context_connect(watch.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return 1;
   int result = 0;
   pa_mainloop_run(watch.loop, &result);
-  for (const auto& [index, since] : watch.pending) std::printf("never %u\n", index);
+  for (const auto& [index, since] : watch.pending)
+    std::printf("never %u %.3f\n", index, std::chrono::duration<double, std::milli>(Clock::now() - since).count());
   std::fflush(stdout);
   pa_context_disconnect(watch.context);
   pa_context_unref(watch.context);

@@ -24,8 +24,9 @@ struct OutputDeviceListing {
 // Every stream of this process and of the processes it started (the web
 // view's) is kept on the chosen output, streams that appear later included.
 //
-// Threading: the requests may be made from any thread; every callback runs on
-// the main thread, exactly once per request.
+// Threading: the requests may be made from any thread; every callback runs
+// exactly once per request, on a thread of the service's choosing (never
+// inside the request call itself).
 class OutputDeviceService {
  public:
   using ListDone = std::function<void(OutputDeviceListing)>;
@@ -42,7 +43,7 @@ class OutputDeviceService {
   virtual void route_to(std::string device_id, RouteDone done) = 0;
 
   // Called when the chosen output went away; routing has already fallen back
-  // to the default output. Set once, on the main thread, before requests.
+  // to the default output. Set once, before the service starts.
   virtual void on_device_lost(DeviceLost handler) = 0;
 };
 

@@ -203,3 +203,20 @@ test('an output that goes away gives way to the default, with the message', asyn
   const recordings = await recordBoth(() => playSound(files.sound), 1.5);
   assertOnlyOn(recordings, 'out_a', [SOUND_HZ], 'after the loss');
 });
+
+test('without a sound server the section says so and offers no switch', async () => {
+  const quiet = await startEnvironment({ env: { PULSE_SERVER: `unix:${path.join(fixtures, 'no-server')}` } });
+  const session = await quiet.launch();
+  try {
+    await session.findElement(By.css('[data-route="settings"]')).click();
+    await session.findElement(By.css('[data-settings-section="channel"]')).click();
+    await waitForPageText(session, '#settings-panel', '当前环境暂不支持手动切换，播放将跟随系统默认输出');
+    await session.findElement(By.css('[data-settings-action="refresh-output-devices"]')).click();
+    await waitForPageText(session, '.channel-status', '当前环境不支持手动切换输出通道，将跟随系统默认输出。');
+    const rows = await session.executeScript(
+      'return [...document.querySelectorAll(".channel-row")].map((row) => [row.querySelector(".channel-row-title").textContent, row.querySelector("button").textContent]);');
+    assert.deepEqual(rows, [['系统默认输出', '当前通道']]);
+  } finally {
+    await quiet.stop();
+  }
+});

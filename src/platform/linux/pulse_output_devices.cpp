@@ -36,16 +36,6 @@ struct PulseOutputDevices::Call {
 
 namespace {
 
-void run_on_main(std::function<void()> fn) {
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      +[](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
-
 void forget(pa_operation* op) {
   if (op) pa_operation_unref(op);
 }
@@ -55,22 +45,57 @@ std::string last_error(pa_context* c) { return pa_strerror(pa_context_errno(c));
 }  // namespace
 
 PulseOutputDevices::PulseOutputDevices(std::string client_name)
-    : client_name_(std::move(client_name)), self_pid_(getpid()) {}
+    : client_name_(std::move(client_name)),
+      self_pid_(getpid()),
+      loop_context_(g_main_context_new()),
+      main_loop_(g_main_loop_new(loop_context_, FALSE)) {
+  loop_ = pa_glib_mainloop_new(loop_context_);
+}
 
 PulseOutputDevices::~PulseOutputDevices() {
+  if (thread_.joinable()) {
+    run_on_loop([this] {
+      drop_context();
+      g_main_loop_quit(main_loop_);
+    });
+    thread_.join();
+  }
   drop_context();
-  if (loop_) pa_glib_mainloop_free(loop_);
+  pa_glib_mainloop_free(loop_);
+  g_main_loop_unref(main_loop_);
+  g_main_context_unref(loop_context_);
 }
 
 void PulseOutputDevices::start() {
-  if (!loop_) loop_ = pa_glib_mainloop_new(nullptr);
-  connect();
+  if (thread_.joinable()) return;
+  thread_ = std::thread([this] {
+    g_main_context_push_thread_default(loop_context_);
+    g_main_loop_run(main_loop_);
+    g_main_context_pop_thread_default(loop_context_);
+  });
+  run_on_loop([this] { connect(); });
+}
+
+// Queued on the service's own loop: no other thread ever touches the
+// connection or the lists.
+void PulseOutputDevices::run_on_loop(std::function<void()> fn) {
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(
+      source,
+      +[](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  g_source_attach(source, loop_context_);
+  g_source_unref(source);
 }
 
 void PulseOutputDevices::on_device_lost(DeviceLost handler) { lost_ = std::move(handler); }
 
 void PulseOutputDevices::list_devices(ListDone done) {
-  run_on_main([this, done = std::move(done)]() mutable {
+  run_on_loop([this, done = std::move(done)]() mutable {
     if (phase_ == Phase::Ready && listed_) return answer_list(std::move(done));
     waiting_lists_.push_back(std::move(done));
     if (phase_ != Phase::Connecting && phase_ != Phase::Ready) connect();
@@ -78,7 +103,7 @@ void PulseOutputDevices::list_devices(ListDone done) {
 }
 
 void PulseOutputDevices::route_to(std::string device_id, RouteDone done) {
-  run_on_main([this, id = std::move(device_id), done = std::move(done)]() mutable {
+  run_on_loop([this, id = std::move(device_id), done = std::move(done)]() mutable {
     if (phase_ == Phase::Ready && listed_) return route_now(std::move(id), std::move(done));
     waiting_routes_.push_back(RouteRequest{std::move(id), std::move(done)});
     if (phase_ != Phase::Connecting && phase_ != Phase::Ready) connect();
@@ -86,7 +111,6 @@ void PulseOutputDevices::route_to(std::string device_id, RouteDone done) {
 }
 
 void PulseOutputDevices::connect() {
-  if (!loop_) loop_ = pa_glib_mainloop_new(nullptr);
   drop_context();
   pa_proplist* props = pa_proplist_new();
   pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, client_name_.c_str());

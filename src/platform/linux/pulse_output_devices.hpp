@@ -1,11 +1,14 @@
 #pragma once
+#include <glib.h>
 #include <pulse/context.h>
 #include <pulse/glib-mainloop.h>
 #include <pulse/introspect.h>
 #include <sys/types.h>
 
 #include <memory>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio_output/output_device_list.hpp"
@@ -15,9 +18,11 @@
 namespace pellow {
 
 // Output choice through the PulseAudio protocol (also spoken by PipeWire's
-// PulseAudio service), driven by the GLib main loop: the server's sinks are
-// the outputs, and every playback stream of this process and its children is
-// moved to the chosen sink, new ones as soon as the server announces them.
+// PulseAudio service): the server's sinks are the outputs, and every playback
+// stream of this process and its children is moved to the chosen sink, new
+// ones as soon as the server announces them. It runs a GLib main loop on a
+// thread of its own, so that a busy window thread never delays a move (a
+// delayed move is sound heard on the wrong output); callbacks run there.
 class PulseOutputDevices final : public OutputDeviceService {
  public:
   explicit PulseOutputDevices(std::string client_name);
@@ -25,7 +30,7 @@ class PulseOutputDevices final : public OutputDeviceService {
   PulseOutputDevices(const PulseOutputDevices&) = delete;
   PulseOutputDevices& operator=(const PulseOutputDevices&) = delete;
 
-  // Starts connecting; on the main thread. A server that is not there is
+  // Starts the service's thread and connects. A server that is not there is
   // tried again at the next request.
   void start();
 
@@ -43,6 +48,7 @@ class PulseOutputDevices final : public OutputDeviceService {
   };
   struct Call;
 
+  void run_on_loop(std::function<void()> fn);
   void connect();
   void drop_context();
   void on_state();
@@ -67,6 +73,9 @@ class PulseOutputDevices final : public OutputDeviceService {
 
   std::string client_name_;
   pid_t self_pid_;
+  GMainContext* loop_context_;
+  GMainLoop* main_loop_;
+  std::thread thread_;
   pa_glib_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   Phase phase_ = Phase::Idle;
