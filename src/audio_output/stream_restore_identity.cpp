@@ -11,6 +11,8 @@ std::string stream_restore_properties(const std::string& existing, const std::st
   quoted += '"';
   std::string property = "module-stream-restore.id=" + quoted;
   if (existing.find_first_not_of(" \t\n") == std::string::npos) return property;
+  // A restart of the application inherits the variable it set itself.
+  if (existing.find(property) != std::string::npos) return existing;
   return existing + " " + property;
 }
 
