@@ -123,10 +123,36 @@ void PulseOutputDevices::connect() {
   phase_ = Phase::Connecting;
   pa_context_set_state_callback(context_, state_cb, this);
   if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-    spdlog::warn("sound server unavailable: {}", last_error(context_));
+    log_failure("sound server unavailable");
     phase_ = Phase::Failed;
     fail_waiting();
+    schedule_reconnect();
   }
+}
+
+void PulseOutputDevices::log_failure(const char* what) {
+  if (failure_logged_) return;
+  failure_logged_ = true;
+  spdlog::warn("{}: {}", what, last_error(context_));
+}
+
+// A restarted sound server gets the choice again without the page asking:
+// the web view's new streams must not play on the wrong output meanwhile.
+void PulseOutputDevices::schedule_reconnect() {
+  if (reconnect_pending_) return;
+  reconnect_pending_ = true;
+  GSource* source = g_timeout_source_new_seconds(3);
+  g_source_set_callback(
+      source,
+      +[](gpointer data) -> gboolean {
+        auto* self = static_cast<PulseOutputDevices*>(data);
+        self->reconnect_pending_ = false;
+        if (self->phase_ == Phase::Failed) self->connect();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+  g_source_attach(source, loop_context_);
+  g_source_unref(source);
 }
 
 void PulseOutputDevices::drop_context() {
@@ -146,6 +172,7 @@ void PulseOutputDevices::on_state() {
   switch (pa_context_get_state(context_)) {
     case PA_CONTEXT_READY:
       phase_ = Phase::Ready;
+      failure_logged_ = false;
       pa_context_set_subscribe_callback(context_, event_cb, this);
       forget(pa_context_subscribe(
           context_,
@@ -158,11 +185,12 @@ void PulseOutputDevices::on_state() {
       break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
-      spdlog::warn("sound server connection ended: {}", last_error(context_));
+      log_failure("sound server connection ended");
       phase_ = Phase::Failed;
       listed_ = false;
       devices_.clear();
       fail_waiting();
+      schedule_reconnect();
       break;
     default:
       break;

@@ -30,8 +30,8 @@ class PulseOutputDevices final : public OutputDeviceService {
   PulseOutputDevices(const PulseOutputDevices&) = delete;
   PulseOutputDevices& operator=(const PulseOutputDevices&) = delete;
 
-  // Starts the service's thread and connects. A server that is not there is
-  // tried again at the next request.
+  // Starts the service's thread and connects. A server that is not there, or
+  // that went away, is tried again every few seconds and at every request.
   void start();
 
   void list_devices(ListDone done) override;
@@ -51,6 +51,8 @@ class PulseOutputDevices final : public OutputDeviceService {
   void run_on_loop(std::function<void()> fn);
   void connect();
   void drop_context();
+  void schedule_reconnect();
+  void log_failure(const char* what);
   void on_state();
   void on_listed();
   void fail_waiting();
@@ -80,6 +82,8 @@ class PulseOutputDevices final : public OutputDeviceService {
   pa_context* context_ = nullptr;
   Phase phase_ = Phase::Idle;
   bool listed_ = false;
+  bool reconnect_pending_ = false;
+  bool failure_logged_ = false;  // once per outage, not at every retry
   std::vector<ListDone> waiting_lists_;
   std::vector<RouteRequest> waiting_routes_;
   OutputDeviceList devices_;

@@ -70,6 +70,20 @@ class PulseOutputDevicesTest : public ::testing::Test {
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
     setenv("PULSE_SERVER", ("unix:" + (dir_ / "pulse" / "native").string()).c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(start_daemon());
+    tone_ = (dir_ / "tone.wav").string();
+    ASSERT_EQ(std::system(("sox -n -r 44100 -c 1 -b 16 " + tone_ + " synth 4 sine 440 vol 0.2").c_str()), 0);
+  }
+
+  void TearDown() override {
+    service_.reset();
+    for (pid_t player : players_) kill(player, SIGTERM);
+    for (pid_t player : children_) waitpid(player, nullptr, 0);
+    stop_daemon();
+    std::filesystem::remove_all(dir_);
+  }
+
+  void start_daemon() {
     daemon_ = fork();
     if (daemon_ == 0) {
       execlp("pulseaudio", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n",
@@ -79,19 +93,13 @@ class PulseOutputDevicesTest : public ::testing::Test {
     }
     ASSERT_TRUE(eventually([] { return std::system("pactl info >/dev/null 2>&1") == 0; }, 10000ms));
     ASSERT_EQ(std::system("pactl set-default-sink out_a"), 0);
-    tone_ = (dir_ / "tone.wav").string();
-    ASSERT_EQ(std::system(("sox -n -r 44100 -c 1 -b 16 " + tone_ + " synth 4 sine 440 vol 0.2").c_str()), 0);
   }
 
-  void TearDown() override {
-    service_.reset();
-    for (pid_t player : players_) kill(player, SIGTERM);
-    for (pid_t player : children_) waitpid(player, nullptr, 0);
-    if (daemon_ > 0) {
-      kill(daemon_, SIGTERM);
-      waitpid(daemon_, nullptr, 0);
-    }
-    std::filesystem::remove_all(dir_);
+  void stop_daemon() {
+    if (daemon_ <= 0) return;
+    kill(daemon_, SIGTERM);
+    waitpid(daemon_, nullptr, 0);
+    daemon_ = -1;
   }
 
   PulseOutputDevices& service() {
@@ -188,6 +196,15 @@ TEST_F(PulseOutputDevicesTest, AChosenSinkThatGoesAwayIsReportedAndItsStreamsFol
   const OutputDeviceListing listing = list();
   ASSERT_EQ(listing.devices.size(), 1u);
   EXPECT_EQ(listing.devices[0].id, "out_a");
+}
+
+TEST_F(PulseOutputDevicesTest, ARestartedServerGetsTheChoiceAgainUnasked) {
+  ASSERT_EQ(route("out_b"), std::nullopt);
+  stop_daemon();
+  ASSERT_NO_FATAL_FAILURE(start_daemon());
+  std::this_thread::sleep_for(3500ms);  // the service retries on its own
+  play_as_child();
+  EXPECT_TRUE(eventually([] { return stream_sinks() == std::vector<std::string>{"out_b"}; })) << stream_sinks().size();
 }
 
 TEST(PulseOutputDevicesWithoutServer, AnswersUnavailableAndRefusesRouting) {
