@@ -10,7 +10,10 @@ import { setTimeout as delay } from 'node:timers/promises';
 
 export const RECORD_RATE = 22050;
 
-export async function startPulse() {
+// `sinks`: the null sinks, the first being the default output. `modules`:
+// further modules to load (e.g. module-stream-restore, whose database then
+// lives in the private folder too).
+export async function startPulse({ sinks = ['out_a'], modules = [] } = {}) {
   const runtimeDir = mkdtempSync(path.join(tmpdir(), 'pellow-pulse-'));
   chmodSync(runtimeDir, 0o700);
   const env = { ...process.env, XDG_RUNTIME_DIR: runtimeDir, PULSE_SERVER: `unix:${runtimeDir}/pulse/native` };
@@ -18,8 +21,9 @@ export async function startPulse() {
   const daemon = spawn('pulseaudio', [
     '--daemonize=no', '--exit-idle-time=-1', '--disallow-exit', '-n',
     '--load=module-native-protocol-unix',
-    '--load=module-null-sink sink_name=out_a',
-  ], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    ...sinks.map((sink) => `--load=module-null-sink sink_name=${sink}`),
+    ...modules.map((module) => `--load=${module}`),
+  ], { env: modules.length ? { ...env, PULSE_STATE_PATH: runtimeDir } : env, stdio: ['ignore', 'pipe', 'pipe'] });
   daemon.stdout.on('data', (d) => log.push(String(d)));
   daemon.stderr.on('data', (d) => log.push(String(d)));
   const deadline = Date.now() + 10000;
@@ -32,7 +36,7 @@ export async function startPulse() {
       await delay(100);
     }
   }
-  execFileSync('pactl', ['set-default-sink', 'out_a'], { env });
+  execFileSync('pactl', ['set-default-sink', sinks[0]], { env });
   return {
     env: { PULSE_SERVER: env.PULSE_SERVER, XDG_RUNTIME_DIR: runtimeDir },
     processEnv: env,
@@ -46,10 +50,83 @@ export async function startPulse() {
   };
 }
 
+// PipeWire with its PulseAudio service and session manager on a private bus
+// and folders, with the same null sinks: the server a PipeWire desktop has.
+// Answers the shape of startPulse.
+export async function startPipeWirePulse({ sinks = ['out_a'] } = {}) {
+  const runtimeDir = mkdtempSync(path.join(tmpdir(), 'pellow-pipewire-'));
+  chmodSync(runtimeDir, 0o700);
+  const env = {
+    ...process.env,
+    XDG_RUNTIME_DIR: runtimeDir,
+    XDG_STATE_HOME: path.join(runtimeDir, 'state'),
+    XDG_CONFIG_HOME: path.join(runtimeDir, 'config'),
+    PULSE_SERVER: `unix:${runtimeDir}/pulse/native`,
+  };
+  const bus = execFileSync('dbus-daemon', ['--session', '--fork', '--print-address=1', '--print-pid=1'], { env }).toString().trim().split('\n');
+  env.DBUS_SESSION_BUS_ADDRESS = bus[0];
+  const busPid = Number(bus[1]);
+  const log = [];
+  const daemons = [];
+  const daemon = (command) => {
+    const child = spawn(command, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    child.stdout.on('data', (d) => log.push(String(d)));
+    child.stderr.on('data', (d) => log.push(String(d)));
+    daemons.push(child);
+  };
+  const stop = async () => {
+    for (const child of daemons.reverse()) {
+      if (child.exitCode === null) {
+        child.kill('SIGTERM');
+        await Promise.race([new Promise((r) => child.once('exit', r)), delay(2000)]);
+      }
+    }
+    try {
+      process.kill(busPid, 'SIGTERM');
+    } catch {
+      // already gone
+    }
+    rmSync(runtimeDir, { recursive: true, force: true });
+  };
+  daemon('pipewire');
+  await delay(300);
+  daemon('wireplumber');
+  daemon('pipewire-pulse');
+  const deadline = Date.now() + 15000;
+  try {
+    for (const sink of sinks) {
+      for (;;) {
+        try {
+          execFileSync('pactl', ['load-module', 'module-null-sink', `sink_name=${sink}`], { env, stdio: 'ignore' });
+          break;
+        } catch {
+          if (Date.now() > deadline) throw new Error(`pipewire-pulse did not start:\n${log.join('')}`);
+          await delay(100);
+        }
+      }
+    }
+    // The session manager sees the sinks a moment after they are made.
+    for (;;) {
+      try {
+        execFileSync('pactl', ['set-default-sink', sinks[0]], { env, stdio: 'ignore' });
+        if (execFileSync('pactl', ['get-default-sink'], { env }).toString().trim() === sinks[0]) break;
+      } catch {
+        // not yet
+      }
+      if (Date.now() > deadline) throw new Error(`no default sink on pipewire-pulse:\n${log.join('')}`);
+      await delay(100);
+    }
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+  return { env: { PULSE_SERVER: env.PULSE_SERVER, XDG_RUNTIME_DIR: runtimeDir }, processEnv: env, stop };
+}
+
 // Records the sink's monitor. Each chunk's arrival time maps sample numbers
 // to the wall clock: the smallest lag seen is the recorder's own latency.
-export function startRecording(pulse) {
-  const child = spawn('parec', ['-d', 'out_a.monitor', '--format=s16le', `--rate=${RECORD_RATE}`, '--channels=1', '--latency-msec=10'], {
+export function startRecording(pulse, { sink = 'out_a' } = {}) {
+  const child = spawn('parec', ['-d', `${sink}.monitor`, '--format=s16le', `--rate=${RECORD_RATE}`, '--channels=1', '--latency-msec=10'], {
     env: pulse.processEnv,
     stdio: ['ignore', 'pipe', 'pipe'],
   });

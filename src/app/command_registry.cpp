@@ -1,5 +1,6 @@
 #include "app/command_registry.hpp"
 
+#include "audio_output/output_device_commands.hpp"
 #include "cloud/cloud_commands.hpp"
 #include "music_search/music_search_commands.hpp"
 #include "playback/playback_commands.hpp"
@@ -22,6 +23,7 @@ CommandTable build_command_table(const CommandServices& services) {
   register_cloud_commands(table);
   register_waveform_commands(table);
   register_recorder_commands(table);
+  register_output_device_commands(table, services.output_devices, services.events);
   register_shortcut_commands(table, services.shortcuts, services.hotkeys, services.events);
   register_update_commands(table, update_command_settings(services.config, services.settings), services.events,
                            services.restarter);

@@ -5,6 +5,7 @@
 #include "platform/app_restarter.hpp"
 #include "platform/folder_picker.hpp"
 #include "platform/global_hotkeys.hpp"
+#include "platform/output_devices.hpp"
 #include "shortcuts/shortcut_registry.hpp"
 #include "window/window_host.hpp"
 
@@ -19,6 +20,7 @@ struct CommandServices {
   GlobalHotkeyService& hotkeys;
   FolderPicker& folder_picker;
   AppRestarter& restarter;
+  OutputDeviceService& output_devices;
 };
 
 // Every command the page can call. Commands whose subsystem is not built yet

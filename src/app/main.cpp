@@ -2,6 +2,7 @@
 #include <gtk/gtk.h>
 #include <spdlog/spdlog.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -10,10 +11,12 @@
 #include "app/command_registry.hpp"
 #include "app/logging.hpp"
 #include "app/setup_asset_access.hpp"
+#include "audio_output/stream_restore_identity.hpp"
 #include "bridge/task_runner.hpp"
 #include "config/app_dirs.hpp"
 #include "platform/linux/exec_restarter.hpp"
 #include "platform/linux/folder_picker_gtk.hpp"
+#include "platform/linux/pulse_output_devices.hpp"
 #include "platform/linux/x11_global_hotkeys.hpp"
 #include "shell/desk_shell.hpp"
 #include "shortcuts/shortcut_registry.hpp"
@@ -60,9 +63,17 @@ void watch_hotkeys(GlobalHotkeyService& hotkeys) {
                 &hotkeys);
 }
 
+// Read by the sound-server library of every process started from here, the
+// web view's included, so it must be set before the web context exists.
+void set_stream_restore_identity(const AppConfig& config) {
+  const char* existing = std::getenv("PULSE_PROP");
+  setenv("PULSE_PROP", stream_restore_properties(existing ? existing : "", config.identifier).c_str(), 1);
+}
+
 int run(int argc, char** argv) {
   const Options options = parse_options(argc, argv);
   const AppConfig& config = built_in_config();
+  set_stream_restore_identity(config);
 
   AppState state;
   init_logging(shell_app_log_dir(config.identifier));
@@ -77,8 +88,10 @@ int run(int argc, char** argv) {
   });
   // Taken before GTK consumes its own arguments, so a restart starts alike.
   ExecRestarter restarter(argc, argv);
-  const CommandTable commands = build_command_table(CommandServices{
-      config, settings, state.windows, state.events, state.shortcuts, *hotkeys, folder_picker, restarter});
+  PulseOutputDevices output_devices(config.product_name);
+  const CommandTable commands = build_command_table(CommandServices{config, settings, state.windows, state.events,
+                                                                    state.shortcuts, *hotkeys, folder_picker, restarter,
+                                                                    output_devices});
 
   AppContext context = build_context_on_own_thread();
 
@@ -91,6 +104,7 @@ int run(int argc, char** argv) {
 
   ThreadPool tasks(4);
   watch_hotkeys(*hotkeys);
+  output_devices.start();
   DeskShell shell(config, context.assets, scope, commands, tasks, state.windows, state.events,
                   ShellOptions{options.automation});
   shell.run([](LocalFileScope& s) { setup_asset_access(s, std::cout); });

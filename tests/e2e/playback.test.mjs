@@ -315,16 +315,18 @@ test('a cleared source reports no playback error', async () => {
   assert.equal(answer, '');
 });
 
-test('without output selection the page says so and the test clip plays on the default output', async () => {
+test('an output the sound server does not have is refused, and the test clip plays on the default output', async () => {
   const { recording, value } = await record(`
     await pb.outputs.hydrateAudioOutputDevices({ silent: false });
-    const unsupported = [pb.outputs.audioOutputState.statusMessage, pb.outputs.audioOutputState.statusTone];
+    const listed = [pb.outputs.audioOutputState.statusMessage, pb.outputs.audioOutputState.statusTone];
     const routed = await pb.outputs.applyAudioOutputDevice('speakers');
+    const refused = [pb.outputs.audioOutputState.statusMessage, pb.outputs.audioOutputState.statusTone];
     await pb.outputs.previewAudioOutputChannel();
-    return { unsupported, routed, preview: pb.outputs.audioOutputState.statusMessage, label: pb.outputs.getCurrentAudioOutputLabel() };`, null, 2.5);
+    return { listed, routed, refused, preview: pb.outputs.audioOutputState.statusMessage, label: pb.outputs.getCurrentAudioOutputLabel() };`, null, 2.5);
   assert.deepEqual(value, {
-    unsupported: ['当前环境不支持手动切换输出通道，将跟随系统默认输出。', 'warn'],
+    listed: ['已刷新输出通道，共识别到 2 个可选项。', 'success'],
     routed: false,
+    refused: ['切换输出通道失败：output device not found: speakers', 'error'],
     preview: '正在通过 系统默认输出 试听「轻微掌声」。',
     label: '系统默认输出',
   });

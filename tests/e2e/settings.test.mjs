@@ -10,7 +10,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
-import { startEnvironment, invoke, waitFor } from './lib/app.mjs';
+import { startEnvironment, invoke, waitFor, textOf as pageTextOf, waitForText as waitForPageText } from './lib/app.mjs';
 
 let env;
 let app;
@@ -51,16 +51,10 @@ after(async () => {
   if (keys) rmSync(keys, { recursive: true, force: true });
 });
 
-const textOf = (selector) => app.executeScript('const e = document.querySelector(arguments[0]); return e ? e.textContent : null;', selector);
+const textOf = (selector) => pageTextOf(app, selector);
 const clickOn = (selector) => app.findElement(By.css(selector)).click();
 
-async function waitForText(selector, piece) {
-  let last = null;
-  await waitFor(async () => {
-    last = await textOf(selector);
-    return typeof last === 'string' && last.includes(piece);
-  }, () => `"${piece}" in ${selector}, last seen: ${last}`, 15000);
-}
+const waitForText = (selector, piece) => waitForPageText(app, selector, piece);
 
 test('the automatic check offers the new release once, and the update section shows it', async () => {
   await waitForText('#app-update-confirm-modal .close-confirm-title', '发现新版本 9.0.0');

@@ -165,3 +165,17 @@ export function hasSystemDecorations(env, id) {
 }
 
 export { delay, waitFor };
+
+/** The text of the first element matching the selector, or null. */
+export function textOf(session, selector) {
+  return session.executeScript('const e = document.querySelector(arguments[0]); return e ? e.textContent : null;', selector);
+}
+
+/** Waits until the element's text holds `piece`. */
+export async function waitForText(session, selector, piece, timeoutMs = 15000) {
+  let last = null;
+  await waitFor(async () => {
+    last = await textOf(session, selector);
+    return typeof last === 'string' && last.includes(piece);
+  }, () => `"${piece}" in ${selector}, last seen: ${last}`, timeoutMs);
+}

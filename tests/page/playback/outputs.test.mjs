@@ -1,5 +1,6 @@
-// Audio outputs: the list, the labels, routing where the web view offers it
-// (and an honest "not supported" where it does not), and the test clip.
+// Audio outputs: the list, the labels, routing through the native side's
+// sound server (and an honest "not supported" where none answers), a lost
+// output, and the test clip.
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPlayback, slot, flush } from './harness.mjs';
@@ -7,84 +8,101 @@ import { importUi } from '../helpers/pageDom.mjs';
 
 const pb = await loadPlayback({ files: { '/s/a.wav': [1] } });
 const outputs = await importUi('playback/outputDevices.js');
-const { supportsAudioOutputRouting } = await importUi('playback/outputRouting.js');
-const { outputPreviewAudio, routedMediaElements } = await importUi('playback/mediaElements.js');
+const { supportsAudioOutputRouting, outputRoutingState, applyAudioOutputToContext } = await importUi('playback/outputRouting.js');
+const { outputPreviewAudio } = await importUi('playback/mediaElements.js');
 const { state, installPageHooks } = pb;
 const { audioOutputState } = outputs;
 
 const UNSUPPORTED = '当前环境不支持手动切换输出通道，将跟随系统默认输出。';
-let devices = [];
 let saves = 0;
-const proto = globalThis.window.HTMLMediaElement.prototype;
 
-function offerRouting(refuse = new Set()) {
-  proto.setSinkId = async function setSinkId(id) {
-    if (refuse.has(id)) throw new Error(`设备 ${id} 不可用`);
-    this.routedTo = id;
-  };
-}
+// The native side's sound server: its outputs, the routings asked of it and
+// the ones it refuses (by id, with the refusal text).
+const server = { available: true, devices: [], routed: [], refuse: new Map(), listFailure: null };
+const nativeInvoke = pb.host.invoke.bind(pb.host);
+pb.host.invoke = (command, args) => {
+  if (command === 'list_audio_output_devices') {
+    if (server.listFailure) return Promise.reject(server.listFailure);
+    return Promise.resolve({ available: server.available, devices: server.available ? server.devices : [] });
+  }
+  if (command === 'set_audio_output_device') {
+    if (server.refuse.has(args.deviceId)) return Promise.reject(server.refuse.get(args.deviceId));
+    server.routed.push(args.deviceId);
+    return Promise.resolve(null);
+  }
+  return nativeInvoke(command, args);
+};
 
 beforeEach(async () => {
-  delete proto.setSinkId;
-  devices = [];
+  Object.assign(server, { available: true, devices: [], routed: [], refuse: new Map(), listFailure: null });
+  Object.assign(outputRoutingState, { available: false, routedId: null });
   saves = 0;
   Object.assign(audioOutputState, { devices: [], activeDeviceId: 'default', statusMessage: '', statusTone: 'idle', testing: false });
   state.audioOutputDeviceId = 'default';
-  Object.defineProperty(globalThis.navigator, 'mediaDevices', {
-    configurable: true,
-    value: { enumerateDevices: async () => devices },
-  });
   installPageHooks({ scheduleAppStoreSave: () => { saves += 1; } });
   pb.playback.stopCurrentSound();
   await flush();
 });
 
-const output = (deviceId, label = '') => ({ kind: 'audiooutput', deviceId, label });
+const output = (id, description = '') => ({ id, description });
+
+async function quietly(run) {
+  const original = console.error;
+  const errors = [];
+  console.error = (...args) => errors.push(args[0]);
+  try {
+    await run();
+  } finally {
+    console.error = original;
+  }
+  return errors;
+}
 
 test('the list starts with the system default, keeps the first of each id and names unlabelled outputs', async () => {
-  devices = [output('a', ' 耳机 '), { kind: 'audioinput', deviceId: 'mic', label: '麦克风' }, output('a', '重复'), output(' b ')];
+  server.devices = [output('a', ' 耳机 '), output('a', '重复'), output(' b '), output('c', ' 耳机 ')];
   await outputs.hydrateAudioOutputDevices({ silent: true });
   const listed = outputs.getAvailableAudioOutputDevices();
-  assert.deepEqual(listed.map((d) => d.deviceId), ['default', 'a', 'b']);
-  assert.deepEqual(listed.map((d, i) => outputs.getAudioOutputDeviceLabel(d, i)), ['系统默认输出', '耳机', '输出通道 3']);
+  assert.deepEqual(listed.map((d) => d.deviceId), ['default', 'a', 'b', 'c']);
+  assert.deepEqual(listed.map((d, i) => outputs.getAudioOutputDeviceLabel(d, i)), ['系统默认输出', '耳机', '输出通道 3', '耳机'],
+    'two outputs may share a description');
   assert.equal(outputs.getAudioOutputDeviceLabel({ deviceId: 'communications' }, 4), '通信输出');
-  devices = [output('default', ''), output('x', 'X')];
-  await outputs.hydrateAudioOutputDevices({ silent: true });
-  assert.deepEqual(outputs.getAvailableAudioOutputDevices().map((d) => d.deviceId), ['default', 'x']);
+  assert.equal(supportsAudioOutputRouting(), true);
 });
 
-test('without output selection nothing claims a switch', async () => {
-  devices = [output('a', '耳机')];
+test('without a sound server nothing claims a switch', async () => {
+  server.available = false;
   state.audioOutputDeviceId = 'a';
   await outputs.hydrateAudioOutputDevices({ silent: false });
+  assert.deepEqual(audioOutputState.devices.map((d) => d.deviceId), ['default']);
   assert.deepEqual([audioOutputState.statusMessage, audioOutputState.statusTone], [UNSUPPORTED, 'warn']);
   assert.equal(await outputs.applyAudioOutputDevice('a', { silent: true }), false);
   assert.deepEqual([audioOutputState.statusMessage, audioOutputState.statusTone], [UNSUPPORTED, 'warn'], 'said even when silent');
   assert.equal(supportsAudioOutputRouting(), false);
+  assert.equal(await applyAudioOutputToContext({}, 'a'), false);
+  assert.deepEqual(server.routed, []);
   assert.equal(saves, 0);
 });
 
 test('a stored output that is gone gives way to the default, which is stored', async () => {
-  offerRouting();
-  devices = [output('a', '耳机')];
+  server.devices = [output('a', '耳机')];
   state.audioOutputDeviceId = 'gone';
   await outputs.hydrateAudioOutputDevices({ silent: false });
   assert.equal(state.audioOutputDeviceId, 'default');
   assert.equal(saves, 1);
   assert.equal(audioOutputState.statusMessage, '已刷新输出通道，共识别到 2 个可选项。');
-  assert.ok(routedMediaElements().every((element) => element.routedTo === 'default'));
+  assert.deepEqual(server.routed, ['default']);
   state.audioOutputDeviceId = 'a';
   await outputs.hydrateAudioOutputDevices({ silent: true });
   assert.equal(saves, 1, 'a stored output that exists is applied without saving');
-  assert.ok(routedMediaElements().every((element) => element.routedTo === 'a'));
+  assert.deepEqual(server.routed, ['default', 'a']);
 });
 
-test('activating an output routes every element and says what plays there', async () => {
-  offerRouting();
-  devices = [output('a', '耳机')];
+test('activating an output routes all of the page and says what plays there', async () => {
+  server.devices = [output('a', '耳机')];
   await outputs.hydrateAudioOutputDevices({ silent: true });
   assert.equal(await outputs.applyAudioOutputDevice('a'), true);
   assert.equal(audioOutputState.statusMessage, '已切换到 耳机。');
+  assert.equal(server.routed.at(-1), 'a');
   const sound = slot(1, { filePath: '/s/a.wav' });
   pb.library.categories = { c: [sound] };
   await pb.playback.playSoundEntity(sound);
@@ -92,36 +110,50 @@ test('activating an output routes every element and says what plays there', asyn
   assert.equal(await outputs.applyAudioOutputDevice('a'), true);
   assert.equal(audioOutputState.statusMessage, `已切换到 耳机，当前音效「${sound.name}」 会直接从这个通道输出。`);
   assert.equal(state.audioOutputDeviceId, 'a');
+  const routings = server.routed.length;
+  assert.equal(await applyAudioOutputToContext({}, 'a'), true, 'a later audio graph plays where the page is routed');
+  assert.equal(server.routed.length, routings, 'without asking the server again');
 });
 
 test('a refused output reports the failure and keeps the stored choice', async () => {
-  offerRouting(new Set(['bad']));
+  server.devices = [output('a', '耳机')];
+  await outputs.hydrateAudioOutputDevices({ silent: true });
+  server.refuse.set('bad', 'output device not found: bad');
   state.audioOutputDeviceId = 'a';
-  const errors = [];
-  const original = console.error;
-  console.error = (...args) => errors.push(args[0]);
-  try {
-    assert.equal(await outputs.applyAudioOutputDevice('bad'), false);
-  } finally {
-    console.error = original;
-  }
-  assert.deepEqual([audioOutputState.statusMessage, audioOutputState.statusTone], ['切换输出通道失败：设备 bad 不可用', 'error']);
+  let answer;
+  const errors = await quietly(async () => { answer = await outputs.applyAudioOutputDevice('bad'); });
+  assert.equal(answer, false);
+  assert.deepEqual([audioOutputState.statusMessage, audioOutputState.statusTone], ['切换输出通道失败：output device not found: bad', 'error']);
   assert.equal(state.audioOutputDeviceId, 'a');
   assert.deepEqual(errors, ['applyAudioOutputDevice failed']);
 });
 
 test('a failed listing leaves the default alone and says why', async () => {
-  globalThis.navigator.mediaDevices.enumerateDevices = async () => { throw new Error('拒绝访问'); };
-  const original = console.error;
-  console.error = () => {};
-  try {
-    await outputs.hydrateAudioOutputDevices({ silent: false });
-  } finally {
-    console.error = original;
-  }
+  server.listFailure = 'sound server did not answer';
+  await quietly(() => outputs.hydrateAudioOutputDevices({ silent: false }));
   assert.deepEqual(audioOutputState.devices.map((d) => d.deviceId), ['default']);
-  assert.equal(audioOutputState.statusMessage, '刷新输出通道失败：拒绝访问');
+  assert.equal(audioOutputState.statusMessage, '刷新输出通道失败：sound server did not answer');
   assert.equal(audioOutputState.refreshing, false);
+  assert.equal(supportsAudioOutputRouting(), false);
+});
+
+test('a chosen output that goes away falls back to the default, stored, and says so', async () => {
+  server.devices = [output('a', '耳机'), output('b', '虚拟声卡')];
+  await outputs.hydrateAudioOutputDevices({ silent: true });
+  assert.equal(await outputs.applyAudioOutputDevice('b'), true);
+  const savesBefore = saves;
+  server.devices = [output('a', '耳机')];
+  const lost = pb.host.listeners.get('audio-output-device-lost');
+  assert.equal(typeof lost, 'function', 'the page listens for lost outputs');
+  lost({ payload: { deviceId: 'b', label: '虚拟声卡' } });
+  await flush(10);
+  assert.equal(state.audioOutputDeviceId, 'default');
+  assert.equal(audioOutputState.activeDeviceId, 'default');
+  assert.equal(saves, savesBefore + 1);
+  assert.deepEqual(audioOutputState.devices.map((d) => d.deviceId), ['default', 'a']);
+  assert.deepEqual([audioOutputState.statusMessage, audioOutputState.statusTone], ['已切换到 系统默认输出。', 'warn']);
+  assert.equal(pb.host.log.filter((entry) => entry.kind === 'listen' && entry.event === 'audio-output-device-lost').length, 1,
+    'listened to once');
 });
 
 test('the test clip plays unless something already plays', async () => {

@@ -5,7 +5,14 @@ import assert from 'node:assert/strict';
 import { click, importUi } from '../helpers/pageDom.mjs';
 import { loadSettingsPage, openSettings, panel, changeField } from './harness.mjs';
 
-const page = await loadSettingsPage();
+// The native side's view of the sound server's outputs.
+const soundServer = { devices: [], routed: [] };
+const page = await loadSettingsPage({
+  answers: {
+    list_audio_output_devices: () => ({ available: true, devices: soundServer.devices }),
+    set_audio_output_device: (args) => { soundServer.routed.push(args.deviceId); return null; },
+  },
+});
 const { state, settingsState, saves } = page;
 const { audioOutputState } = await importUi('playback/outputDevices.js');
 
@@ -54,12 +61,7 @@ test('the shortcut link of the ducking section opens the hotkey section', () => 
 });
 
 test('the channel buttons refresh, and route to the chosen device', async () => {
-  const routed = [];
-  Object.defineProperty(globalThis.navigator, 'mediaDevices', {
-    configurable: true,
-    value: { enumerateDevices: async () => [{ kind: 'audiooutput', deviceId: 'speaker-2', label: 'Desk speaker' }] },
-  });
-  globalThis.window.HTMLMediaElement.prototype.setSinkId = async function setSinkId(id) { routed.push(id); };
+  soundServer.devices = [{ id: 'speaker-2', description: 'Desk speaker' }];
   audioOutputState.devices = [];
   openSettings(page, 'channel');
   await settle();
@@ -72,4 +74,5 @@ test('the channel buttons refresh, and route to the chosen device', async () => 
   await settle();
   assert.equal(audioOutputState.activeDeviceId, 'speaker-2');
   assert.equal(state.audioOutputDeviceId, 'speaker-2');
+  assert.equal(soundServer.routed.at(-1), 'speaker-2');
 });

@@ -5,7 +5,9 @@ import assert from 'node:assert/strict';
 import { click, importUi } from '../helpers/pageDom.mjs';
 import { loadSettingsPage, openSettings, panel, menu, changeField } from './harness.mjs';
 
-const page = await loadSettingsPage();
+// The native side's listing of the sound server's outputs.
+const soundServer = { list: () => ({ available: true, devices: [] }) };
+const page = await loadSettingsPage({ answers: { list_audio_output_devices: () => soundServer.list() } });
 const { state, settingsState, userCenterState, pageHooks, installPageHooks, saves } = page;
 const { settingsShortcutState } = await importUi('hotkeys/runtime.js');
 const { audioOutputState } = await importUi('playback/outputDevices.js');
@@ -128,10 +130,7 @@ test('leaving the hotkey section ends a running recording', () => {
 
 test('opening the channel section with no known devices lists them once, silently', async () => {
   let listings = 0;
-  Object.defineProperty(globalThis.navigator, 'mediaDevices', {
-    configurable: true,
-    value: { enumerateDevices: async () => { listings += 1; return [{ kind: 'audiooutput', deviceId: 'speaker-1', label: 'Speaker <b>' }]; } },
-  });
+  soundServer.list = () => { listings += 1; return { available: true, devices: [{ id: 'speaker-1', description: 'Speaker <b>' }] }; };
   audioOutputState.devices = [];
   audioOutputState.statusMessage = '';
   click(menu().querySelector('[data-settings-section="channel"]'));

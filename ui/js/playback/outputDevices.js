@@ -3,22 +3,24 @@
 // system default, and the page says so instead of claiming a switch.
 import { state } from '../shell/state.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
-import { routedMediaElements, outputPreviewAudio, bgmAudio, cloudAudio, recorderAudio, isElementPlaying } from './mediaElements.js';
-import { soundRuntime, bgmRuntime, soundState } from './playbackState.js';
+import { listenNative } from '../shell/bridge.js';
+import { outputPreviewAudio, bgmAudio, cloudAudio, recorderAudio, isElementPlaying } from './mediaElements.js';
+import { soundState } from './playbackState.js';
 import { getCurrentSound } from './currentSound.js';
 import { builtinReference, currentBgmTrack } from './libraryAccess.js';
 import { ensureSoundAudioUrl, resolvePlaybackSourceUrl } from './itemSources.js';
 import { createDemoAudioUrl } from './demoTone.js';
 import {
-  applyAudioOutputToContext,
-  applyAudioOutputToElement,
+  listSoundServerOutputs,
   normalizeAudioOutputDeviceId,
+  routeAllAudioTo,
   supportsAudioOutputRouting,
 } from './outputRouting.js';
 
 export const OUTPUT_PREVIEW_SOUND_NAME = '轻微掌声';
 const DEFAULT_DEVICE = Object.freeze({ deviceId: 'default', kind: 'audiooutput', label: '系统默认输出' });
 const UNSUPPORTED_TEXT = '当前环境不支持手动切换输出通道，将跟随系统默认输出。';
+const OUTPUT_LOST_EVENT = 'audio-output-device-lost';
 
 export const audioOutputState = {
   devices: [],
@@ -85,6 +87,14 @@ function failureMessage(error, fallback) {
   return message || fallback;
 }
 
+function switchedText() {
+  const label = getCurrentAudioOutputLabel();
+  const summary = getCurrentPlaybackSummary();
+  return summary ? `已切换到 ${label}，${summary} 会直接从这个通道输出。` : `已切换到 ${label}。`;
+}
+
+// Every element and audio context of the page is a stream of the web view,
+// and the native side moves them all at once: one routing covers them.
 export async function applyAudioOutputDevice(id, { persist = true, silent = false } = {}) {
   const deviceId = normalizeAudioOutputDeviceId(id);
   if (!supportsAudioOutputRouting()) {
@@ -92,29 +102,20 @@ export async function applyAudioOutputDevice(id, { persist = true, silent = fals
     return false;
   }
   try {
-    for (const element of routedMediaElements()) {
-      if (element && !(await applyAudioOutputToElement(element, deviceId))) throw new Error('当前系统不允许切换到这个通道');
-    }
+    await routeAllAudioTo(deviceId);
   } catch (error) {
     console.error('applyAudioOutputDevice failed', error);
     setAudioOutputStatus(`切换输出通道失败：${failureMessage(error, '当前系统不允许切换到这个通道')}`, 'error');
     return false;
   }
-  for (const runtime of [soundRuntime, bgmRuntime]) {
-    if (runtime.audioContext) await applyAudioOutputToContext(runtime.audioContext, deviceId).catch(() => false);
-  }
   state.audioOutputDeviceId = deviceId;
   audioOutputState.activeDeviceId = deviceId;
   if (persist) scheduleAppStoreSave();
-  if (!silent) {
-    const label = getCurrentAudioOutputLabel();
-    const summary = getCurrentPlaybackSummary();
-    setAudioOutputStatus(summary ? `已切换到 ${label}，${summary} 会直接从这个通道输出。` : `已切换到 ${label}。`, 'success');
-  }
+  if (!silent) setAudioOutputStatus(switchedText(), 'success');
   return true;
 }
 
-// Outputs in the web view's order, ids normalised, the first of each id
+// Outputs in the sound server's order, ids normalised, the first of each id
 // kept, the system default first unless the web view reports it.
 export function buildOutputDeviceList(mediaDevices) {
   const outputs = (Array.isArray(mediaDevices) ? mediaDevices : [])
@@ -130,17 +131,44 @@ export function buildOutputDeviceList(mediaDevices) {
   return unique.length ? unique : [{ ...DEFAULT_DEVICE }];
 }
 
-async function listMediaDevices() {
-  const mediaDevices = globalThis.navigator?.mediaDevices;
-  if (!mediaDevices || typeof mediaDevices.enumerateDevices !== 'function') return [];
-  return mediaDevices.enumerateDevices();
+// The sound server's outputs in the web view's device shape: the server's
+// unique name is the id, its description (which may repeat) the label.
+async function listOutputDevices() {
+  const answer = await listSoundServerOutputs();
+  const devices = Array.isArray(answer?.devices) ? answer.devices : [];
+  return devices.map((device) => ({
+    kind: 'audiooutput',
+    deviceId: typeof device?.id === 'string' ? device.id : '',
+    label: typeof device?.description === 'string' ? device.description : '',
+  }));
+}
+
+// The chosen output went away: the native side already plays on the default
+// output; the list, the stored choice and the status line follow.
+async function handleOutputDeviceLost() {
+  await hydrateAudioOutputDevices({ silent: true });
+  setAudioOutputStatus(switchedText(), 'warn');
+}
+
+let lostListener = null;
+
+async function listenForLostOutputs() {
+  if (lostListener) return;
+  lostListener = listenNative(OUTPUT_LOST_EVENT, () => {
+    handleOutputDeviceLost().catch((error) => console.error('output device fallback failed', error));
+  }).catch((error) => {
+    lostListener = null;
+    console.error('listen for lost outputs failed', error);
+  });
+  await lostListener;
 }
 
 export async function hydrateAudioOutputDevices({ silent = false } = {}) {
   audioOutputState.refreshing = true;
   refreshChannelSection();
   try {
-    audioOutputState.devices = buildOutputDeviceList(await listMediaDevices());
+    await listenForLostOutputs();
+    audioOutputState.devices = buildOutputDeviceList(await listOutputDevices());
     const stored = normalizeAudioOutputDeviceId(state.audioOutputDeviceId);
     audioOutputState.activeDeviceId = stored;
     if (supportsAudioOutputRouting()) {

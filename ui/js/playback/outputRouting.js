@@ -1,8 +1,15 @@
-// Choosing the output device of a media element or an audio context, where
-// the web view offers it. This WebKit has no per-element choice (and where a
-// build exposes setSinkId it plays nothing), so routing is reported only when
-// the facility exists and accepted the id.
-import { soundAudio } from './mediaElements.js';
+// Choosing the audio output. The web view has no working per-element choice,
+// so the native side asks the sound server to keep every stream of the web
+// view (media elements and audio contexts alike) on the chosen output; the
+// page learns whether that is possible from the device listing.
+import { invokeNative } from '../shell/bridge.js';
+
+export const outputRoutingState = {
+  // The sound server answered the last listing.
+  available: false,
+  // The id last routed to by the native side, or null before the first.
+  routedId: null,
+};
 
 export function normalizeAudioOutputDeviceId(id) {
   const text = typeof id === 'string' ? id.trim() : '';
@@ -10,28 +17,32 @@ export function normalizeAudioOutputDeviceId(id) {
 }
 
 export function supportsAudioOutputRouting() {
-  return typeof soundAudio?.setSinkId === 'function';
+  return outputRoutingState.available;
 }
 
-function candidateIds(id) {
-  const normalized = normalizeAudioOutputDeviceId(id);
-  return normalized === 'default' ? ['default', ''] : [normalized];
+// The outputs of the sound server as {available, devices: [{id, description}]};
+// null without the native side.
+export async function listSoundServerOutputs() {
+  outputRoutingState.available = false;
+  const answer = await invokeNative('list_audio_output_devices');
+  outputRoutingState.available = Boolean(answer?.available);
+  return answer;
 }
 
-// True when one candidate id was accepted; false without the facility;
-// the last refusal is thrown when every candidate was refused.
+// Routes all of the page's sound; throws the native refusal.
+export async function routeAllAudioTo(id) {
+  const deviceId = normalizeAudioOutputDeviceId(id);
+  await invokeNative('set_audio_output_device', { deviceId });
+  outputRoutingState.routedId = deviceId;
+}
+
+// An element or a context plays wherever the page's sound is routed: true
+// once the routing to `id` is in force; false without output selection.
 async function routeTarget(target, id) {
-  if (!target || typeof target.setSinkId !== 'function') return false;
-  let lastError = null;
-  for (const candidate of candidateIds(id)) {
-    try {
-      await target.setSinkId(candidate);
-      return true;
-    } catch (error) {
-      lastError = error;
-    }
-  }
-  throw lastError;
+  if (!target || !supportsAudioOutputRouting()) return false;
+  const deviceId = normalizeAudioOutputDeviceId(id);
+  if (outputRoutingState.routedId !== deviceId) await routeAllAudioTo(deviceId);
+  return true;
 }
 
 export function applyAudioOutputToElement(element, id) {

@@ -1,0 +1,227 @@
+// The PulseAudio output service against a private PulseAudio with two null
+// sinks, played to by paplay: this process's children are moved, other
+// programs' streams are not, and a chosen sink that goes away is reported.
+#include "platform/linux/pulse_output_devices.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <sstream>
+#include <map>
+#include <thread>
+#include <algorithm>
+
+namespace pellow {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string output_of(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[512];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+// Sink names of the playback streams now on the server.
+std::vector<std::string> stream_sinks() {
+  std::map<std::string, std::string> sink_names;
+  std::istringstream sinks(output_of("pactl list short sinks"));
+  for (std::string line; std::getline(sinks, line);) {
+    std::istringstream fields(line);
+    std::string index, name;
+    if (fields >> index >> name) sink_names[index] = name;
+  }
+  std::vector<std::string> out;
+  std::istringstream streams(output_of("pactl list short sink-inputs"));
+  for (std::string line; std::getline(streams, line);) {
+    std::istringstream fields(line);
+    std::string index, sink;
+    if (fields >> index >> sink) out.push_back(sink_names[sink]);
+  }
+  return out;
+}
+
+template <typename Predicate>
+bool eventually(Predicate&& ok, std::chrono::milliseconds limit = 3000ms) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ok()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return ok();
+}
+
+class PulseOutputDevicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("pellow-pulse-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    setenv("PULSE_SERVER", ("unix:" + (dir_ / "pulse" / "native").string()).c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(start_daemon());
+    tone_ = (dir_ / "tone.wav").string();
+    ASSERT_EQ(std::system(("sox -n -r 44100 -c 1 -b 16 " + tone_ + " synth 4 sine 440 vol 0.2").c_str()), 0);
+  }
+
+  void TearDown() override {
+    service_.reset();
+    for (pid_t player : players_) kill(player, SIGTERM);
+    for (pid_t player : children_) waitpid(player, nullptr, 0);
+    stop_daemon();
+    std::filesystem::remove_all(dir_);
+  }
+
+  void start_daemon() {
+    daemon_ = fork();
+    if (daemon_ == 0) {
+      execlp("pulseaudio", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n",
+             "--load=module-native-protocol-unix", "--load=module-null-sink sink_name=out_a",
+             "--load=module-null-sink sink_name=out_b", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_TRUE(eventually([] { return std::system("pactl info >/dev/null 2>&1") == 0; }, 10000ms));
+    ASSERT_EQ(std::system("pactl set-default-sink out_a"), 0);
+  }
+
+  void stop_daemon() {
+    if (daemon_ <= 0) return;
+    kill(daemon_, SIGTERM);
+    waitpid(daemon_, nullptr, 0);
+    daemon_ = -1;
+  }
+
+  PulseOutputDevices& service() {
+    if (!service_) {
+      service_ = std::make_unique<PulseOutputDevices>("pellow test");
+      service_->on_device_lost([this](const OutputDevice& d) { lost_.set_value(d); });
+      service_->start();
+    }
+    return *service_;
+  }
+
+  OutputDeviceListing list() {
+    std::promise<OutputDeviceListing> answer;
+    service().list_devices([&answer](OutputDeviceListing l) { answer.set_value(std::move(l)); });
+    auto future = answer.get_future();
+    EXPECT_EQ(future.wait_for(5s), std::future_status::ready);
+    return future.get();
+  }
+
+  std::optional<std::string> route(const std::string& id) {
+    std::promise<std::optional<std::string>> answer;
+    service().route_to(id, [&answer](std::optional<std::string> e) { answer.set_value(std::move(e)); });
+    auto future = answer.get_future();
+    EXPECT_EQ(future.wait_for(5s), std::future_status::ready);
+    return future.get();
+  }
+
+  // A player that is this process's child.
+  void play_as_child() {
+    const pid_t child = fork();
+    if (child == 0) {
+      execlp("paplay", "paplay", tone_.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    players_.push_back(child);
+    children_.push_back(child);
+  }
+
+  // A player of another program: its parent ends at once, so init adopts it.
+  void play_as_other() {
+    const std::string pid =
+        output_of("setsid sh -c 'paplay " + tone_ + " </dev/null >/dev/null 2>&1 & echo $!' </dev/null");
+    players_.push_back(static_cast<pid_t>(std::atoi(pid.c_str())));
+  }
+
+  std::filesystem::path dir_;
+  std::vector<pid_t> players_;
+  std::vector<pid_t> children_;
+  pid_t daemon_ = -1;
+  std::string tone_;
+  std::unique_ptr<PulseOutputDevices> service_;
+  std::promise<OutputDevice> lost_;
+};
+
+TEST_F(PulseOutputDevicesTest, ListsTheSinksByNameWithTheirDescriptions) {
+  const OutputDeviceListing listing = list();
+  ASSERT_TRUE(listing.available);
+  ASSERT_EQ(listing.devices.size(), 2u);
+  EXPECT_EQ(listing.devices[0].id, "out_a");
+  EXPECT_EQ(listing.devices[1].id, "out_b");
+  EXPECT_FALSE(listing.devices[0].description.empty());
+  EXPECT_EQ(listing.devices[0].description, listing.devices[1].description) << "null sinks share a description";
+}
+
+TEST_F(PulseOutputDevicesTest, KeepsOwnStreamsOnTheChosenSinkAndLeavesOtherProgramsAlone) {
+  ASSERT_EQ(route("out_b"), std::nullopt);
+  // A child started after the choice: moved as it appears.
+  play_as_child();
+  ASSERT_TRUE(eventually([] { return stream_sinks() == std::vector<std::string>{"out_b"}; })) << stream_sinks().size();
+  play_as_other();
+  ASSERT_TRUE(eventually([] { return stream_sinks().size() == 2; }));
+  std::this_thread::sleep_for(200ms);
+  auto sinks = stream_sinks();
+  std::sort(sinks.begin(), sinks.end());
+  EXPECT_EQ(sinks, (std::vector<std::string>{"out_a", "out_b"}));
+  // Back to the default: only our stream moves.
+  ASSERT_EQ(route(""), std::nullopt);
+  EXPECT_TRUE(eventually([] { return stream_sinks() == std::vector<std::string>{"out_a", "out_a"}; }));
+  EXPECT_EQ(route("gone"), std::optional<std::string>("output device not found: gone"));
+}
+
+TEST_F(PulseOutputDevicesTest, AChosenSinkThatGoesAwayIsReportedAndItsStreamsFollowTheDefault) {
+  ASSERT_EQ(route("out_b"), std::nullopt);
+  play_as_child();
+  ASSERT_TRUE(eventually([] { return stream_sinks() == std::vector<std::string>{"out_b"}; }));
+  const std::string modules = output_of("pactl list short modules");
+  const auto at = modules.rfind('\n', modules.find("sink_name=out_b"));
+  const std::string module = modules.substr(at == std::string::npos ? 0 : at + 1, modules.find('\t', at + 1) - at - 1);
+  ASSERT_EQ(std::system(("pactl unload-module " + module).c_str()), 0);
+  auto lost = lost_.get_future();
+  ASSERT_EQ(lost.wait_for(3s), std::future_status::ready);
+  EXPECT_EQ(lost.get().id, "out_b");
+  EXPECT_TRUE(eventually([] { return stream_sinks() == std::vector<std::string>{"out_a"}; }));
+  const OutputDeviceListing listing = list();
+  ASSERT_EQ(listing.devices.size(), 1u);
+  EXPECT_EQ(listing.devices[0].id, "out_a");
+}
+
+TEST_F(PulseOutputDevicesTest, ARestartedServerGetsTheChoiceAgainUnasked) {
+  ASSERT_EQ(route("out_b"), std::nullopt);
+  stop_daemon();
+  ASSERT_NO_FATAL_FAILURE(start_daemon());
+  std::this_thread::sleep_for(3500ms);  // the service retries on its own
+  play_as_child();
+  EXPECT_TRUE(eventually([] { return stream_sinks() == std::vector<std::string>{"out_b"}; })) << stream_sinks().size();
+}
+
+TEST(PulseOutputDevicesWithoutServer, AnswersUnavailableAndRefusesRouting) {
+  setenv("PULSE_SERVER", "unix:/nonexistent/pellow/native", 1);
+  PulseOutputDevices service("pellow test");
+  service.start();
+  std::promise<OutputDeviceListing> listed;
+  service.list_devices([&listed](OutputDeviceListing l) { listed.set_value(std::move(l)); });
+  auto listing = listed.get_future();
+  ASSERT_EQ(listing.wait_for(5s), std::future_status::ready);
+  EXPECT_FALSE(listing.get().available);
+  std::promise<std::optional<std::string>> routed;
+  service.route_to("out_b", [&routed](std::optional<std::string> e) { routed.set_value(std::move(e)); });
+  auto error = routed.get_future();
+  ASSERT_EQ(error.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(error.get(), std::optional<std::string>("sound server unavailable"));
+}
+
+}  // namespace
+}  // namespace pellow
