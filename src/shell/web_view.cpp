@@ -77,11 +77,27 @@ PageView::PageView(const WebViewOptions& options, const AssetTable& assets, cons
                      return FALSE;
                    }),
                    nullptr);
-  g_signal_connect(view_, "web-process-terminated",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
-                     spdlog::error("web process ended unexpectedly ({})", static_cast<int>(reason));
-                   }),
-                   nullptr);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+}
+
+// The library is on disk, so a page whose process died is loaded again; the
+// marker in the address lets the new page tell the user once. A process that
+// dies again and again is not restarted in a loop.
+void PageView::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* self = static_cast<PageView*>(data);
+  spdlog::error("web process ended unexpectedly ({})", static_cast<int>(reason));
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->page_.empty()) return;
+  constexpr gint64 kWindowUs = 60 * G_USEC_PER_SEC;
+  constexpr std::size_t kMostRestartsPerWindow = 3;
+  const gint64 now = g_get_monotonic_time();
+  std::erase_if(self->restarts_, [now](gint64 t) { return now - t > kWindowUs; });
+  if (self->restarts_.size() >= kMostRestartsPerWindow) {
+    spdlog::error("web process ended {} times within a minute; not reloading the page again", self->restarts_.size() + 1);
+    return;
+  }
+  self->restarts_.push_back(now);
+  spdlog::info("reloading the page after the web process ended");
+  webkit_web_view_load_uri(self->view_, (std::string(kPageOrigin) + "/" + self->page_ + "?" + kRestartMarker).c_str());
 }
 
 PageView::~PageView() {
@@ -93,6 +109,7 @@ PageView::~PageView() {
 }
 
 void PageView::load(const std::string& page) {
+  page_ = page;
   webkit_web_view_load_uri(view_, (std::string(kPageOrigin) + "/" + page).c_str());
 }
 
@@ -137,9 +154,11 @@ gboolean PageView::on_invoke_message(WebKitUserContentManager*, JSCValue* messag
   std::string command;
   std::string args_json;
   if (well_formed) {
-    char* c = jsc_value_to_string(cmd_value);
+    // The name as JSON text: a plain C string would end at a NUL or an
+    // unpaired surrogate and so run a shorter name.
+    char* c = jsc_value_to_json(cmd_value, 0);
     char* a = jsc_value_to_string(args_value);
-    command = c;
+    command = c ? c : "";
     args_json = a;
     g_free(c);
     g_free(a);

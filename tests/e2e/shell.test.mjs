@@ -2,6 +2,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { startEnvironment, invoke, mainWindowId, windowGeometry, minimumSize, hasSystemDecorations, waitFor } from './lib/app.mjs';
+import { appProcessId, webProcessId } from './lib/processes.mjs';
 
 let env;
 let app;
@@ -90,4 +91,64 @@ test('a registered system-wide hotkey reaches the page as an event', async () =>
     ok: true,
     value: { failed: [], registered: [] },
   });
+});
+
+// The page's process dies (killed here, as a crash would end it): the native
+// side loads the page again from the library on disk and the user is told once.
+test('a killed web process comes back with a working board and one notice', async () => {
+  const appPid = appProcessId(env);
+  assert.ok(appPid, 'the application process');
+  const before = webProcessId(appPid);
+  assert.ok(before, 'the web process');
+  process.kill(before, 'SIGKILL');
+  const toasts = 'return [...document.querySelectorAll(".toast-item")].map((t) => t.textContent)';
+  await waitFor(async () => {
+    try {
+      return (await app.executeScript(toasts)).some((text) => text.includes('页面进程意外退出'));
+    } catch {
+      return false; // the driver cannot reach the page until it is back
+    }
+  }, 'the page to come back with its notice', 30000);
+  const after = webProcessId(appPid);
+  assert.ok(after && after !== before, 'a new web process');
+  // The board works: the grid is drawn from the stored library, a tab click
+  // switches the category, and commands are answered.
+  assert.equal(await app.executeScript('return location.search'), '', 'the marker is taken out of the address');
+  assert.ok((await app.findElements({ css: '#sounds-grid .sound' })).length >= 40);
+  const other = await app.findElement({ css: '#category-tabs .menu-tab:not(.curr)' });
+  const id = await other.getAttribute('data-category');
+  await other.click();
+  await waitFor(async () => (await app.findElements({ css: `#category-tabs .menu-tab.curr[data-category="${id}"]` })).length === 1, 'the tab switch');
+  assert.deepEqual(await invoke(app, 'get_app_version'), { ok: true, value: '0.1.20' });
+  // Told once: a later reload of the page brings no notice.
+  await app.executeScript('location.reload()');
+  await waitFor(async () => {
+    try {
+      return await app.executeScript('return !document.getElementById("app-wrapper").classList.contains("hidden")');
+    } catch {
+      return false;
+    }
+  }, 'the reloaded page');
+  await new Promise((r) => setTimeout(r, 500));
+  assert.equal((await app.executeScript(toasts)).filter((text) => text.includes('页面进程意外退出')).length, 0);
+});
+
+// Names are compared whole: a NUL or an unpaired surrogate in a name is not
+// cut off on its way to the native side.
+test('command names with a NUL, an unpaired surrogate or a trailing blank are not found', async () => {
+  // The names are made in the page: the driver's own transport would replace
+  // an unpaired surrogate before the page saw it.
+  const answers = await app.executeAsyncScript(`
+    const done = arguments[0];
+    const names = ['get_app_version\\u0000evil', 'get_app_version\\ud800', 'get_app_version ', 'get_app_version\\udc00x'];
+    Promise.all(names.map((name) => window.deskHost.invoke(name).then(
+      () => ({ name: JSON.stringify(name), ran: true }),
+      (error) => ({ name: JSON.stringify(name), ran: false, exact: error === 'Command ' + name + ' not found' }))))
+      .then(done);`);
+  assert.deepEqual(answers, [
+    { name: '"get_app_version\\u0000evil"', ran: false, exact: true },
+    { name: '"get_app_version\\ud800"', ran: false, exact: true },
+    { name: '"get_app_version "', ran: false, exact: true },
+    { name: '"get_app_version\\udc00x"', ran: false, exact: true },
+  ]);
 });
