@@ -58,6 +58,9 @@ PageView::PageView(const WebViewOptions& options, const AssetTable& assets, cons
   // A global hotkey is no user gesture, and a sound must still fire.
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, TRUE);
+  // Under automation the page's console goes to the log too: a test whose
+  // driver session ended with a killed web process still sees the new page.
+  if (options.automation) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   enable_feature(settings, "ExposeSpeakers");
   enable_feature(settings, "ExposeSpeakersWithoutMicrophone");
@@ -96,8 +99,9 @@ void PageView::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermina
     return;
   }
   self->restarts_.push_back(now);
-  spdlog::info("reloading the page after the web process ended");
-  webkit_web_view_load_uri(self->view_, (std::string(kPageOrigin) + "/" + self->page_ + "?" + kRestartMarker).c_str());
+  const std::string uri = std::string(kPageOrigin) + "/" + self->page_ + "?" + kRestartMarker;
+  spdlog::info("reloading the page after the web process ended: {}", uri);
+  webkit_web_view_load_uri(self->view_, uri.c_str());
 }
 
 PageView::~PageView() {

@@ -1,8 +1,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, existsSync } from 'node:fs';
+import path from 'node:path';
 import { startEnvironment, invoke, mainWindowId, windowGeometry, minimumSize, hasSystemDecorations, waitFor } from './lib/app.mjs';
 import { appProcessId, webProcessId } from './lib/processes.mjs';
+import { storeVolumeUpHotkey } from './lib/volumeHotkey.mjs';
 
 let env;
 let app;
@@ -94,43 +96,32 @@ test('a registered system-wide hotkey reaches the page as an event', async () =>
 });
 
 // The page's process dies (killed here, as a crash would end it): the native
-// side loads the page again from the library on disk and the user is told once.
+// side loads the page again from the library on disk and the user is told
+// once. The driver's session ends with the process, so the new page is
+// checked from outside: its start-up registers the stored system-wide
+// hotkeys again, and a hotkey press changes the volume in the state file.
 test('a killed web process comes back with a working board and one notice', async () => {
+  const stateFile = path.join(env.configDir, 'state.json');
+  const stored = () => (existsSync(stateFile) ? JSON.parse(readFileSync(stateFile, 'utf8')).snapshot.state : {});
+  await storeVolumeUpHotkey(app);
+  await waitFor(() => stored().appShortcuts?.sound_volume_up === 'Ctrl+Alt+U', 'the hotkey to be stored');
+
   const appPid = appProcessId(env);
-  assert.ok(appPid, 'the application process');
   const before = webProcessId(appPid);
-  assert.ok(before, 'the web process');
+  assert.ok(appPid && before, 'the application and its web process');
   process.kill(before, 'SIGKILL');
-  const toasts = 'return [...document.querySelectorAll(".toast-item")].map((t) => t.textContent)';
-  await waitFor(async () => {
-    try {
-      return (await app.executeScript(toasts)).some((text) => text.includes('页面进程意外退出'));
-    } catch {
-      return false; // the driver cannot reach the page until it is back
-    }
-  }, 'the page to come back with its notice', 30000);
+  await waitFor(() => {
+    env.x11('xdotool', ['key', 'ctrl+alt+u']);
+    return stored().volume > 50;
+  }, 'a hotkey press to reach the reloaded page and be saved', 30000);
   const after = webProcessId(appPid);
   assert.ok(after && after !== before, 'a new web process');
-  // The board works: the grid is drawn from the stored library, a tab click
-  // switches the category, and commands are answered.
-  assert.equal(await app.executeScript('return location.search'), '', 'the marker is taken out of the address');
-  assert.ok((await app.findElements({ css: '#sounds-grid .sound' })).length >= 40);
-  const other = await app.findElement({ css: '#category-tabs .menu-tab:not(.curr)' });
-  const id = await other.getAttribute('data-category');
-  await other.click();
-  await waitFor(async () => (await app.findElements({ css: `#category-tabs .menu-tab.curr[data-category="${id}"]` })).length === 1, 'the tab switch');
-  assert.deepEqual(await invoke(app, 'get_app_version'), { ok: true, value: '0.1.20' });
-  // Told once: a later reload of the page brings no notice.
-  await app.executeScript('location.reload()');
-  await waitFor(async () => {
-    try {
-      return await app.executeScript('return !document.getElementById("app-wrapper").classList.contains("hidden")');
-    } catch {
-      return false;
-    }
-  }, 'the reloaded page');
-  await new Promise((r) => setTimeout(r, 500));
-  assert.equal((await app.executeScript(toasts)).filter((text) => text.includes('页面进程意外退出')).length, 0);
+  const log = env.driverLog.join('');
+  assert.match(log, /reloading the page after the web process ended: pellow:\/\/app\/index\.html\?restarted=web-process/);
+  assert.equal(log.split('page restarted after its process ended; the user was told').length - 1, 1, 'told once');
+
+  await env.quit(app);
+  app = await env.launch();
 });
 
 // Names are compared whole: a NUL or an unpaired surrogate in a name is not

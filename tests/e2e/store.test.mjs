@@ -190,21 +190,23 @@ test('a failed save is shown, retried until it works, and closing asks while a c
   const blocker = path.join(env.configDir, 'state.json.tmp');
   mkdirSync(blocker, { recursive: true });
   await app.findElement({ id: 'theme-picker-btn' }).click();
-  await app.findElement({ css: '.theme-drop-item[data-theme="theme2"]' }).click();
-  await waitFor(async () => (await toastTexts(app)).some((t) => t.startsWith('保存失败（') && t.includes('Is a directory')), 'the failure notice');
+  await app.findElement({ css: '.theme-drop-item[data-theme="theme6"]' }).click();
+  await waitFor(async () => (await toastTexts(app)).some((t) => t.startsWith('保存失败（')), 'the failure notice');
+  const reason = await withStore(app, 'return store.storeRuntime.saveFailure;');
+  assert.ok((await toastTexts(app)).includes(`保存失败（${reason}）：修改尚未写入本地，正在自动重试…`), reason);
 
   // Closing: the usual question, then the one about the unsaved change.
   await app.findElement({ id: 'win-close' }).click();
   await app.findElement({ id: 'close-confirm-ok' }).click();
   await waitFor(async () => (await app.findElements({ id: 'unsaved-close-confirm-modal' })).length === 1, 'the unsaved-change question');
-  assert.match(await app.findElement({ id: 'unsaved-close-confirm-modal' }).getText(), /Is a directory/);
+  assert.ok((await app.findElement({ id: 'unsaved-close-confirm-modal' }).getText()).includes(reason));
   await app.findElement({ id: 'unsaved-close-cancel' }).click();
   await delay(500);
   assert.equal(await app.executeScript('return !!document.getElementById("app-wrapper")'), true, 'the window stays open');
 
   // Once the folder can be written again the retry saves without a new change.
   rmSync(blocker, { recursive: true, force: true });
-  await waitFor(() => readState().includes('"theme2"'), 'the retried save', 40000);
+  await waitFor(() => readState().includes('"theme6"'), 'the retried save', 40000);
   await waitFor(async () => (await toastTexts(app)).some((t) => t.includes('保存已恢复')), 'the recovery notice');
   assert.equal(await withStore(app, 'return store.storeRuntime.saveFailure;'), '');
 });

@@ -15,5 +15,6 @@ export function announcePageRestart(loc = globalThis.location, history = globalT
     console.error('restart marker could not be removed', error);
   }
   showLongToast(PAGE_RESTARTED_TEXT);
+  console.info('page restarted after its process ended; the user was told');
   return true;
 }
