@@ -2,7 +2,7 @@
 // row (the native side reloads at most three times a minute): until the new
 // page has started and shown its notice, and until a system-wide hotkey press
 // handled by the new page has been saved (that includes the 600 ms save
-// debounce and the polling of 100 ms between presses).
+// debounce and up to 800 ms between presses).
 // Usage: node bench/shell/web_process_restart.mjs
 import { readFileSync, existsSync } from 'node:fs';
 import path from 'node:path';
@@ -10,6 +10,7 @@ import { startEnvironment, delay, waitFor } from '../../tests/e2e/lib/app.mjs';
 import { appProcessId, webProcessId } from '../../tests/e2e/lib/processes.mjs';
 import { storeVolumeUpHotkey } from '../../tests/e2e/lib/volumeHotkey.mjs';
 
+const PRESS_EVERY_MS = 800;
 const NOTICE = 'page restarted after its process ended; the user was told';
 const env = await startEnvironment();
 try {
@@ -26,9 +27,15 @@ try {
     const killedAt = performance.now();
     process.kill(web, 'SIGKILL');
     let noticeMs = NaN;
+    let pressedAt = 0;
     await waitFor(() => {
-      if (Number.isNaN(noticeMs) && env.driverLog.join('').split(NOTICE).length - 1 > notices) noticeMs = performance.now() - killedAt;
-      env.x11('xdotool', ['key', 'ctrl+alt+u']);
+      const now = performance.now();
+      if (Number.isNaN(noticeMs) && env.driverLog.join('').split(NOTICE).length - 1 > notices) noticeMs = now - killedAt;
+      // Presses further apart than the save debounce, so each can be saved.
+      if (now - pressedAt >= PRESS_EVERY_MS) {
+        pressedAt = now;
+        env.x11('xdotool', ['key', 'ctrl+alt+u']);
+      }
       return volume() > before;
     }, 'the hotkey to be saved', 60000);
     const savedMs = performance.now() - killedAt;

@@ -110,8 +110,13 @@ test('a killed web process comes back with a working board and one notice', asyn
   const before = webProcessId(appPid);
   assert.ok(appPid && before, 'the application and its web process');
   process.kill(before, 'SIGKILL');
+  // Presses further apart than the save debounce, so each can be saved.
+  let pressedAt = 0;
   await waitFor(() => {
-    env.x11('xdotool', ['key', 'ctrl+alt+u']);
+    if (Date.now() - pressedAt >= 800) {
+      pressedAt = Date.now();
+      env.x11('xdotool', ['key', 'ctrl+alt+u']);
+    }
     return stored().volume > 50;
   }, 'a hotkey press to reach the reloaded page and be saved', 30000);
   const after = webProcessId(appPid);
