@@ -148,3 +148,17 @@ test('command names with a NUL, an unpaired surrogate or a trailing blank are no
     { name: '"get_app_version\\udc00x"', ran: false, exact: true },
   ]);
 });
+
+// A raw message nested a million levels deep, sent past the page interface as
+// a hostile page could: refused with the depth text, and the application
+// goes on answering.
+test('a raw message nested a million levels deep is refused and the app goes on', async () => {
+  const answer = await app.executeAsyncScript(`
+    const done = arguments[0];
+    const deep = '['.repeat(1000000) + ']'.repeat(1000000);
+    window.webkit.messageHandlers.deskInvoke
+      .postMessage({ cmd: 'save_app_store', args: '{"request":{"snapshot":' + deep + '}}' })
+      .then((text) => done(JSON.parse(text)), (error) => done(String(error)));`);
+  assert.deepEqual(answer, { ok: false, error: 'invalid args for command `save_app_store`: JSON nesting is deeper than 512 levels' });
+  assert.deepEqual(await invoke(app, 'get_app_version'), { ok: true, value: '0.1.20' });
+});

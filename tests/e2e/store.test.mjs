@@ -210,3 +210,23 @@ test('a failed save is shown, retried until it works, and closing asks while a c
   await waitFor(async () => (await toastTexts(app)).some((t) => t.includes('保存已恢复')), 'the recovery notice');
   assert.equal(await withStore(app, 'return store.storeRuntime.saveFailure;'), '');
 });
+
+// A state file nested 100,000 levels deep cannot be answered: it is set aside
+// like an unreadable file, the user is told, and the next start is a normal one.
+test('a state file too deep to answer is set aside and the application starts again', async () => {
+  await env.quit(app);
+  rmSync(env.configDir, { recursive: true, force: true });
+  mkdirSync(env.configDir, { recursive: true });
+  const deep = '['.repeat(100000) + ']'.repeat(100000);
+  writeFileSync(stateFile(), deep);
+  app = await launchReady();
+  await noticeShown(app);
+  const aside = readdirSync(env.configDir).filter((name) => /^state\.unreadable-\d+\.json$/.test(name));
+  assert.equal(aside.length, 1);
+  assert.equal(readFileSync(path.join(env.configDir, aside[0]), 'utf8'), deep);
+  await env.quit(app);
+  app = await launchReady();
+  assert.equal(await withStore(app, 'return store.storeRuntime.saveBlocked;'), false);
+  await changeThemeAndWait(app, 'theme5');
+  assert.equal(JSON.parse(readState()).snapshot.state.theme, 'theme5');
+});
