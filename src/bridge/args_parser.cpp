@@ -3,23 +3,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bridge/json_depth.hpp"
+
 namespace pellow {
 namespace {
 
 // Byte arrays shorter than this stay ordinary arrays: small ones cost nothing,
 // and ordinary JSON (a snapshot, a cut range) keeps its plain shape.
 constexpr std::size_t kBytesThreshold = 64;
-
-std::string escape_pointer_token(const std::string& key) {
-  std::string out;
-  out.reserve(key.size());
-  for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
 
 class ArgsBuilder : public nlohmann::json_sax<Json> {
  public:
@@ -40,19 +31,19 @@ class ArgsBuilder : public nlohmann::json_sax<Json> {
   bool binary(binary_t& v) override { return put(Json::binary(std::move(v))); }
 
   bool start_object(std::size_t) override {
-    stack_.push_back(Frame{Json::object(), child_pointer(), {}, false, {}});
+    open(Json::object(), false);
     return true;
   }
   bool key(string_t& k) override {
     Frame& f = stack_.back();
-    if (f.value.contains(k)) out_.duplicate_keys.insert(f.pointer + "/" + escape_pointer_token(k));
+    if (f.value.contains(k)) duplicates_of(stack_.size() - 1).keys.insert(k);
     f.key = std::move(k);
     return true;
   }
   bool end_object() override { return close(); }
 
   bool start_array(std::size_t) override {
-    stack_.push_back(Frame{Json::array(), child_pointer(), {}, true, {}});
+    open(Json::array(), true);
     return true;
   }
   bool end_array() override {
@@ -74,19 +65,42 @@ class ArgsBuilder : public nlohmann::json_sax<Json> {
  private:
   struct Frame {
     Json value;
-    std::string pointer;
     std::string key;
     bool bytes_mode;
     std::vector<std::uint8_t> bytes;
+    DuplicateKeys* duplicates = nullptr;  // found on the first repeated key below
   };
 
   bool in_byte_array() const { return !stack_.empty() && stack_.back().bytes_mode; }
 
-  std::string child_pointer() const {
-    if (stack_.empty()) return "";
-    const Frame& f = stack_.back();
-    if (f.value.is_object()) return f.pointer + "/" + escape_pointer_token(f.key);
-    return f.pointer + "/" + std::to_string(f.value.size() + f.bytes.size());
+  // Refused before the frame exists: a hostile message of a million brackets
+  // costs no more than one of the limit's depth.
+  void open(Json value, bool bytes_mode) {
+    if (stack_.size() >= kMaxJsonDepth) throw std::invalid_argument(json_depth_error_text());
+    stack_.push_back(Frame{std::move(value), {}, bytes_mode, {}});
+  }
+
+  // The segment under which the open child of frame `f` lies.
+  static std::string child_segment(const Frame& f) {
+    if (f.value.is_object()) return f.key;
+    return std::to_string(f.value.size() + f.bytes.size());
+  }
+
+  // The duplicate node of the frame at `level`, made on first need; each
+  // frame finds its node once, so repeated keys cost no walk of the path.
+  DuplicateKeys& duplicates_of(std::size_t level) {
+    std::size_t known = level + 1;
+    while (known > 0 && !stack_[known - 1].duplicates) --known;
+    DuplicateKeys* node = known ? stack_[known - 1].duplicates : &out_.duplicates;
+    if (!known) {
+      stack_[0].duplicates = node;
+      known = 1;
+    }
+    for (std::size_t i = known; i <= level; ++i) {
+      node = &node->child_or_new(child_segment(stack_[i - 1]));
+      stack_[i].duplicates = node;
+    }
+    return *node;
   }
 
   bool put_byte(std::uint8_t b) {
@@ -129,6 +143,17 @@ class ArgsBuilder : public nlohmann::json_sax<Json> {
 };
 
 }  // namespace
+
+const DuplicateKeys* DuplicateKeys::child(std::string_view segment) const {
+  auto it = children.find(segment);
+  return it == children.end() ? nullptr : it->second.get();
+}
+
+DuplicateKeys& DuplicateKeys::child_or_new(std::string_view segment) {
+  auto it = children.find(segment);
+  if (it == children.end()) it = children.emplace(std::string(segment), std::make_unique<DuplicateKeys>()).first;
+  return *it->second;
+}
 
 ParsedArgs parse_args(std::string_view text) {
   ParsedArgs out;

@@ -4,6 +4,8 @@
 #include <limits>
 #include <sstream>
 
+#include "bridge/json_depth.hpp"
+
 namespace pellow {
 namespace {
 
@@ -49,7 +51,14 @@ std::string record_description(const RecordShape& shape) {
 std::size_t element_count(const Json& v) { return v.is_binary() ? v.get_binary().size() : v.size(); }
 Json element_at(const Json& v, std::size_t i) { return v.is_binary() ? Json(v.get_binary()[i]) : v[i]; }
 
-Json to_plain(const Json& v) {
+const DuplicateKeys* child_of(const DuplicateKeys* node, std::string_view segment) {
+  return node ? node->child(segment) : nullptr;
+}
+
+// Values reach here from the argument reader, which refuses deeper nesting;
+// the guard keeps this walk bounded whatever the caller hands it.
+Json to_plain(const Json& v, std::size_t depth = 0) {
+  if (depth > kMaxJsonDepth) throw DetailError{json_depth_error_text()};
   if (v.is_binary()) {
     Json arr = Json::array();
     for (auto b : v.get_binary()) arr.push_back(b);
@@ -61,9 +70,9 @@ Json to_plain(const Json& v) {
     if (!any) return v;
     Json copy = v.is_object() ? Json::object() : Json::array();
     if (v.is_object()) {
-      for (auto it = v.begin(); it != v.end(); ++it) copy[it.key()] = to_plain(it.value());
+      for (auto it = v.begin(); it != v.end(); ++it) copy[it.key()] = to_plain(it.value(), depth + 1);
     } else {
-      for (const auto& c : v) copy.push_back(to_plain(c));
+      for (const auto& c : v) copy.push_back(to_plain(c, depth + 1));
     }
     return copy;
   }
@@ -79,11 +88,10 @@ Json check_unsigned(const Json& v, std::uint64_t max, const char* name) {
   throw DetailError{type_error(v, name)};
 }
 
-Json check_record(const RecordShape& shape, const Json& v, const std::set<std::string>& dups,
-                  const std::string& pointer);
+Json check_record(const RecordShape& shape, const Json& v, const DuplicateKeys* dups);
 
-Json check_value(const FieldShape& field, const Json& v, const std::set<std::string>& dups,
-                 const std::string& pointer) {
+// `dups` is the duplicate node of `v` itself, or null when nothing below it repeats.
+Json check_value(const FieldShape& field, const Json& v, const DuplicateKeys* dups) {
   switch (field.kind) {
     case FieldKind::Any: return to_plain(v);
     case FieldKind::Bool:
@@ -121,24 +129,23 @@ Json check_value(const FieldShape& field, const Json& v, const std::set<std::str
       }
       return v;
     }
-    case FieldKind::Record: return check_record(*field.record, v, dups, pointer);
+    case FieldKind::Record: return check_record(*field.record, v, dups);
     case FieldKind::RecordList: {
       if (!v.is_array() && !v.is_binary()) throw DetailError{type_error(v, "a sequence")};
       Json out = Json::array();
       for (std::size_t i = 0; i < element_count(v); ++i)
-        out.push_back(check_record(*field.record, element_at(v, i), dups, pointer + "/" + std::to_string(i)));
+        out.push_back(check_record(*field.record, element_at(v, i), child_of(dups, std::to_string(i))));
       return out;
     }
   }
   return v;
 }
 
-Json check_record(const RecordShape& shape, const Json& v, const std::set<std::string>& dups,
-                  const std::string& pointer) {
+Json check_record(const RecordShape& shape, const Json& v, const DuplicateKeys* dups) {
   Json out = Json::object();
   if (v.is_object()) {
     for (const auto& field : shape.fields) {
-      if (dups.count(pointer + "/" + field.name)) throw DetailError{"duplicate field `" + field.name + "`"};
+      if (dups && dups->keys.count(field.name)) throw DetailError{"duplicate field `" + field.name + "`"};
     }
     for (const auto& field : shape.fields) {
       auto it = v.find(field.name);
@@ -146,7 +153,7 @@ Json check_record(const RecordShape& shape, const Json& v, const std::set<std::s
         if (!field.optional) throw DetailError{"missing field `" + field.name + "`"};
         continue;
       }
-      out[field.name] = check_value(field, *it, dups, pointer + "/" + field.name);
+      out[field.name] = check_value(field, *it, child_of(dups, field.name));
     }
     return out;
   }
@@ -157,7 +164,7 @@ Json check_record(const RecordShape& shape, const Json& v, const std::set<std::s
       const auto& field = shape.fields[i];
       Json e = element_at(v, i);
       if (field.optional && e.is_null()) continue;
-      out[field.name] = check_value(field, e, dups, pointer + "/" + std::to_string(i));
+      out[field.name] = check_value(field, e, child_of(dups, std::to_string(i)));
     }
     if (n > shape.fields.size())
       throw DetailError{"invalid length " + std::to_string(n) + ", expected fewer elements in array"};
@@ -192,7 +199,7 @@ const Json& CommandArgs::value_of(std::string_view key) const {
 Json CommandArgs::checked(std::string_view key, FieldKind kind) const {
   const Json& v = value_of(key);
   try {
-    return check_value(FieldShape{std::string(key), kind}, v, parsed_.duplicate_keys, "/" + std::string(key));
+    return check_value(FieldShape{std::string(key), kind}, v, parsed_.duplicates.child(key));
   } catch (const DetailError& e) {
     throw ArgumentError("invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + e.detail);
   }
@@ -211,7 +218,7 @@ std::uint32_t CommandArgs::u32(std::string_view key) const {
 Record CommandArgs::request(const RecordShape& shape) {
   const Json& v = value_of("request");
   try {
-    return Record(shape, check_record(shape, v, parsed_.duplicate_keys, "/request"));
+    return Record(shape, check_record(shape, v, parsed_.duplicates.child("request")));
   } catch (const DetailError& e) {
     throw ArgumentError("invalid args `request` for command `" + command_ + "`: " + e.detail);
   }

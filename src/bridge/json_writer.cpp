@@ -1,6 +1,9 @@
 #include "bridge/json_writer.hpp"
 
 #include <charconv>
+#include <stdexcept>
+
+#include "bridge/json_depth.hpp"
 
 namespace pellow {
 namespace {
@@ -37,7 +40,12 @@ void append_string(std::string& out, const std::string& s) {
   out += Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Values come from the bounded readers; the guard keeps the recursion bounded
+// for anything else (and a pretty text of a deep value from growing with the
+// square of its depth).
 void append_value(std::string& out, const Json& v, int indent, int depth) {
+  if (static_cast<std::size_t>(depth) >= kMaxJsonDepth && v.is_structured())
+    throw std::length_error(json_depth_error_text());
   if (v.is_binary()) {
     append_bytes(out, v.get_binary());
     return;

@@ -2,7 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include "bridge/command_name.hpp"
 #include "bridge/dispatcher.hpp"
+#include "bridge/memory_release.hpp"
 #include "shell/file_drops.hpp"
 #include "shell/web_view.hpp"
 
@@ -56,8 +58,14 @@ DeskShell::DeskShell(const AppConfig& config, const AssetTable& assets, LocalFil
 
 DeskShell::~DeskShell() = default;
 
-void DeskShell::handle_invoke(const std::string& command, std::string args_json,
+void DeskShell::handle_invoke(const std::string& command_json, std::string args_json,
                               std::function<void(std::string)> reply) {
+  const std::optional<std::string> name = decode_command_name(command_json);
+  if (!name) {
+    reply("{\"ok\":false,\"error\":" + command_not_found_json(command_json) + "}");
+    return;
+  }
+  const std::string& command = *name;
   if (!page_seen_) {
     page_seen_ = true;
     spdlog::info("first command from the page: {}", command);
@@ -66,13 +74,22 @@ void DeskShell::handle_invoke(const std::string& command, std::string args_json,
     const auto* entry = commands_.find(command);
     return entry && entry->thread == CommandThread::Main;
   }();
-  Responder respond = [reply, main_thread_command](Answer a) {
+  const std::size_t args_bytes = args_json.size();
+  // After a large call the freed memory goes back to the system once the
+  // answer has been handed over.
+  Responder respond = [reply, main_thread_command, args_bytes](Answer a) {
     std::string text = reply_for(a);
-    if (main_thread_command) reply(text);
-    else on_main_thread([reply, text] { reply(text); });
+    a = Answer{};
+    auto answer = [reply, args_bytes](std::string text) {
+      const std::size_t handled = args_bytes + text.size();
+      reply(std::move(text));
+      release_memory_after_call(handled);
+    };
+    if (main_thread_command) answer(std::move(text));
+    else on_main_thread([answer, text = std::move(text)]() mutable { answer(std::move(text)); });
   };
   if (!dispatch_command(commands_, command, std::move(args_json), respond, tasks_)) {
-    reply(reply_for(Answer{false, "", command_not_found_text(command)}));
+    reply("{\"ok\":false,\"error\":" + command_not_found_json(command_json) + "}");
   }
 }
 
@@ -91,6 +108,12 @@ void DeskShell::handle_window_op(const std::string& op) {
   } else if (op == "close") {
     close_allowed_ = true;
     gtk_window_close(window);
+  } else if (op == "keepOpen") {
+    // The page asked the user about unsaved changes before a window-system
+    // close: the deadline must not close the window under the question.
+    if (close_deadline_) g_source_remove(close_deadline_);
+    close_deadline_ = 0;
+    close_allowed_ = false;
   } else {
     spdlog::warn("unknown window operation {}", op);
   }
@@ -104,13 +127,25 @@ gboolean DeskShell::on_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
   if (self->close_allowed_) return FALSE;
   self->close_allowed_ = true;
   self->events_.emit("__close-requested", Json::object());
+  struct Deadline {
+    DeskShell* self;
+    GtkWidget* window;
+  };
   g_object_ref(widget);
-  g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, 4,
-                             +[](gpointer w) -> gboolean {
-                               if (gtk_widget_get_realized(GTK_WIDGET(w))) gtk_window_close(GTK_WINDOW(w));
-                               return G_SOURCE_REMOVE;
-                             },
-                             widget, g_object_unref);
+  self->close_deadline_ = g_timeout_add_seconds_full(
+      G_PRIORITY_DEFAULT, 4,
+      +[](gpointer data) -> gboolean {
+        auto* d = static_cast<Deadline*>(data);
+        d->self->close_deadline_ = 0;
+        if (gtk_widget_get_realized(d->window)) gtk_window_close(GTK_WINDOW(d->window));
+        return G_SOURCE_REMOVE;
+      },
+      new Deadline{self, widget},
+      +[](gpointer data) {
+        auto* d = static_cast<Deadline*>(data);
+        g_object_unref(d->window);
+        delete d;
+      });
   return TRUE;
 }
 

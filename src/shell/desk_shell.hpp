@@ -48,7 +48,7 @@ class DeskShell {
   void run(const SetupHook& setup);
 
  private:
-  void handle_invoke(const std::string& command, std::string args_json, std::function<void(std::string)> reply);
+  void handle_invoke(const std::string& command_json, std::string args_json, std::function<void(std::string)> reply);
   void handle_window_op(const std::string& op);
 
   const AppConfig& config_;
@@ -64,6 +64,7 @@ class DeskShell {
 
   GdkEventButton last_press_{};
   bool close_allowed_ = false;
+  guint close_deadline_ = 0;  // forces a window-system close the page did not answer
   bool page_seen_ = false;
 };
 

@@ -40,6 +40,9 @@
       minimize: () => windowOp('minimize'),
       toggleMaximize: () => windowOp('toggleMaximize'),
       close: () => windowOp('close'),
+      // Cancels the native deadline of a window-system close while the page
+      // asks the user whether to close with unsaved changes.
+      keepOpen: () => windowOp('keepOpen'),
       // A close asked for by the window system (not by the page): the handlers
       // finish their work and close the window themselves.
       onCloseRequested: (handler) => {

@@ -58,6 +58,9 @@ PageView::PageView(const WebViewOptions& options, const AssetTable& assets, cons
   // A global hotkey is no user gesture, and a sound must still fire.
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, TRUE);
+  // Under automation the page's console goes to the log too: a test whose
+  // driver session ended with a killed web process still sees the new page.
+  if (options.automation) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   enable_feature(settings, "ExposeSpeakers");
   enable_feature(settings, "ExposeSpeakersWithoutMicrophone");
@@ -77,11 +80,28 @@ PageView::PageView(const WebViewOptions& options, const AssetTable& assets, cons
                      return FALSE;
                    }),
                    nullptr);
-  g_signal_connect(view_, "web-process-terminated",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
-                     spdlog::error("web process ended unexpectedly ({})", static_cast<int>(reason));
-                   }),
-                   nullptr);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+}
+
+// The library is on disk, so a page whose process died is loaded again; the
+// marker in the address lets the new page tell the user once. A process that
+// dies again and again is not restarted in a loop.
+void PageView::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* self = static_cast<PageView*>(data);
+  spdlog::error("web process ended unexpectedly ({})", static_cast<int>(reason));
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->page_.empty()) return;
+  constexpr gint64 kWindowUs = 60 * G_USEC_PER_SEC;
+  constexpr std::size_t kMostRestartsPerWindow = 3;
+  const gint64 now = g_get_monotonic_time();
+  std::erase_if(self->restarts_, [now](gint64 t) { return now - t > kWindowUs; });
+  if (self->restarts_.size() >= kMostRestartsPerWindow) {
+    spdlog::error("web process ended {} times within a minute; not reloading the page again", self->restarts_.size() + 1);
+    return;
+  }
+  self->restarts_.push_back(now);
+  const std::string uri = std::string(kPageOrigin) + "/" + self->page_ + "?" + kRestartMarker;
+  spdlog::info("reloading the page after the web process ended: {}", uri);
+  webkit_web_view_load_uri(self->view_, uri.c_str());
 }
 
 PageView::~PageView() {
@@ -93,6 +113,7 @@ PageView::~PageView() {
 }
 
 void PageView::load(const std::string& page) {
+  page_ = page;
   webkit_web_view_load_uri(view_, (std::string(kPageOrigin) + "/" + page).c_str());
 }
 
@@ -137,9 +158,11 @@ gboolean PageView::on_invoke_message(WebKitUserContentManager*, JSCValue* messag
   std::string command;
   std::string args_json;
   if (well_formed) {
-    char* c = jsc_value_to_string(cmd_value);
+    // The name as JSON text: a plain C string would end at a NUL or an
+    // unpaired surrogate and so run a shorter name.
+    char* c = jsc_value_to_json(cmd_value, 0);
     char* a = jsc_value_to_string(args_value);
-    command = c;
+    command = c ? c : "";
     args_json = a;
     g_free(c);
     g_free(a);

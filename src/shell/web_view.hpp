@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "access/local_file_scope.hpp"
 #include "assets/asset_table.hpp"
@@ -14,8 +15,8 @@ struct WebViewOptions {
   bool automation = false;
 };
 
-// Answers one invoke message: the command name, the argument object's JSON
-// text, and a callback taking the JSON text of {"ok":..,"value"|"error":..}.
+// Answers one invoke message: the command name as the JSON text of the page's
+// string (see bridge/command_name.hpp), the argument object's JSON text, and a callback taking the JSON text of {"ok":..,"value"|"error":..}.
 using InvokeHandler = std::function<void(const std::string& command, std::string args_json,
                                          std::function<void(std::string)> reply)>;
 // A window operation asked by the page ("startDragging", "minimize", ...).
@@ -43,12 +44,18 @@ class PageView : public EventSink {
                                    gpointer self);
   static gboolean on_permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
 
   WebKitWebContext* context_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   WebKitWebView* view_ = nullptr;
   InvokeHandler on_invoke_;
   WindowOpHandler on_window_op_;
+  std::string page_;             // the page loaded, reloaded when its process dies
+  std::vector<gint64> restarts_;  // monotonic times of recent reloads after a crash
 };
+
+// Query of the address a page is reloaded with after its process ended.
+inline constexpr const char* kRestartMarker = "restarted=web-process";
 
 }  // namespace pellow

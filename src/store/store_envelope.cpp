@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "bridge/json_depth.hpp"
 #include "bridge/json_writer.hpp"
 #include "store/store_error.hpp"
 #include "store/utf8_text.hpp"
@@ -54,6 +55,9 @@ std::string reader_text(const std::exception& e) {
 }  // namespace
 
 std::string serialize_store_payload(const Json& snapshot) {
+  // Checked first: both writers recurse, and a pretty text grows with the
+  // square of the depth.
+  if (value_nesting_exceeds(snapshot, kMaxJsonDepth - 1)) throw StoreError(json_depth_error_text());
   std::string body;
   try {
     body = pretty_text(snapshot);
@@ -80,6 +84,9 @@ bool is_store_envelope(const Json& v) {
 Json read_store_snapshot(std::string text) {
   if (!is_valid_utf8(text)) throw StoreError("file is not valid UTF-8 text");
   if (is_blank_text(text)) throw StoreError("store file is empty");
+  // A file that could not be answered or written back counts as unreadable,
+  // so it is set aside like any other and the application starts again.
+  if (text_nesting_exceeds(text)) throw StoreError(json_depth_error_text());
   Json value;
   try {
     value = Json::parse(text);
@@ -87,8 +94,13 @@ Json read_store_snapshot(std::string text) {
     throw StoreError(reader_text(e));
   }
   text = std::string();
-  if (!is_store_envelope(value)) return value;
-  return value.is_array() ? std::move(value[2]) : std::move(value["snapshot"]);
+  Json snapshot = !is_store_envelope(value) ? std::move(value)
+                  : value.is_array()        ? std::move(value[2])
+                                            : std::move(value["snapshot"]);
+  // The answer holds the snapshot one level down: a bare snapshot as deep as
+  // the limit could be read but not answered.
+  if (value_nesting_exceeds(snapshot, kMaxJsonDepth - 1)) throw StoreError(json_depth_error_text());
+  return snapshot;
 }
 
 }  // namespace pellow::store

@@ -11,7 +11,8 @@ inline constexpr unsigned kStoreVersion = 1;
 
 // The state file text: the envelope {format, version, snapshot} pretty-printed
 // at two blanks, keys of the snapshot's objects in byte order, no final line
-// break. Throws StoreError with the JSON writer's text.
+// break. Throws StoreError with the JSON writer's text, or the depth text for
+// a snapshot whose state file would be nested deeper than kMaxJsonDepth.
 std::string serialize_store_payload(const Json& snapshot);
 
 // True for an object holding a text `format`, an unsigned 32-bit `version` and
@@ -19,7 +20,8 @@ std::string serialize_store_payload(const Json& snapshot);
 bool is_store_envelope(const Json& value);
 
 // The snapshot held by a state file's text: the envelope's snapshot, or the
-// whole value of an older bare snapshot. Throws StoreError with "store file is
+// whole value of an older bare snapshot. A text nested deeper than
+// kMaxJsonDepth is refused with the depth text. Throws StoreError with "store file is
 // empty" for a blank text, or the reader's description of the fault.
 Json read_store_snapshot(std::string text);
 

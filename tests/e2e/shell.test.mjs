@@ -1,7 +1,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, existsSync } from 'node:fs';
+import path from 'node:path';
 import { startEnvironment, invoke, mainWindowId, windowGeometry, minimumSize, hasSystemDecorations, waitFor } from './lib/app.mjs';
+import { appProcessId, webProcessId } from './lib/processes.mjs';
+import { storeVolumeUpHotkey } from './lib/volumeHotkey.mjs';
 
 let env;
 let app;
@@ -90,4 +93,72 @@ test('a registered system-wide hotkey reaches the page as an event', async () =>
     ok: true,
     value: { failed: [], registered: [] },
   });
+});
+
+// The page's process dies (killed here, as a crash would end it): the native
+// side loads the page again from the library on disk and the user is told
+// once. The driver's session ends with the process, so the new page is
+// checked from outside: its start-up registers the stored system-wide
+// hotkeys again, and a hotkey press changes the volume in the state file.
+test('a killed web process comes back with a working board and one notice', async () => {
+  const stateFile = path.join(env.configDir, 'state.json');
+  const stored = () => (existsSync(stateFile) ? JSON.parse(readFileSync(stateFile, 'utf8')).snapshot.state : {});
+  await storeVolumeUpHotkey(app);
+  await waitFor(() => stored().appShortcuts?.sound_volume_up === 'Ctrl+Alt+U', 'the hotkey to be stored');
+
+  const appPid = appProcessId(env);
+  const before = webProcessId(appPid);
+  assert.ok(appPid && before, 'the application and its web process');
+  process.kill(before, 'SIGKILL');
+  // Presses further apart than the save debounce, so each can be saved.
+  let pressedAt = 0;
+  await waitFor(() => {
+    if (Date.now() - pressedAt >= 800) {
+      pressedAt = Date.now();
+      env.x11('xdotool', ['key', 'ctrl+alt+u']);
+    }
+    return stored().volume > 50;
+  }, 'a hotkey press to reach the reloaded page and be saved', 30000);
+  const after = webProcessId(appPid);
+  assert.ok(after && after !== before, 'a new web process');
+  const log = env.driverLog.join('');
+  assert.match(log, /reloading the page after the web process ended: pellow:\/\/app\/index\.html\?restarted=web-process/);
+  assert.equal(log.split('page restarted after its process ended; the user was told').length - 1, 1, 'told once');
+
+  await env.quit(app);
+  app = await env.launch();
+});
+
+// Names are compared whole: a NUL or an unpaired surrogate in a name is not
+// cut off on its way to the native side.
+test('command names with a NUL, an unpaired surrogate or a trailing blank are not found', async () => {
+  // The names are made in the page: the driver's own transport would replace
+  // an unpaired surrogate before the page saw it.
+  const answers = await app.executeAsyncScript(`
+    const done = arguments[0];
+    const names = ['get_app_version\\u0000evil', 'get_app_version\\ud800', 'get_app_version ', 'get_app_version\\udc00x'];
+    Promise.all(names.map((name) => window.deskHost.invoke(name).then(
+      () => ({ name: JSON.stringify(name), ran: true }),
+      (error) => ({ name: JSON.stringify(name), ran: false, exact: error === 'Command ' + name + ' not found' }))))
+      .then(done);`);
+  assert.deepEqual(answers, [
+    { name: '"get_app_version\\u0000evil"', ran: false, exact: true },
+    { name: '"get_app_version\\ud800"', ran: false, exact: true },
+    { name: '"get_app_version "', ran: false, exact: true },
+    { name: '"get_app_version\\udc00x"', ran: false, exact: true },
+  ]);
+});
+
+// A raw message nested a million levels deep, sent past the page interface as
+// a hostile page could: refused with the depth text, and the application
+// goes on answering.
+test('a raw message nested a million levels deep is refused and the app goes on', async () => {
+  const answer = await app.executeAsyncScript(`
+    const done = arguments[0];
+    const deep = '['.repeat(1000000) + ']'.repeat(1000000);
+    window.webkit.messageHandlers.deskInvoke
+      .postMessage({ cmd: 'save_app_store', args: '{"request":{"snapshot":' + deep + '}}' })
+      .then((text) => done(JSON.parse(text)), (error) => done(String(error)));`);
+  assert.deepEqual(answer, { ok: false, error: 'invalid args for command `save_app_store`: JSON nesting is deeper than 512 levels' });
+  assert.deepEqual(await invoke(app, 'get_app_version'), { ok: true, value: '0.1.20' });
 });

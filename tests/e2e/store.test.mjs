@@ -2,7 +2,7 @@
 // file holds no in-memory addresses, and unreadable data is never replaced.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync, existsSync, readdirSync } from 'node:fs';
+import { readFileSync, writeFileSync, existsSync, readdirSync, mkdirSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { startEnvironment, waitFor, delay } from './lib/app.mjs';
 
@@ -149,4 +149,84 @@ test('a stored snapshot that cannot be applied is never overwritten by the defau
   await changeThemeAndWait(app, 'theme6');
   assert.equal(readState(), stored);
   assert.equal(existsSync(backupFile()), false);
+});
+
+async function toastTexts(session) {
+  return session.executeScript('return [...document.querySelectorAll(".toast-item")].map((t) => t.textContent)');
+}
+
+// A category holding more sounds than the board shows: the board shows the
+// first 126, the rest stays in the state file through an edit and a restart.
+test('a stored category of 2,000 sounds loses nothing after an edit and a restart', async () => {
+  await env.quit(app);
+  rmSync(env.configDir, { recursive: true, force: true });
+  mkdirSync(env.configDir, { recursive: true });
+  const records = Array.from({ length: 2000 }, (_, i) => ({ index: 5000 + i, name: `第${i}个`, src: `s${i}.mp3`, type: 'sound', mediaPath: '', sourceLabel: '本地导入' }));
+  const snapshot = { version: 1, categories: [{ id: 'host', name: '主持' }], soundsByCategory: { host: records } };
+  writeFileSync(stateFile(), JSON.stringify({ format: 'pellow-desk-store', version: 1, snapshot }));
+  app = await launchReady();
+  await waitFor(async () => (await toastTexts(app)).some((t) => t.includes('1874 个音效超出')), 'the overflow notice');
+  assert.equal(await withStore(app, 'return store.soundsByCategory.host.length;'), 126);
+
+  const storedNames = () => JSON.parse(readState()).snapshot.soundsByCategory.host.map((r) => r.name);
+  const expected = records.map((r) => r.name);
+  expected[0] = '改过的名字';
+  await withStore(app, `store.soundsByCategory.host[0].name = '改过的名字'; store.scheduleAppStoreSave();`);
+  await waitFor(() => readState().includes('改过的名字'), 'the edit to be saved');
+  assert.deepEqual(storedNames(), expected);
+
+  await env.quit(app);
+  app = await launchReady();
+  assert.equal(await withStore(app, 'return store.soundsByCategory.host[0].name;'), '改过的名字');
+  expected[1] = '又改一个';
+  await withStore(app, `store.soundsByCategory.host[1].name = '又改一个'; store.scheduleAppStoreSave();`);
+  await waitFor(() => readState().includes('又改一个'), 'the second edit to be saved');
+  assert.deepEqual(storedNames(), expected);
+});
+
+// A save that fails (here a folder where the temporary file must go, which
+// even root cannot write over) is shown, retried, and closing asks first.
+test('a failed save is shown, retried until it works, and closing asks while a change is unsaved', async () => {
+  const blocker = path.join(env.configDir, 'state.json.tmp');
+  mkdirSync(blocker, { recursive: true });
+  await app.findElement({ id: 'theme-picker-btn' }).click();
+  await app.findElement({ css: '.theme-drop-item[data-theme="theme6"]' }).click();
+  await waitFor(async () => (await toastTexts(app)).some((t) => t.startsWith('保存失败（')), 'the failure notice');
+  const reason = await withStore(app, 'return store.storeRuntime.saveFailure;');
+  assert.ok((await toastTexts(app)).includes(`保存失败（${reason}）：修改尚未写入本地，正在自动重试…`), reason);
+
+  // Closing: the usual question, then the one about the unsaved change.
+  await app.findElement({ id: 'win-close' }).click();
+  await app.findElement({ id: 'close-confirm-ok' }).click();
+  await waitFor(async () => (await app.findElements({ id: 'unsaved-close-confirm-modal' })).length === 1, 'the unsaved-change question');
+  assert.ok((await app.findElement({ id: 'unsaved-close-confirm-modal' }).getText()).includes(reason));
+  await app.findElement({ id: 'unsaved-close-cancel' }).click();
+  await delay(500);
+  assert.equal(await app.executeScript('return !!document.getElementById("app-wrapper")'), true, 'the window stays open');
+
+  // Once the folder can be written again the retry saves without a new change.
+  rmSync(blocker, { recursive: true, force: true });
+  await waitFor(() => readState().includes('"theme6"'), 'the retried save', 40000);
+  await waitFor(async () => (await toastTexts(app)).some((t) => t.includes('保存已恢复')), 'the recovery notice');
+  assert.equal(await withStore(app, 'return store.storeRuntime.saveFailure;'), '');
+});
+
+// A state file nested 100,000 levels deep cannot be answered: it is set aside
+// like an unreadable file, the user is told, and the next start is a normal one.
+test('a state file too deep to answer is set aside and the application starts again', async () => {
+  await env.quit(app);
+  rmSync(env.configDir, { recursive: true, force: true });
+  mkdirSync(env.configDir, { recursive: true });
+  const deep = '['.repeat(100000) + ']'.repeat(100000);
+  writeFileSync(stateFile(), deep);
+  app = await launchReady();
+  await noticeShown(app);
+  const aside = readdirSync(env.configDir).filter((name) => /^state\.unreadable-\d+\.json$/.test(name));
+  assert.equal(aside.length, 1);
+  assert.equal(readFileSync(path.join(env.configDir, aside[0]), 'utf8'), deep);
+  await env.quit(app);
+  app = await launchReady();
+  assert.equal(await withStore(app, 'return store.storeRuntime.saveBlocked;'), false);
+  await changeThemeAndWait(app, 'theme5');
+  assert.equal(JSON.parse(readState()).snapshot.state.theme, 'theme5');
 });

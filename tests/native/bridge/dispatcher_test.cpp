@@ -5,12 +5,15 @@
 #include <stdexcept>
 
 #include "bridge/command_error.hpp"
+#include "bridge/command_name.hpp"
 #include "bridge/dispatcher.hpp"
+#include "bridge/json_depth.hpp"
 
 namespace pellow {
 namespace {
 
 const RecordShape kReadAudio{"ReadAudioFileRequest", {FieldShape{"path", FieldKind::String}}};
+const RecordShape kSnapshot{"SaveAppStoreRequest", {FieldShape{"snapshot", FieldKind::Any}}};
 const RecordShape kSaveMedia{"SaveMediaAssetRequest",
                             {FieldShape{"kind", FieldKind::String}, FieldShape{"filename", FieldKind::String},
                              FieldShape{"bytes", FieldKind::Bytes}}};
@@ -33,6 +36,18 @@ CommandTable make_table() {
     return Json{{"kind", r.text("kind")}, {"size", r.bytes("bytes").size()}};
   });
   t.add("fails", CommandThread::Main, [](CommandArgs&) -> Json { throw CommandError("读取失败"); });
+  t.add("save_app_store", CommandThread::Main, [](CommandArgs& a) { return a.request(kSnapshot).json("snapshot"); });
+  t.add("get_app_version", CommandThread::Main, [](CommandArgs&) { return Json("1.0.0"); });
+  // Answers arrays nested `depth` deep, built without the reader's limit.
+  t.add("deep_answer", CommandThread::Main, [](CommandArgs& a) {
+    Json v = 0;
+    for (std::uint64_t i = 0; i < a.unsigned_number("depth"); ++i) {
+      Json outer = Json::array();
+      outer.push_back(std::move(v));
+      v = std::move(outer);
+    }
+    return v;
+  });
   return t;
 }
 
@@ -113,6 +128,70 @@ TEST(Dispatcher, UnknownNamesAreLeftToTheShell) {
     EXPECT_FALSE(answered);
   }
   EXPECT_EQ(command_not_found_text("Set_always_on_top"), "Command Set_always_on_top not found");
+}
+
+std::string nested_arrays(std::size_t depth) { return std::string(depth, '[') + "7" + std::string(depth, ']'); }
+
+TEST(Dispatcher, DeepArgumentsAreRefusedWithTheDepthText) {
+  const std::string refused = "invalid args for command `save_app_store`: " + json_depth_error_text();
+  // The argument object and the request record take two of the levels.
+  struct Case {
+    std::size_t snapshot_depth;
+    bool accepted;
+  } cases[] = {{kMaxJsonDepth - 2, true}, {kMaxJsonDepth - 1, false}, {40000, false}, {1000000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.snapshot_depth);
+    const std::string snapshot = nested_arrays(c.snapshot_depth);
+    for (const std::string& args : {R"({"request":{"snapshot":)" + snapshot + "}}", R"({"request":[)" + snapshot + "]}"}) {
+      Answer a = call("save_app_store", args);
+      EXPECT_EQ(a.ok, c.accepted);
+      if (c.accepted) EXPECT_EQ(a.value_json, snapshot);
+      else EXPECT_EQ(a.error, refused);
+    }
+  }
+}
+
+TEST(Dispatcher, ADeepAnswerIsAnErrorNotACrash) {
+  EXPECT_TRUE(call("deep_answer", R"({"depth":512})").ok);
+  for (int depth : {513, 100000}) {
+    Answer a = call("deep_answer", R"({"depth":)" + std::to_string(depth) + "}");
+    EXPECT_FALSE(a.ok) << depth;
+    EXPECT_EQ(a.error, json_depth_error_text());
+  }
+}
+
+// A name arrives as the JSON text of the page's string.
+TEST(Dispatcher, CommandNamesMatchExactly) {
+  struct Case {
+    const char* name_json;
+    const char* answer_json;  // the error literal, or "" when the command runs
+  } cases[] = {
+      {R"("get_app_version")", ""},
+      {R"("get_app_version\u0000evil")", R"("Command get_app_version\u0000evil not found")"},
+      {R"("get_app_version\u0000")", R"("Command get_app_version\u0000 not found")"},
+      {R"("get_app_version\ud800")", R"("Command get_app_version\ud800 not found")"},
+      {R"("get_app_version\udc00x")", R"("Command get_app_version\udc00x not found")"},
+      {R"("get_app_version ")", R"("Command get_app_version  not found")"},
+      {R"("Get_app_version")", R"("Command Get_app_version not found")"},
+      {R"("get_app_version\ud83d\ude00")", R"("Command get_app_version😀 not found")"},
+  };
+  CommandTable table = make_table();
+  InlineTasks tasks;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name_json);
+    const auto name = decode_command_name(c.name_json);
+    bool answered = false;
+    const bool handled = name && dispatch_command(table, *name, "{}", [&](Answer a) { answered = a.ok; }, tasks);
+    if (!*c.answer_json) {
+      EXPECT_TRUE(handled && answered);
+      continue;
+    }
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(command_not_found_json(c.name_json), c.answer_json);
+  }
+  // The page reads the answer back as the name it sent.
+  EXPECT_EQ(Json::parse(command_not_found_json(R"("get_app_version\u0000evil")")).get<std::string>(),
+            std::string("Command get_app_version") + '\0' + "evil not found");
 }
 
 TEST(Dispatcher, TaskCommandsReturnBeforeAnswering) {

@@ -144,6 +144,40 @@ TEST_F(StoreCommands, FailuresAreAnsweredAsErrorTexts) {
   EXPECT_EQ(saved.error, "Not a directory");
 }
 
+// A state file too deep to answer is set aside like an unreadable one: the
+// load answers instead of crashing, and the next start finds no such file.
+TEST_F(StoreCommands, AStateFileTooDeepToAnswerIsSetAside) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  for (const bool with_backup : {true, false}) {
+    SCOPED_TRACE(with_backup ? "with backup" : "alone");
+    fs::remove_all(data_dir());
+    fs::create_directories(data_dir());
+    store::testing::write_file(data_dir() / "state.json", deep);
+    if (with_backup) store::testing::write_file(data_dir() / "state.backup.json", store::serialize_store_payload(Json{{"kept", 1}}));
+
+    const Answer first = call("load_app_store", "{}");
+    if (with_backup) {
+      ASSERT_TRUE(first.ok) << first.error;
+      EXPECT_EQ(Json::parse(first.value_json)["snapshot"], (Json{{"kept", 1}}));
+    } else {
+      ASSERT_FALSE(first.ok);
+      EXPECT_NE(first.error.find("state.json: JSON nesting is deeper than 512 levels"), std::string::npos) << first.error;
+    }
+    int aside = 0;
+    for (const auto& entry : fs::directory_iterator(data_dir())) {
+      if (entry.path().filename().string().rfind("state.unreadable-", 0) == 0) {
+        EXPECT_EQ(store::testing::read_file(entry.path()), deep);
+        ++aside;
+      }
+    }
+    EXPECT_EQ(aside, 1);
+    const Answer again = call("load_app_store", "{}");
+    ASSERT_TRUE(again.ok) << again.error;
+    const Json expected = with_backup ? Json{{"kept", 1}} : Json(nullptr);
+    EXPECT_EQ(Json::parse(again.value_json)["snapshot"], expected);
+  }
+}
+
 TEST_F(StoreCommands, ResetAnswersNull) {
   ASSERT_TRUE(call("save_app_store", R"({"request":{"snapshot":1}})").ok);
   const Answer reset = call("reset_app_store", "{}");

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bridge/json_depth.hpp"
 #include "store/json_string_writer.hpp"
 #include "store/store_envelope.hpp"
 #include "store/store_error.hpp"
@@ -45,6 +46,57 @@ TEST(StoreEnvelopeText, WritesByteValuesAsArraysOfNumbers) {
   const std::string text = serialize_store_payload(snapshot);
   EXPECT_EQ(text.find("bytes"), std::string::npos) << text;
   EXPECT_EQ(read_store_snapshot(text), Json::parse(R"({"wave":[0,7,255]})"));
+}
+
+std::string nested_text(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(StoreEnvelopeDepth, StateFilesBeyondTheLimitAreRefused) {
+  struct Case {
+    std::string text;
+    bool readable;
+  } cases[] = {
+      {nested_text(kMaxJsonDepth - 1), true},
+      {nested_text(kMaxJsonDepth), false},  // readable, but its answer would be one level deeper
+      {nested_text(kMaxJsonDepth + 1), false},
+      {R"({"format":"pellow-desk-store","version":1,"snapshot":)" + nested_text(kMaxJsonDepth - 1) + "}", true},
+      {R"({"format":"pellow-desk-store","version":1,"snapshot":)" + nested_text(kMaxJsonDepth) + "}", false},
+      {nested_text(100000), false},
+      {std::string(100000, '{'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    if (c.readable) {
+      EXPECT_NO_THROW(read_store_snapshot(c.text));
+      continue;
+    }
+    try {
+      read_store_snapshot(c.text);
+      ADD_FAILURE() << "read";
+    } catch (const StoreError& e) {
+      EXPECT_EQ(std::string(e.what()), json_depth_error_text());
+    }
+  }
+}
+
+TEST(StoreEnvelopeDepth, OnlySnapshotsWhoseFileCanBeReadAgainAreWritten) {
+  const Json deepest = Json::parse(nested_text(kMaxJsonDepth - 1));
+  const std::string text = serialize_store_payload(deepest);
+  EXPECT_EQ(read_store_snapshot(text), deepest);
+  EXPECT_LT(text.size(), std::size_t{600000}) << "the pretty text of the deepest snapshot stays small";
+  for (std::size_t depth : {kMaxJsonDepth, std::size_t{30000}}) {
+    Json deep = 0;
+    for (std::size_t i = 0; i < depth; ++i) {
+      Json outer = Json::array();
+      outer.push_back(std::move(deep));
+      deep = std::move(outer);
+    }
+    try {
+      serialize_store_payload(deep);
+      ADD_FAILURE() << depth;
+    } catch (const StoreError& e) {
+      EXPECT_EQ(std::string(e.what()), json_depth_error_text());
+    }
+  }
 }
 
 TEST(StoreEnvelopeText, ReadsBackWhatItWrote) {

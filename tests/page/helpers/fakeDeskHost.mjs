@@ -28,6 +28,7 @@ export function createFakeDeskHost({ answers = {}, failures = {}, listenFailures
       minimize: () => { windowLog.push('minimize'); return Promise.resolve(); },
       toggleMaximize: () => { windowLog.push('toggleMaximize'); return Promise.resolve(); },
       close: () => { windowLog.push('close'); return Promise.resolve(); },
+      keepOpen: () => { windowLog.push('keepOpen'); return Promise.resolve(); },
       onDragDropEvent: (handler) => { windowLog.push('onDragDropEvent'); listeners.set('drag-drop', handler); return Promise.resolve(() => {}); },
     },
   };

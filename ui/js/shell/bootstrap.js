@@ -8,6 +8,7 @@ import { renderMain } from './routing.js';
 import { renderHeader } from './header.js';
 import { applyThemeAttribute } from './themes.js';
 import { applyMiniModeLayout, applyWindowDisplayMode } from './miniMode.js';
+import { announcePageRestart } from './restartNotice.js';
 
 async function runStartupStep(name, step) {
   try {
@@ -69,6 +70,7 @@ export async function bootstrapApp() {
   await runStartupStep('version', () => hydrateAppVersion());
   await runStartupStep('header', () => renderHeader());
   await runStartupStep('show shell', () => showAppShell());
+  await runStartupStep('restart notice', () => announcePageRestart());
   await runStartupStep('auto update check', () => pageHooks.scheduleAutoUpdateCheck());
   startCloudLibrary();
   await runStartupStep('always on top', () => restorePinnedWindow());

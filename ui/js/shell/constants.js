@@ -17,6 +17,7 @@ export const SHARE_IMPORT_MODE_APPEND = 'append';
 export const SHARE_IMPORT_MODE_REPLACE = 'replace';
 
 export const DEFAULT_TOAST_MS = 1800;
+export const LONG_TOAST_MS = 6000;
 // Longest wait for the last save before the window closes anyway: a hung
 // native save must not keep the user from quitting.
 export const CLOSE_SAVE_WAIT_MS = 3000;

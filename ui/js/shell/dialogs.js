@@ -119,6 +119,22 @@ export function showCloseConfirm() {
   });
 }
 
+// Asked after the close was confirmed when the last save failed: closing now
+// loses the changes since the last successful save. Never switched off.
+export function showUnsavedCloseConfirm(reason, onClose) {
+  return openDialog({
+    id: 'unsaved-close-confirm-modal',
+    title: '修改未保存',
+    messageHtml: escapedWithLineBreaks(`最近的修改没有保存成功（${reason}）。\n现在关闭会丢失这些修改，仍要关闭吗？`),
+    cancelText: '取消',
+    cancelId: 'unsaved-close-cancel',
+    confirmText: '仍然关闭',
+    confirmId: 'unsaved-close-ok',
+    overlayCancels: true,
+    onConfirm: onClose,
+  });
+}
+
 export function showBgmClearConfirm(onConfirm) {
   if (!shouldShowOperationConfirm()) {
     onConfirm?.();

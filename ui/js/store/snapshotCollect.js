@@ -8,6 +8,7 @@ import { collectStateSettings } from './stateSettings.js';
 import { collectSection } from './snapshotSections.js';
 import { collectRecycleSection } from './recycle.js';
 import { appendUnknownSections } from './unknownSections.js';
+import { overflowRecordsOf } from './slotOverflow.js';
 import { setOwn } from './values.js';
 
 export const STORE_SNAPSHOT_VERSION = 1;
@@ -16,7 +17,8 @@ function collectSoundLists() {
   const lists = {};
   for (const { id } of categories) {
     const list = getCategoryList(id) ?? [];
-    setOwn(lists, id, list.map((item) => buildSoundExportPayload(item, true)));
+    const records = list.map((item) => buildSoundExportPayload(item, true));
+    setOwn(lists, id, records.concat(overflowRecordsOf(id)));
   }
   return lists;
 }

@@ -4,7 +4,6 @@
 // is then reported as failed so the caller keeps saving off.
 import { state, settingsState, userCenterState } from '../shell/state.js';
 import { pageHooks } from '../shell/pageHooks.js';
-import { MAX_PER_CATEGORY } from '../shell/constants.js';
 import { settingsSectionIds, userCenterSectionIds, userCenterSections } from '../shell/tables.js';
 import { storeRuntime } from './storeRuntime.js';
 import { categories, cloneCategoryConfig, createDefaultCategories, replaceCategories } from './categories.js';
@@ -20,6 +19,7 @@ import { restoreDuckingSettings } from './ducking.js';
 import { collectSection, restoreSection } from './snapshotSections.js';
 import { restoreRecycleSection } from './recycle.js';
 import { keepUnknownSections } from './unknownSections.js';
+import { announceOverflowRecords, clearOverflowRecords, splitStoredList } from './slotOverflow.js';
 import { asText, hasOwnKey, isPlainRecord, ownValue } from './values.js';
 
 export class StoreHydrationError extends Error {
@@ -67,11 +67,12 @@ function keepUniqueIndexes(list, claims) {
 function restoreSoundLists(storedLists, claims) {
   const stored = isPlainRecord(storedLists) ? storedLists : {};
   const categoryIds = new Set(categories.map((category) => category.id));
+  clearOverflowRecords();
   for (const { id } of categories) {
     const records = ownValue(stored, id);
     const current = getCategoryList(id);
     if (Array.isArray(records)) {
-      const slots = records.slice(0, MAX_PER_CATEGORY).map((record) => slotFromStoredRecord(record, claims));
+      const slots = splitStoredList(id, records).map((record) => slotFromStoredRecord(record, claims));
       setCategoryList(id, padSlotList(slots));
     } else if (!current) {
       setCategoryList(id, createEmptySlotList());
@@ -82,6 +83,7 @@ function restoreSoundLists(storedLists, claims) {
   for (const id of Object.keys(soundsByCategory)) {
     if (!categoryIds.has(id)) dropCategoryList(id);
   }
+  announceOverflowRecords();
 }
 
 // Stored tracks share the identity counter with slots: a track repeating an

@@ -19,6 +19,8 @@ export const storeRuntime = {
   saveTimer: 0,
   saving: false,
   saveRequested: false,
+  // Error text of the last save when it failed; '' while saving works.
+  saveFailure: '',
   // JSON text of the last snapshot written (or loaded).
   lastSavedSnapshot: '',
 };
