@@ -5,7 +5,7 @@
 // they are imported first, so their hooks are in place before any binder runs.
 import './subsystems.js';
 import { collectDomElements } from './shell/dom.js';
-import { pageHooks } from './shell/pageHooks.js';
+import { pageHooks, uninstalledPageHooks } from './shell/pageHooks.js';
 import { bindWindowDragHandles } from './shell/windowDrag.js';
 import { bindSidebarEvents } from './shell/bodyClicks.js';
 import { bindSearchEvents } from './shell/search.js';
@@ -26,7 +26,6 @@ export function bindPageEvents() {
   runBinder('sidebar', () => bindSidebarEvents());
   runBinder('search', () => bindSearchEvents());
   runBinder('window close', () => bindWindowCloseRequests());
-  runBinder('extended pages', () => pageHooks.bindExtendedPageEvents());
   runBinder('sound grid', () => pageHooks.bindSoundEvents());
   runBinder('sound player', () => pageHooks.bindSoundAudioEvents());
   runBinder('music page', () => pageHooks.bindBgmEvents());
@@ -39,7 +38,13 @@ export function bindPageEvents() {
 function startPage() {
   collectDomElements();
   bindPageEvents();
-  return bootstrapApp();
+  return bootstrapApp().finally(reportUninstalledHooks);
+}
+
+// A hook that nothing installed is a control that would silently do nothing.
+function reportUninstalledHooks() {
+  const missing = uninstalledPageHooks();
+  if (missing.length) console.error(`page hooks with no owner: ${missing.join(', ')}`);
 }
 
 export const pageReady = startPage();

@@ -18,7 +18,7 @@ export async function loadBoard({ answers = {}, failures = {}, bridge = true } =
   const { collectDomElements } = await importUi('shell/dom.js');
   collectDomElements();
   await importUi('subsystems.js');
-  const { pageHooks, installPageHooks } = await importUi('shell/pageHooks.js');
+  const { pageHooks, replacePageHooksForTest } = await importUi('shell/pageHooks.js');
   const { bindSidebarEvents } = await importUi('shell/bodyClicks.js');
   const { state } = await importUi('shell/state.js');
   const store = await importUi('store/index.js');
@@ -27,7 +27,7 @@ export async function loadBoard({ answers = {}, failures = {}, bridge = true } =
   const played = [];
   const stopped = [];
   const saves = [];
-  installPageHooks({
+  replacePageHooksForTest({
     playSoundEntity: async (item) => { played.push(item.index); },
     stopCurrentSound: () => { stopped.push(true); },
     isSoundPlaying: () => false,
@@ -37,7 +37,7 @@ export async function loadBoard({ answers = {}, failures = {}, bridge = true } =
   bindSidebarEvents();
   pageHooks.bindSoundEvents();
   pageHooks.bindCategoryManageEvents();
-  return { host, jsdom, window: jsdom.window, document: jsdom.window.document, pageHooks, installPageHooks, state, store, board, played, stopped, saves };
+  return { host, jsdom, window: jsdom.window, document: jsdom.window.document, pageHooks, replacePageHooksForTest, state, store, board, played, stopped, saves };
 }
 
 // Fills a category with a list of named slots (an empty name = empty slot)

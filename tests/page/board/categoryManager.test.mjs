@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { loadBoard, fillCategory } from './boardHarness.mjs';
 import { click } from '../helpers/pageDom.mjs';
 
-const { store, state, board, installPageHooks, window, document } = await loadBoard();
+const { store, state, board, replacePageHooksForTest, window, document } = await loadBoard();
 const { createCategoryDraft, newCategoryId, moveDraftUp } = await import('../../../ui/js/board/categoryDrafts.js');
 const { binWithDeletedEntries } = await import('../../../ui/js/board/categorySave.js');
 const { deleteConfirmMessage } = await import('../../../ui/js/board/categoryManager.js');
@@ -26,7 +26,7 @@ function typeName(id, text) {
 }
 
 const synced = [];
-installPageHooks({ syncShareExportSelections: () => synced.push(true) });
+replacePageHooksForTest({ syncShareExportSelections: () => synced.push(true) });
 const defaults = store.categories.map((category) => ({ ...category }));
 
 beforeEach(() => {

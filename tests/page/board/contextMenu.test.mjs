@@ -6,7 +6,7 @@ import { loadBoard, fillCategory, MEDIA_ROOT } from './boardHarness.mjs';
 import { click, settle } from '../helpers/pageDom.mjs';
 
 const savedFiles = [];
-const { store, state, board, pageHooks, installPageHooks, stopped, host, window, document } = await loadBoard({
+const { store, state, board, pageHooks, replacePageHooksForTest, stopped, host, window, document } = await loadBoard({
   answers: {
     save_media_asset: ({ request }) => {
       savedFiles.push(request);
@@ -129,7 +129,7 @@ test('with confirmations on, clear and delete wait for the dialog', () => {
 test('toggle-play plays, edit opens the editor, append adds to the slot\'s category', () => {
   const opened = [];
   const played = [];
-  installPageHooks({ openEditor: (...args) => opened.push(args), playSoundEntity: async (item) => { played.push(item.index); } });
+  replacePageHooksForTest({ openEditor: (...args) => opened.push(args), playSoundEntity: async (item) => { played.push(item.index); } });
   runMenu(list[0].index, 'toggle-play');
   runMenu(list[0].index, 'edit');
   runMenu(list[0].index, 'append');

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { loadBoard, fillCategory } from './boardHarness.mjs';
 import { click } from '../helpers/pageDom.mjs';
 
-const { store, state, board, pageHooks, installPageHooks, document } = await loadBoard();
+const { store, state, board, pageHooks, replacePageHooksForTest, document } = await loadBoard();
 const { planSoundRestore } = await import('../../../ui/js/board/recycleRestore.js');
 const toasts = () => [...document.querySelectorAll('.toast-item')].map((toast) => toast.textContent);
 
@@ -16,7 +16,7 @@ function deleteSlot(categoryId, position) {
 }
 
 const renders = [];
-installPageHooks({
+replacePageHooksForTest({
   renderUserCenterPage: () => renders.push('user-center'),
   renderSettingsPage: () => renders.push('settings'),
 });
@@ -106,10 +106,10 @@ test('music and recording entries are put back by their pages; the entry stays w
   const recording = store.createRecycleEntry('recording', { id: 'r1', name: '录' }, { name: '录' });
   store.pushRecycleEntry(bgm);
   store.pushRecycleEntry(recording);
-  installPageHooks({ restoreBgmFromRecycle: () => false });
+  replacePageHooksForTest({ restoreBgmFromRecycle: () => false });
   assert.equal(board.restoreRecycleItemById(bgm.id), false, 'the playlist refused it');
   assert.equal(store.recycleState.items.length, 2);
-  installPageHooks({
+  replacePageHooksForTest({
     restoreBgmFromRecycle: (entry) => restored.push(entry.kind) > 0,
     restoreRecordingFromRecycle: (entry) => restored.push(entry.kind) > 0,
   });

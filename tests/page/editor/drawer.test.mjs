@@ -5,10 +5,10 @@ import assert from 'node:assert/strict';
 import { loadEditorPage, $, setField, setChecked, press, pressData, keyDown, answerDialog, settle } from './fixtures.mjs';
 
 const { hooks, state, store, bgm, playback, editor } = await loadEditorPage();
-const { installPageHooks } = hooks;
+const { replacePageHooksForTest } = hooks;
 
 const calls = { played: [], stopped: 0, bgmSynced: [], saves: 0, hints: 0 };
-installPageHooks({
+replacePageHooksForTest({
   playSoundEntity: async (item, options) => { calls.played.push({ item, options }); },
   stopCurrentSound: () => { calls.stopped += 1; },
   syncBgmCurrent: async (track, play) => { calls.bgmSynced.push({ track, play }); },

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { loadEditorPage, $, setField, press, settle } from './fixtures.mjs';
 
 const { hooks, state, store, editor } = await loadEditorPage();
-hooks.installPageHooks({
+hooks.replacePageHooksForTest({
   scheduleAppStoreSave: () => {},
   loadSoundDuration: async (sound) => Number(sound.duration) || 0,
 });

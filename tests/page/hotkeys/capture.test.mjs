@@ -7,7 +7,7 @@ import { installLibrary, keyDown, slot, track } from './fixtures.mjs';
 
 const host = createFakeDeskHost();
 installPageDom({ deskHost: host });
-const { installPageHooks, pageHooks } = await importUi('shell/pageHooks.js');
+const { replacePageHooksForTest, pageHooks } = await importUi('shell/pageHooks.js');
 const { state, settingsState } = await importUi('shell/state.js');
 const { collectDomElements, dom } = await importUi('shell/dom.js');
 collectDomElements();
@@ -24,14 +24,14 @@ let saves = 0;
 let editorRefreshes = 0;
 let edited = null;
 const fired = [];
-installPageHooks({
+replacePageHooksForTest({
   scheduleAppStoreSave: () => { saves += 1; },
   refreshEditorMeta: () => { editorRefreshes += 1; },
   getEditorCurrentSound: () => edited,
   renderSettingsPage: () => { dom.settingsPanel.innerHTML = pageHooks.renderAppShortcutSection(); },
   playSoundEntity: (item) => { fired.push(item.name); },
 });
-const library = installLibrary(installPageHooks, {
+const library = installLibrary(replacePageHooksForTest, {
   categories: { host: [slot(1, '掌声', { part: 'Q', global: 'Ctrl+K' }), slot(2, '鼓', { part: 'W', global: 'Ctrl+D' })] },
   playlist: [track(300, '片头', { part: 'Ctrl+K' })],
 });

@@ -5,7 +5,7 @@ import { installPageDom, importUi } from '../helpers/pageDom.mjs';
 import { installLibrary, slot, track } from './fixtures.mjs';
 
 installPageDom();
-const { installPageHooks } = await importUi('shell/pageHooks.js');
+const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
 const hotkeys = await importUi('hotkeys/index.js');
 const {
@@ -15,7 +15,7 @@ const {
 
 function setUp() {
   state.appShortcuts = { ...buildDefaultAppShortcuts(), bgm_next: 'ctrl+shift+n', sound_toggle: 'F9', bgm_prev: 'F9' };
-  return installLibrary(installPageHooks, {
+  return installLibrary(replacePageHooksForTest, {
     categories: {
       host: [slot(1, '', { global: 'Ctrl+E' }), slot(2, '掌声', { part: 'Q', global: 'Ctrl+Shift+N' })],
       game: [slot(41, '枪声', { part: 'W', global: 'Alt+1' }), slot(42, '', { part: 'Z' })],

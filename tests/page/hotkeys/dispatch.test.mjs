@@ -8,7 +8,7 @@ import { installLibrary, keyDown, slot, track } from './fixtures.mjs';
 
 const host = createFakeDeskHost();
 installPageDom({ deskHost: host });
-const { installPageHooks } = await importUi('shell/pageHooks.js');
+const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
 const { state, settingsState } = await importUi('shell/state.js');
 const { collectDomElements } = await importUi('shell/dom.js');
 collectDomElements();
@@ -18,7 +18,7 @@ const { startHotkeys, buildDefaultAppShortcuts, shortcutRuntime, triggerAppShort
 const calls = [];
 const record = (name) => (...args) => { calls.push([name, ...args]); };
 let soundPlaying = false;
-installPageHooks({
+replacePageHooksForTest({
   playSoundEntity: record('playSound'),
   stopCurrentSound: record('stopSound'),
   pauseCurrentSound: record('pauseSound'),
@@ -32,7 +32,7 @@ installPageHooks({
   updateBgmMasterVolume: record('bgmVolume'),
   setMasterVolume: record('soundVolume'),
 });
-const library = installLibrary(installPageHooks, {
+const library = installLibrary(replacePageHooksForTest, {
   categories: {
     host: [slot(1, '', { global: 'Ctrl+J' }), slot(2, '掌声', { part: 'A', global: 'Ctrl+K' })],
     game: [slot(41, '枪声', { part: 'B', global: 'Ctrl+K' })],

@@ -10,9 +10,9 @@ export function track(index, name, { part = '', global = '' } = {}) {
 
 // Installs the library and music hooks; answers the live objects so a test
 // can change them in place, as the real modules do.
-export function installLibrary(installPageHooks, { categories = {}, playlist = [], bgm = {} } = {}) {
+export function installLibrary(replacePageHooksForTest, { categories = {}, playlist = [], bgm = {} } = {}) {
   const library = { soundsByCategory: categories, bgmState: { playlist, currentId: null, isPlaying: false, volume: 37, ...bgm } };
-  installPageHooks({
+  replacePageHooksForTest({
     getSoundsByCategory: () => library.soundsByCategory,
     getBgmState: () => library.bgmState,
     listBgmTracks: () => library.bgmState.playlist,

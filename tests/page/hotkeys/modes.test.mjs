@@ -8,15 +8,15 @@ import { installLibrary, slot } from './fixtures.mjs';
 
 const host = createFakeDeskHost({ answers: { sync_global_shortcuts: ({ request }) => ({ registered: request.shortcuts, failed: [] }) } });
 installPageDom({ deskHost: host });
-const { installPageHooks, pageHooks } = await importUi('shell/pageHooks.js');
+const { replacePageHooksForTest, pageHooks } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
 const { pageReady } = await importUi('main.js');
 await pageReady;
 const { buildDefaultAppShortcuts, setShortcutMode, shortcutRuntime } = await importUi('hotkeys/index.js');
 
 let pillSyncs = 0;
-installPageHooks({ syncEditorShortcutModePill: () => { pillSyncs += 1; } });
-installLibrary(installPageHooks, { categories: { host: [slot(1, '掌声', { global: 'Ctrl+K', part: 'K' })] } });
+replacePageHooksForTest({ syncEditorShortcutModePill: () => { pillSyncs += 1; } });
+installLibrary(replacePageHooksForTest, { categories: { host: [slot(1, '掌声', { global: 'Ctrl+K', part: 'K' })] } });
 state.appShortcuts = { ...buildDefaultAppShortcuts(), shortcut_master_toggle: 'Ctrl+Alt+M' };
 
 const headerLabel = () => document.querySelector('#header-shortcut-btn .shortcut-label').textContent;

@@ -33,14 +33,14 @@ export async function loadPlayback({ files = {}, audioContext = false, bridge = 
   const jsdom = installPageDom({ deskHost: bridge ? host : undefined });
   const media = installFakeMedia(jsdom.window);
   if (audioContext) globalThis.AudioContext = FakeAudioContext;
-  const { installPageHooks, pageHooks } = await importUi('shell/pageHooks.js');
+  const { replacePageHooksForTest, pageHooks } = await importUi('shell/pageHooks.js');
   const { state } = await importUi('shell/state.js');
   const { collectDomElements } = await importUi('shell/dom.js');
   collectDomElements();
 
   const library = { categories: {}, bgm: null, redownload: async () => '' };
   const toasts = [];
-  installPageHooks({
+  replacePageHooksForTest({
     getSoundsByCategory: () => library.categories,
     getBgmState: () => library.bgm,
     resolveMediaAbsolutePath: (mediaPath) => (mediaPath ? `/media/${mediaPath}` : ''),
@@ -60,7 +60,7 @@ export async function loadPlayback({ files = {}, audioContext = false, bridge = 
   const { soundAudio, bgmAudio } = await importUi('playback/mediaElements.js');
   const playbackState = await importUi('playback/playbackState.js');
   return {
-    host, media, disk, gates, library, toasts, state, pageHooks, installPageHooks, playback,
+    host, media, disk, gates, library, toasts, state, pageHooks, replacePageHooksForTest, playback,
     soundAudio, bgmAudio, ...playbackState,
     reads: (command) => host.log.filter((entry) => entry.kind === 'invoke' && entry.command === command).map((entry) => entry.args.request.path),
   };

@@ -10,7 +10,7 @@ const pb = await loadPlayback({ files: { '/s/a.wav': [1] } });
 const outputs = await importUi('playback/outputDevices.js');
 const { supportsAudioOutputRouting, outputRoutingState, applyAudioOutputToContext } = await importUi('playback/outputRouting.js');
 const { outputPreviewAudio } = await importUi('playback/mediaElements.js');
-const { state, installPageHooks } = pb;
+const { state, replacePageHooksForTest } = pb;
 const { audioOutputState } = outputs;
 
 const UNSUPPORTED = '当前环境不支持手动切换输出通道，将跟随系统默认输出。';
@@ -39,7 +39,7 @@ beforeEach(async () => {
   saves = 0;
   Object.assign(audioOutputState, { devices: [], activeDeviceId: 'default', statusMessage: '', statusTone: 'idle', testing: false });
   state.audioOutputDeviceId = 'default';
-  installPageHooks({ scheduleAppStoreSave: () => { saves += 1; } });
+  replacePageHooksForTest({ scheduleAppStoreSave: () => { saves += 1; } });
   pb.playback.stopCurrentSound();
   await flush();
 });

@@ -7,7 +7,7 @@ import { loadPlayback } from './harness.mjs';
 import { importUi } from '../helpers/pageDom.mjs';
 
 const pb = await loadPlayback();
-const { state, installPageHooks, pageHooks, library } = pb;
+const { state, replacePageHooksForTest, pageHooks, library } = pb;
 const { audioOutputState } = await importUi('playback/outputDevices.js');
 const ducking = await importUi('playback/duckingSection.js');
 
@@ -23,7 +23,7 @@ function draw(section) {
 beforeEach(() => {
   refreshed.length = 0;
   saves = 0;
-  installPageHooks({
+  replacePageHooksForTest({
     refreshSettingsSection: (name) => { refreshed.push(name); },
     scheduleAppStoreSave: () => { saves += 1; },
   });

@@ -14,10 +14,10 @@ export async function loadSettingsPage({ answers = {}, failures = {} } = {}) {
   const { bindSidebarEvents } = await importUi('shell/bodyClicks.js');
   bindSidebarEvents();
   const { state, settingsState, userCenterState } = await importUi('shell/state.js');
-  const { pageHooks, installPageHooks } = await importUi('shell/pageHooks.js');
+  const { pageHooks, replacePageHooksForTest } = await importUi('shell/pageHooks.js');
   const saves = { count: 0 };
-  installPageHooks({ scheduleAppStoreSave: () => { saves.count += 1; } });
-  return { host, state, settingsState, userCenterState, pageHooks, installPageHooks, saves };
+  replacePageHooksForTest({ scheduleAppStoreSave: () => { saves.count += 1; } });
+  return { host, state, settingsState, userCenterState, pageHooks, replacePageHooksForTest, saves };
 }
 
 export function openSettings(page, section) {

@@ -8,7 +8,7 @@ import { loadSettingsPage, openSettings, panel, menu, changeField } from './harn
 // The native side's listing of the sound server's outputs.
 const soundServer = { list: () => ({ available: true, devices: [] }) };
 const page = await loadSettingsPage({ answers: { list_audio_output_devices: () => soundServer.list() } });
-const { state, settingsState, userCenterState, pageHooks, installPageHooks, saves } = page;
+const { state, settingsState, userCenterState, pageHooks, replacePageHooksForTest, saves } = page;
 const { settingsShortcutState } = await importUi('hotkeys/runtime.js');
 const { audioOutputState } = await importUi('playback/outputDevices.js');
 const { showBgmDeleteConfirm } = await importUi('shell/dialogs.js');
@@ -92,12 +92,12 @@ test('with confirmations off a music track is deleted without a dialog', () => {
 test('the reset button hands over to the store reset', () => {
   let resets = 0;
   const original = pageHooks.resetApplicationData;
-  installPageHooks({ resetApplicationData: async () => { resets += 1; } });
+  replacePageHooksForTest({ resetApplicationData: async () => { resets += 1; } });
   try {
     click(find('[data-settings-action="reset-app"]'));
     assert.equal(resets, 1);
   } finally {
-    installPageHooks({ resetApplicationData: original });
+    replacePageHooksForTest({ resetApplicationData: original });
   }
 });
 

@@ -58,7 +58,7 @@ test('each kind of item travels its own way, and empty groups are left out', asy
 });
 
 test('recordings without an id get one; the playlist goes whole', async () => {
-  page.installPageHooks({ listRecordings: () => [{ name: '', mediaPath: '', duration: 'x' }] });
+  page.replacePageHooksForTest({ listRecordings: () => [{ name: '', mediaPath: '', duration: 'x' }] });
   bgm.bgmState.playlist = [bgm.createBgmTrack('song', { mediaPath: 'bgm/1-song.mp3' })];
   selectOnly(['bgm', 'recordings']);
   const { manifest, attachments } = await share.buildShareBundlePackage();
@@ -68,7 +68,7 @@ test('recordings without an id get one; the playlist goes whole', async () => {
   const recording = recordings.items[0];
   assert.match(recording.id, /^rec-\d+-[0-9a-f]{6}$/);
   assert.deepEqual([recording.name, recording.src, recording.duration, recording.sourceKind], ['未命名录音', 'recording.webm', 0, 'direct']);
-  page.installPageHooks({ listRecordings: () => [] });
+  page.replacePageHooksForTest({ listRecordings: () => [] });
   bgm.bgmState.playlist = [];
 });
 

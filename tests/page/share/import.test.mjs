@@ -241,12 +241,12 @@ test('an imported recording keeps no path outside the media folder', async () =>
   ];
   const placed = [];
   const original = page.pageHooks.importRecordingPayload;
-  page.installPageHooks({ importRecordingPayload: (payload) => { placed.push(payload); return true; } });
+  page.replacePageHooksForTest({ importRecordingPayload: (payload) => { placed.push(payload); return true; } });
   try {
     await load(plain([entry('recordings', '录音机历史', recordings, 'recording')]));
     await run();
   } finally {
-    page.installPageHooks({ importRecordingPayload: original });
+    page.replacePageHooksForTest({ importRecordingPayload: original });
   }
   assert.deepEqual(placed.map((item) => [item.src, item.mediaPath, item.filePath, item.audioUrl]), [
     ['passwd', '', '', ''],

@@ -49,10 +49,10 @@ export async function startSharePage({ files = {}, bridge = true, answers = {} }
   const store = await importUi('store/index.js');
   const bgm = await importUi('bgm/index.js');
   const { state } = await importUi('shell/state.js');
-  const { pageHooks, installPageHooks } = await importUi('shell/pageHooks.js');
+  const { pageHooks, replacePageHooksForTest } = await importUi('shell/pageHooks.js');
   const routing = await importUi('shell/routing.js');
   routing.setRoute('sounds-share');
-  return { host, saved, jsdom, window: jsdom.window, document: jsdom.window.document, share, store, bgm, state, pageHooks, installPageHooks };
+  return { host, saved, jsdom, window: jsdom.window, document: jsdom.window.document, share, store, bgm, state, pageHooks, replacePageHooksForTest };
 }
 
 export async function drain(rounds = 12) {

@@ -20,9 +20,9 @@ const host = createFakeDeskHost({
 installPageDom({ deskHost: host });
 // The real subsystems install their hooks first; this test's stand-ins replace some of them.
 await importUi('subsystems.js');
-const { installPageHooks } = await importUi('shell/pageHooks.js');
+const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
-installPageHooks({
+replacePageHooksForTest({
   hydrateAppStore: async () => {
     Object.assign(state, { miniMode: true, route: 'my-sounds', miniModeRestoreRoute: 'bg-music', theme: 'theme5' });
   },

@@ -26,14 +26,14 @@ installPageDom({ deskHost: host });
 
 // The real subsystems install their hooks first; this test's stand-ins replace some of them.
 await importUi('subsystems.js');
-const { installPageHooks } = await importUi('shell/pageHooks.js');
+const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
 const { listenNative } = await importUi('shell/bridge.js');
 
 const steps = [];
 const mark = (name) => () => { steps.push(name); host.log.push({ kind: 'step', name }); };
 let hiddenWhileHydrating = null;
-installPageHooks({
+replacePageHooksForTest({
   bindGlobalShortcutEvent: async () => { mark('shortcut-event')(); await listenNative('global-shortcut-triggered', () => {}); },
   bindAppUpdateEvents: mark('update-events'),
   bindNativeFileDrops: mark('file-drops'),

@@ -11,12 +11,12 @@ const host = createFakeDeskHost({
 installPageDom({ deskHost: host });
 // The real subsystems install their hooks first; this test's stand-ins replace some of them.
 await importUi('subsystems.js');
-const { installPageHooks } = await importUi('shell/pageHooks.js');
+const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
 const { listenNative } = await importUi('shell/bridge.js');
 
 const ran = [];
-installPageHooks({
+replacePageHooksForTest({
   bindGlobalShortcutEvent: () => listenNative('global-shortcut-triggered', () => {}),
   hydrateAppStore: async () => {
     state.pinned = true;

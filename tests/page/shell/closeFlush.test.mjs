@@ -8,7 +8,7 @@ const host = createFakeDeskHost();
 installPageDom({ deskHost: host });
 // The real subsystems install their hooks first; this test's stand-ins replace some of them.
 await importUi('subsystems.js');
-const { installPageHooks } = await importUi('shell/pageHooks.js');
+const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
 const { showCloseConfirm } = await importUi('shell/dialogs.js');
 const { CLOSE_SAVE_WAIT_MS } = await importUi('shell/constants.js');
 
@@ -17,7 +17,7 @@ const $ = (selector) => document.querySelector(selector);
 test('the window closes only after the pending save has been written', async () => {
   const order = [];
   let finishSave;
-  installPageHooks({
+  replacePageHooksForTest({
     flushPendingSave: () => new Promise((resolve) => {
       order.push('flush started');
       finishSave = () => { order.push('save written'); resolve(); };
@@ -35,7 +35,7 @@ test('the window closes only after the pending save has been written', async () 
 
 test('a failing save does not keep the window open', async () => {
   const closed = [];
-  installPageHooks({ flushPendingSave: async () => { throw new Error('disk full'); } });
+  replacePageHooksForTest({ flushPendingSave: async () => { throw new Error('disk full'); } });
   host.window.close = () => { closed.push(true); return Promise.resolve(); };
   const original = console.error;
   console.error = () => {};
@@ -52,7 +52,7 @@ test('a failing save does not keep the window open', async () => {
 test('a save that never answers delays closing only up to its limit', async (t) => {
   t.mock.timers.enable({ apis: ['setTimeout'] });
   const closed = [];
-  installPageHooks({ flushPendingSave: () => new Promise(() => {}) });
+  replacePageHooksForTest({ flushPendingSave: () => new Promise(() => {}) });
   host.window.close = () => { closed.push(true); return Promise.resolve(); };
   showCloseConfirm();
   click($('#close-confirm-ok'));

@@ -8,7 +8,7 @@ const { collectDomElements } = await importUi('shell/dom.js');
 collectDomElements();
 // The real subsystems install their hooks first; this test's stand-ins replace some of them.
 await importUi('subsystems.js');
-const { installPageHooks } = await importUi('shell/pageHooks.js');
+const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
 const { renderControls, renderMenuState } = await importUi('shell/controls.js');
 const { paintRangeTrack, rangeTrackBackground } = await importUi('shell/themes.js');
@@ -40,7 +40,7 @@ test('range tracks are filled with the accent up to the value, the rest by theme
 
 test('the controller shows the state', () => {
   const playing = [];
-  installPageHooks({ isSoundPlaying: () => playing.length > 0, getPlayingTimeText: () => '00:03 / 00:10' });
+  replacePageHooksForTest({ isSoundPlaying: () => playing.length > 0, getPlayingTimeText: () => '00:03 / 00:10' });
   Object.assign(state, { volume: 35, playingName: '<b>鼓</b>', process: 140, soundQuickEdit: false, isLoop: true, shortcutType: 'part' });
   playing.push(1);
   renderControls();
@@ -71,7 +71,7 @@ test('the status line shows the newest drag line, else the player error', () => 
     [{ dragLines: [], playerError: '' }, '', ''],
   ];
   for (const [status, text, title] of cases) {
-    installPageHooks({ getMenuStatus: () => status });
+    replacePageHooksForTest({ getMenuStatus: () => status });
     renderMenuState();
     assert.equal($('#menu-state').textContent, text);
     assert.equal($('#menu-state').title, title);

@@ -8,11 +8,11 @@ const host = createFakeDeskHost({ failures: { set_always_on_top: 'window refused
 installPageDom({ deskHost: host });
 // The real subsystems install their hooks first; this test's stand-ins replace some of them.
 await importUi('subsystems.js');
-const { installPageHooks } = await importUi('shell/pageHooks.js');
+const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
 const saves = [];
 const cloudRefreshes = [];
-installPageHooks({
+replacePageHooksForTest({
   scheduleAppStoreSave: () => saves.push(state.route),
   refreshCloudLibraryIfNeeded: () => cloudRefreshes.push(state.route),
 });
@@ -204,7 +204,7 @@ test('the header and controller show the hotkey mode as it cycles', () => {
 
 test('the quick-edit and loop switches update state and labels', () => {
   const loops = [];
-  installPageHooks({ applySoundLoop: (flag) => loops.push(flag) });
+  replacePageHooksForTest({ applySoundLoop: (flag) => loops.push(flag) });
   const quick = $('#quick-edit-toggle-input');
   quick.checked = false;
   quick.dispatchEvent(new window.Event('change'));

@@ -7,7 +7,7 @@ import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
 installPageDom({ deskHost: createFakeDeskHost() });
 // The real subsystems install their hooks first; this test's stand-ins replace some of them.
 await importUi('subsystems.js');
-const { installPageHooks } = await importUi('shell/pageHooks.js');
+const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
 const { state, userCenterState, settingsState } = await importUi('shell/state.js');
 
 const HOSTILE = '<img src=x onerror="window.pwned=1">"引号" & \'单\'';
@@ -30,7 +30,7 @@ const downloads = [
 ];
 const marked = [];
 const cloudShown = [];
-installPageHooks({
+replacePageHooksForTest({
   getCategories: () => categories,
   getVisibleSounds: (categoryId) => {
     const query = state.query.trim().toLowerCase();

@@ -7,7 +7,7 @@ import { captureConsoleErrors, settle } from '../helpers/pageDom.mjs';
 
 const LOAD_ERROR = '读取本地配置失败，请检查数据文件是否损坏。/home/u/.config/pellow-desk/state.json: expected value at line 1 column 1';
 let loadAnswer = () => Promise.reject(LOAD_ERROR);
-const { host, store, state, installPageHooks } = await loadStore({
+const { host, store, state, replacePageHooksForTest } = await loadStore({
   answers: { load_app_store: () => loadAnswer() },
 });
 const { registerSnapshotSection } = store;
@@ -19,7 +19,7 @@ registerSnapshotSection('recorder', {
   },
 });
 let shortcutSyncRequests = 0;
-installPageHooks({ scheduleGlobalShortcutSync: () => { shortcutSyncRequests += 1; } });
+replacePageHooksForTest({ scheduleGlobalShortcutSync: () => { shortcutSyncRequests += 1; } });
 
 const wrapper = document.getElementById('app-wrapper');
 const toastTexts = () => [...document.querySelectorAll('#toast-container .toast-item')].map((toast) => toast.textContent);

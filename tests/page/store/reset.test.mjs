@@ -5,14 +5,14 @@ import { loadStore, invocations, flushMicrotasks } from './storeHarness.mjs';
 import { click, captureConsoleErrors } from '../helpers/pageDom.mjs';
 
 let resetFails = false;
-const { host, store, state, installPageHooks } = await loadStore({
+const { host, store, state, replacePageHooksForTest } = await loadStore({
   answers: {
     reset_app_store: () => (resetFails ? Promise.reject('Permission denied (os error 13)') : Promise.resolve(null)),
   },
 });
 await store.hydrateAppStore();
 const steps = [];
-installPageHooks({
+replacePageHooksForTest({
   pauseAllPlayers: () => steps.push('pause players'),
   cleanupRecorderRuntime: async () => steps.push('recorder released'),
 });

@@ -9,7 +9,7 @@ const pending = [];
 let inFlight = 0;
 let mostAtOnce = 0;
 let failNext = false;
-const { host, store, state, installPageHooks } = await loadStore({
+const { host, store, state, replacePageHooksForTest } = await loadStore({
   answers: {
     save_app_store: () => {
       inFlight += 1;
@@ -28,7 +28,7 @@ const { host, store, state, installPageHooks } = await loadStore({
 });
 
 let shortcutSyncRequests = 0;
-installPageHooks({ scheduleGlobalShortcutSync: () => { shortcutSyncRequests += 1; } });
+replacePageHooksForTest({ scheduleGlobalShortcutSync: () => { shortcutSyncRequests += 1; } });
 
 const saveCount = () => invocations(host, 'save_app_store').length;
 const lastSaved = () => invocations(host, 'save_app_store').at(-1).args.request.snapshot;

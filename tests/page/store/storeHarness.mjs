@@ -19,8 +19,8 @@ export async function loadStore({ snapshot = null, answers = {}, failures = {}, 
   installPageDom({ deskHost: bridge ? host : undefined });
   const store = await importUi('store/index.js');
   const { state } = await importUi('shell/state.js');
-  const { pageHooks, installPageHooks } = await importUi('shell/pageHooks.js');
-  return { host, store, state, pageHooks, installPageHooks };
+  const { pageHooks, replacePageHooksForTest } = await importUi('shell/pageHooks.js');
+  return { host, store, state, pageHooks, replacePageHooksForTest };
 }
 
 export function invocations(host, command) {

@@ -1,7 +1,7 @@
 // Entry of the cloud sound library: manifest, library page, preview player,
 // downloads and the repair of cloud references. Plugs into the shell and the
 // store when imported.
-import { installPageHooks, pageHooks } from '../shell/pageHooks.js';
+import { installPageHooks } from '../shell/pageHooks.js';
 import { registerCloudSnapshotSection } from './snapshotSection.js';
 import { initCloudLibraryFromManifest, refreshCloudLibraryIfNeeded } from './libraryBuild.js';
 import { getCloudOriginUrlById } from './cloudAddresses.js';
@@ -16,8 +16,6 @@ import {
 } from './searchSources.js';
 
 registerCloudSnapshotSection();
-
-const previousPreviewName = pageHooks.getPreviewItemName;
 
 installPageHooks({
   initCloudLibrary: initCloudLibraryFromManifest,
@@ -36,7 +34,7 @@ installPageHooks({
   listCloudItems,
   listDownloadEntries,
   getCloudCategoryTitle,
-  getPreviewItemName: (kind) => (kind === 'cloud' ? cloudPreviewItemName() : previousPreviewName(kind)),
+  getCloudPreviewName: cloudPreviewItemName,
 });
 
 export { cloudState, getCloudItemById, getDownloadItemById, getCloudCurrentItem, getCloudCategoryMeta, getCloudCategoryTitle } from './cloudState.js';

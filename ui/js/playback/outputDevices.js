@@ -77,8 +77,8 @@ function quoted(prefix, name) {
 export function getCurrentPlaybackSummary() {
   if (soundState.isPlaying) return quoted('当前音效', getCurrentSound()?.name);
   if (isElementPlaying(bgmAudio)) return quoted('背景音乐', currentBgmTrack()?.name);
-  if (isElementPlaying(cloudAudio)) return quoted('云端试听', pageHooks.getPreviewItemName('cloud'));
-  if (isElementPlaying(recorderAudio)) return quoted('录音试听', pageHooks.getPreviewItemName('recorder'));
+  if (isElementPlaying(cloudAudio)) return quoted('云端试听', pageHooks.getCloudPreviewName());
+  if (isElementPlaying(recorderAudio)) return quoted('录音试听', pageHooks.getRecorderPreviewName());
   return '';
 }
 

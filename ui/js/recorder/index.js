@@ -1,6 +1,6 @@
 // Entry of the recorder: the recording session, its history and the page.
 // Plugs them into the shell and the store when imported.
-import { installPageHooks, pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { installPageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { registerRecorderSnapshotSection } from './snapshotSection.js';
 import { renderRecorderPage } from './pageRender.js';
 import { cleanupRecorderRuntime } from './runtimeCleanup.js';
@@ -22,15 +22,13 @@ function importRecordingPayload(payload) {
   return true;
 }
 
-const previousPreviewName = pageHooks.getPreviewItemName;
-
 installPageHooks({
   renderRecorderPage,
   cleanupRecorderRuntime: async () => cleanupRecorderRuntime(),
   restoreRecordingFromRecycle,
   listRecordings: () => [...recorderState.history],
   importRecordingPayload,
-  getPreviewItemName: (kind) => (kind === 'recorder' ? getRecorderPreviewName() : previousPreviewName(kind)),
+  getRecorderPreviewName,
 });
 
 export { recorderState, recorderRuntime } from './recorderState.js';

@@ -21,7 +21,6 @@ const emptyList = () => [];
 
 export const pageHooks = {
   // Binders that run after the shell's own, in this order.
-  bindExtendedPageEvents: noop,
   bindSoundEvents: noop,
   bindSoundAudioEvents: noop,
   bindBgmEvents: noop,
@@ -138,8 +137,9 @@ export const pageHooks = {
   // Markup of the settings sections "ducking" and "channel" (playback).
   renderDuckingSection: () => '',
   renderAudioOutputSection: () => '',
-  // Name of what a preview player ("cloud", "recorder") plays, or ''.
-  getPreviewItemName: () => '',
+  // Name of what the cloud and the recorder preview players play, or ''.
+  getCloudPreviewName: () => '',
+  getRecorderPreviewName: () => '',
   // Answers whether the cloud item exists (and was shown).
   showCloudItemFromSearch: () => false,
   resetDownloadListPage: noop,
@@ -179,12 +179,35 @@ export const pageHooks = {
   renderRecycleBinSection: () => '',
 };
 
-export function installPageHooks(overrides) {
+// Which hooks a subsystem has installed: each has one owner, and a hook left
+// at its default is a feature that silently does nothing.
+const installedHooks = new Set();
+
+function setHooks(overrides) {
   for (const [name, fn] of Object.entries(overrides)) {
     if (!Object.hasOwn(pageHooks, name)) throw new Error(`unknown page hook: ${name}`);
     if (typeof fn !== 'function') throw new TypeError(`page hook ${name} is not a function`);
     pageHooks[name] = fn;
+    installedHooks.add(name);
   }
+}
+
+// A subsystem installs its functions once, when it is imported.
+export function installPageHooks(overrides) {
+  for (const name of Object.keys(overrides)) {
+    if (installedHooks.has(name)) throw new Error(`page hook ${name} is installed twice`);
+  }
+  setHooks(overrides);
+}
+
+// Page tests put fakes in place of what a subsystem installed.
+export function replacePageHooksForTest(overrides) {
+  setHooks(overrides);
+}
+
+// Hooks that no subsystem installed: reported after start-up.
+export function uninstalledPageHooks() {
+  return Object.keys(pageHooks).filter((name) => !installedHooks.has(name));
 }
 
 export function scheduleAppStoreSave() {
