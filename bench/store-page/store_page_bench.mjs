@@ -6,7 +6,6 @@
 // Usage: node bench/store-page/store_page_bench.mjs [rounds]   (build the app first)
 import { readFileSync, statSync, existsSync } from 'node:fs';
 import path from 'node:path';
-import { performance } from 'node:perf_hooks';
 import { startEnvironment, waitFor } from '../../tests/e2e/lib/app.mjs';
 
 const rounds = Number(process.argv[2] || 15);

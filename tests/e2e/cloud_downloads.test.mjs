@@ -7,18 +7,10 @@ import { createServer } from 'node:http';
 import { mkdirSync, mkdtempSync, writeFileSync, readFileSync, readdirSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { scramble } from './lib/cloudManifest.mjs';
 import { startEnvironment, waitFor, delay } from './lib/app.mjs';
 
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const { manifestKey } = JSON.parse(readFileSync(path.join(repoRoot, 'pellow.conf.json'), 'utf8')).cloud;
 
-function scramble(text) {
-  const bytes = Buffer.from(text, 'utf8');
-  const key = Buffer.from(manifestKey, 'utf8');
-  for (let i = 0; i < bytes.length; i += 1) bytes[i] ^= key[i % key.length];
-  return bytes.toString('base64');
-}
 
 const MIB = 1024 * 1024;
 const AUDIO = Buffer.from(Array.from({ length: 200000 }, (_, i) => (i * 7) % 256));

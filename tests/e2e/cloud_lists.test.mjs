@@ -7,19 +7,11 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, writeFileSync, readFileSync, copyFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { scramble } from './lib/cloudManifest.mjs';
 import { startEnvironment, waitFor, delay, mainWindowId, windowGeometry } from './lib/app.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
 
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const { manifestKey } = JSON.parse(readFileSync(path.join(repoRoot, 'pellow.conf.json'), 'utf8')).cloud;
 
-function scramble(text) {
-  const bytes = Buffer.from(text, 'utf8');
-  const key = Buffer.from(manifestKey, 'utf8');
-  for (let i = 0; i < bytes.length; i += 1) bytes[i] ^= key[i % key.length];
-  return bytes.toString('base64');
-}
 
 const TONE_HZ = 700;
 const NAMES = ['甲', '乙', '丙', '丁', '戊', '己', '庚', '辛', '壬', '癸', '子', '丑', '寅', '卯', '辰', '巳', '午', '未', '申', '酉'];

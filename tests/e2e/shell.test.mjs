@@ -51,7 +51,8 @@ test('mini mode resizes the real window and normal mode restores it', async () =
   const id = mainWindowId(env);
   assert.deepEqual(await invoke(app, 'set_window_display_mode', { mini: true }), { ok: true, value: null });
   await waitFor(() => windowGeometry(env, id).width === 428, () => `the mini size (now ${JSON.stringify(windowGeometry(env, id))})`);
-  assert.equal(windowGeometry(env, id).height, 760 > 800 ? 800 : 760);
+  // The mini height, kept inside the 800-pixel screen.
+  assert.equal(windowGeometry(env, id).height, Math.min(760, 800));
   assert.deepEqual(minimumSize(env, id), { width: 388, height: 640 });
   assert.deepEqual(await invoke(app, 'set_window_display_mode', { mini: false }), { ok: true, value: null });
   await waitFor(() => windowGeometry(env, id).width === 944, 'the normal size');

@@ -2,7 +2,7 @@
 // interface, and a stand-in for the music player's media element that plays
 // by itself: play and pause fire their events, a load brings metadata on the
 // next turn.
-import { installPageDom, importUi, settle, drain, toastTexts } from '../helpers/pageDom.mjs';
+import { installPageDom, importUi, drain, toastTexts } from '../helpers/pageDom.mjs';
 import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
 
 export const MEDIA_ROOT = '/home/u/.config/pellow-desk/media';

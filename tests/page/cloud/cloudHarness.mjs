@@ -1,7 +1,7 @@
 // The real page in jsdom with a fake page interface that serves a scrambled
 // manifest, a fake content server (fetch), and a media folder that saves.
 import { readFileSync } from 'node:fs';
-import { installPageDom, importUi, settle, drain, toastTexts } from '../helpers/pageDom.mjs';
+import { installPageDom, importUi, drain, toastTexts } from '../helpers/pageDom.mjs';
 import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
 
 export const MEDIA_ROOT = '/home/u/.config/pellow-desk/media';

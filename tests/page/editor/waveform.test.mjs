@@ -34,7 +34,7 @@ window.deskHost.invoke = (command, args) => {
 
 let decoded;
 class FakeAudioContext {
-  decodeAudioData(bytes) {
+  decodeAudioData(_bytes) {
     return decoded === null ? Promise.reject(new Error('decode failed')) : Promise.resolve(decoded);
   }
   close() {

@@ -1,6 +1,6 @@
 // The synchronisation of the wanted system-wide shortcuts, against a fake
 // native registry that can hold combinations "taken by another program".
-import { test, mock } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { installPageDom, importUi, captureConsoleErrors, settle } from '../helpers/pageDom.mjs';
 import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
