@@ -9,14 +9,13 @@ namespace pellow::music::testing {
 namespace fs = std::filesystem;
 
 void MusicTest::SetUp() {
-  char pattern[] = "/tmp/pellow-music-XXXXXX";
-  config_ = ::mkdtemp(pattern);
+  folder_.emplace("pellow-music");
+  config_ = folder_->path();
   ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
 }
 
 void MusicTest::TearDown() {
-  std::error_code ec;
-  fs::remove_all(config_, ec);
+  folder_.reset();
 }
 
 std::vector<fs::path> MusicTest::saved_files() const {
@@ -55,11 +54,6 @@ std::string query_value(const std::string& target, const std::string& key) {
     start = end + 1;
   }
   return {};
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace pellow::music::testing

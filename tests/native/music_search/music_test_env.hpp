@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "file_content.hpp"
 #include "local_http_server.hpp"
 #include "music_search/music_service.hpp"
+#include "temp_folder.hpp"
 
 namespace pellow::music::testing {
 
@@ -22,6 +25,7 @@ class MusicTest : public ::testing::Test {
   static MusicServiceSettings settings_for(const LocalHttpServer& server);
 
  private:
+  std::optional<test_support::TempFolder> folder_;
   std::filesystem::path config_;
 };
 
@@ -33,6 +37,6 @@ Reply json_reply(const std::string& json_text);
 // The query value of `key` in a request target ("" when absent).
 std::string query_value(const std::string& target, const std::string& key);
 
-std::string read_file(const std::filesystem::path& path);
+using test_support::read_file;
 
 }  // namespace pellow::music::testing

@@ -4,24 +4,14 @@
 #include <vector>
 
 #include "bridge/json.hpp"
+#include "file_content.hpp"
+#include "temp_folder.hpp"
 
 namespace pellow::share::testing {
 
-// A fresh folder under the temporary folder, removed with its content.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path write(const std::string& name, const std::string& content) const;
+using TempDir = test_support::TempFolder;
+using test_support::read_file;
 
- private:
-  std::filesystem::path path_;
-};
-
-std::string read_file(const std::filesystem::path& path);
 std::vector<std::string> folder_entries(const std::filesystem::path& dir);
 
 // Runs a program without a shell; answers its standard output and sets

@@ -14,9 +14,8 @@ namespace pellow::store::testing {
 namespace fs = std::filesystem;
 
 void StoreTest::SetUp() {
-  std::string pattern = (fs::temp_directory_path() / "pellow-store-test-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  root_ = pattern;
+  folder_.emplace("pellow-store-test");
+  root_ = folder_->path();
   use_config(root_ / "config");
   fs::create_directories(config_);
   sink_ = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);
@@ -27,8 +26,7 @@ void StoreTest::SetUp() {
 
 void StoreTest::TearDown() {
   spdlog::set_default_logger(previous_logger_);
-  std::error_code ec;
-  fs::remove_all(root_, ec);
+  folder_.reset();
 }
 
 void StoreTest::use_config(const fs::path& dir) {
@@ -48,18 +46,6 @@ std::vector<std::string> StoreTest::warnings() const {
     if (text.rfind("warning|", 0) == 0) out.push_back(text.substr(8));
   }
   return out;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
 }
 
 std::vector<std::pair<std::string, std::string>> files_under(const fs::path& dir) {

@@ -5,8 +5,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "file_content.hpp"
+#include "temp_folder.hpp"
 
 namespace pellow::store::testing {
 
@@ -28,14 +32,15 @@ class StoreTest : public ::testing::Test {
   std::vector<std::string> warnings() const;
 
  private:
+  std::optional<test_support::TempFolder> folder_;
   std::filesystem::path root_;
   std::filesystem::path config_;
   std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
   std::shared_ptr<spdlog::logger> previous_logger_;
 };
 
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, const std::string& content);
+using test_support::read_file;
+using test_support::write_file;
 // Regular files under a folder, as relative path -> content.
 std::vector<std::pair<std::string, std::string>> files_under(const std::filesystem::path& dir);
 

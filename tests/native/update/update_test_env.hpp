@@ -6,22 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "file_content.hpp"
+#include "temp_folder.hpp"
+
 namespace pellow::testing {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const fs::path& path() const { return path_; }
+using TempDir = test_support::TempFolder;
+using test_support::read_file;
 
- private:
-  fs::path path_;
-};
-
+// Writes the file and gives it `perms`.
 void write_file(const fs::path& path, const std::string& content, fs::perms perms = fs::perms(0644));
-std::string read_file(const fs::path& path);
 std::string base64(const std::string& bytes);
 // Runs a shell command line; fails the test when it does not exit with 0.
 void run(const std::string& command_line);
