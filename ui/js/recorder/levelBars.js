@@ -40,9 +40,13 @@ export function resetRecorderWaveform() {
   recorderState.waveform = restingWaveform();
 }
 
+// The count freezes at the moment of the stop, not at the last tick, so a
+// pause never loses the time since that tick.
 export function stopRecorderTicker() {
-  if (recorderRuntime.tickTimer !== null) clearInterval(recorderRuntime.tickTimer);
+  if (recorderRuntime.tickTimer === null) return;
+  clearInterval(recorderRuntime.tickTimer);
   recorderRuntime.tickTimer = null;
+  recorderState.timeMs = Date.now() - recorderRuntime.startAt;
 }
 
 // The count goes on from the time already recorded, so a pause is not counted.
