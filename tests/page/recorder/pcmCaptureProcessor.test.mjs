@@ -79,11 +79,12 @@ test('paused samples are dropped; a stop sends what is left, then "stopped", and
   processor.process(quantum(0.2));
   processor.process(quantum(0.3));
   processor.command('stop');
-  assert.deepEqual(types(processor), ['started', 'chunk', 'chunk', 'stopped']);
+  assert.deepEqual(types(processor), ['started', 'progress', 'chunk', 'chunk', 'stopped']);
+  assert.deepEqual(processor.posted.map((message) => message.frames), [undefined, 128, 256, 384, 384], 'frames recorded so far');
   const [first, rest] = chunks(processor);
   assert.deepEqual([first[0], first[128]], [Math.round(0.1 * 32767), Math.round(0.2 * 32767)]);
   assert.deepEqual([rest.length, rest[0]], [128, Math.round(0.3 * 32767)]);
   assert.equal(processor.process(quantum(0.4)), false);
   processor.command('stop');
-  assert.equal(types(processor).length, 4);
+  assert.equal(types(processor).length, 5);
 });

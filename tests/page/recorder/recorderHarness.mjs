@@ -52,7 +52,8 @@ class FakeNode {
 
 // The audio thread's side of the recorder: the test sends what the processor
 // would (started, chunks); a "stop" is answered with the chunks of
-// capture.finalChunks and "stopped" unless capture.silentWorklet.
+// capture.finalChunks and "stopped" (with capture.stoppedFrames) unless
+// capture.silentWorklet.
 function fakeWorkletNodeClass(capture) {
   return class FakeAudioWorkletNode extends FakeNode {
     constructor(context, name, options) {
@@ -67,7 +68,7 @@ function fakeWorkletNodeClass(capture) {
           if (message === 'stop' && !capture.silentWorklet) {
             setTimeout(() => {
               for (const size of capture.finalChunks) this.emit({ type: 'chunk', pcm: new ArrayBuffer(size) });
-              this.emit({ type: 'stopped' });
+              this.emit({ type: 'stopped', frames: capture.stoppedFrames });
             }, 0);
           }
         },
@@ -172,6 +173,7 @@ export async function startRecorderPage({ snapshot = null, platform = 'Linux x86
   const saved = [];
   const capture = {
     finalChunks: [64],
+    stoppedFrames: undefined,
     moduleGate: null,
     silentWorklet: false,
     level: 128,

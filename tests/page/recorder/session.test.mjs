@@ -65,7 +65,7 @@ test('a recording from a chosen device is paused, resumed and kept as a WebM fil
   assert.equal(recorderState.status, 'recording');
   assert.equal(worklet().received.at(-1), 'resume');
 
-  recorderRuntime.startAt = Date.now() - 2300;
+  capture.stoppedFrames = 44100 * 2.3;
   click(wrap.querySelector('[data-recorder-action="main"]'));
   click(wrap.querySelector('[data-recorder-action="finish"]'));
   decide('save');
@@ -79,7 +79,8 @@ test('a recording from a chosen device is paused, resumed and kept as a WebM fil
   assert.equal(item.mediaPath, `recordings/1772352309000-${session().filename}`);
   assert.equal(item.filePath, `${MEDIA_ROOT}/${item.mediaPath}`);
   assert.equal(item.audioUrl, `asset://localhost/${encodeURIComponent(item.filePath)}`);
-  assert.ok(item.duration >= 2.3 && item.duration <= 2.5, `the counted time, frozen at the stop: ${item.duration}`);
+  assert.equal(item.duration, 2.3, 'the recorded samples, counted to the stop');
+  capture.stoppedFrames = undefined;
   assert.equal(recorderState.lastSavedId, item.id);
   assert.equal(recorderState.drawer, 'history');
   assert.equal(recorderState.tip, '录音已保存，可直接试听或设置到音效。');
@@ -89,23 +90,27 @@ test('a recording from a chosen device is paused, resumed and kept as a WebM fil
   assert.equal(commands('save_media_asset').length, 0, 'the encoder stores the file itself');
 });
 
-test('the count starts with the first samples; a resume before them waits for them', async () => {
+test('the count starts with the first samples and follows the recorded samples, not the wall clock', async () => {
   recorderState.settings.deviceId = 'default';
   await startRecording();
   click(mainButton());
   click(mainButton());
   assert.equal(recorderState.status, 'recording');
-  assert.equal(recorderRuntime.tickTimer, null);
-  await deliver(100);
+  assert.equal(recorderRuntime.tickTimer, null, 'a resume before the first samples waits for them');
+  await deliver();
   assert.notEqual(recorderRuntime.tickTimer, null);
-  recorderRuntime.startAt = Date.now() - 1000;
-  click(mainButton());
-  const frozen = recorderState.timeMs;
-  assert.ok(frozen >= 1000 && frozen < 1100, `a pause keeps the time up to the click: ${frozen}`);
+  // The audio thread reports a second recorded at once (it renders ahead).
+  worklet().emit({ type: 'chunk', pcm: new ArrayBuffer(8), frames: 44100 });
   await new Promise((resolve) => { setTimeout(resolve, 200); });
-  assert.equal(recorderState.timeMs, frozen);
+  assert.ok(recorderState.timeMs >= 1000 && recorderState.timeMs <= 1250, `counted ${recorderState.timeMs}`);
   click(mainButton());
-  assert.ok(Date.now() - recorderRuntime.startAt >= frozen, 'the count goes on from the paused time');
+  worklet().emit({ type: 'progress', frames: 44100 + 441 });
+  assert.equal(recorderState.timeMs, 1010, 'paused, the count is what was recorded up to the pause');
+  await new Promise((resolve) => { setTimeout(resolve, 400); });
+  assert.equal(recorderState.timeMs, 1010, 'a pause freezes the count');
+  click(mainButton());
+  await new Promise((resolve) => { setTimeout(resolve, 400); });
+  assert.ok(recorderState.timeMs >= 1010 && recorderState.timeMs <= 1010 + 250, `unreported time is bounded: ${recorderState.timeMs}`);
   await recorder.finishRecorderSession(false);
   await drain();
   assert.equal(session().ended, 'aborted');

@@ -6,9 +6,10 @@
 // that stays digitally silent (a muted microphone) begins after two seconds,
 // so it still records its silence. While paused, incoming samples are dropped.
 //
-// Messages to the page: {type: "started"} once, {type: "chunk", pcm}
-// (an ArrayBuffer) per chunk, {type: "stopped"} after the last chunk.
-// Commands from the page: "pause", "resume", "stop".
+// Messages to the page: {type: "started"} once, {type: "chunk", pcm, frames}
+// per chunk (an ArrayBuffer; frames: all frames recorded so far), {type:
+// "progress", frames} when a pause takes effect, {type: "stopped", frames}
+// after the last chunk. Commands from the page: "pause", "resume", "stop".
 
 const CHUNK_SECONDS = 0.1;
 const SILENT_START_SECONDS = 2;
@@ -33,6 +34,7 @@ export class PcmCaptureProcessor extends AudioWorkletProcessor {
     this.silentStartFrames = Math.round(sampleRate * SILENT_START_SECONDS);
     this.buffer = new Int16Array(this.chunkFrames * this.channels);
     this.filled = 0;
+    this.recordedFrames = 0;
     this.framesWaited = 0;
     this.live = false;
     this.started = false;
@@ -43,12 +45,15 @@ export class PcmCaptureProcessor extends AudioWorkletProcessor {
 
   handleCommand(command) {
     if (this.stopped) return;
-    if (command === 'pause') this.paused = true;
-    else if (command === 'resume') this.paused = false;
-    else if (command === 'stop') {
+    if (command === 'pause') {
+      this.paused = true;
+      this.port.postMessage({ type: 'progress', frames: this.recordedFrames });
+    } else if (command === 'resume') {
+      this.paused = false;
+    } else if (command === 'stop') {
       this.postChunk();
       this.stopped = true;
-      this.port.postMessage({ type: 'stopped' });
+      this.port.postMessage({ type: 'stopped', frames: this.recordedFrames });
     }
   }
 
@@ -77,6 +82,7 @@ export class PcmCaptureProcessor extends AudioWorkletProcessor {
       const at = this.filled * this.channels;
       for (let c = 0; c < this.channels; c += 1) this.buffer[at + c] = toInt16(input[Math.min(c, last)][i]);
       this.filled += 1;
+      this.recordedFrames += 1;
       if (this.filled === this.chunkFrames) this.postChunk();
     }
   }
@@ -85,7 +91,7 @@ export class PcmCaptureProcessor extends AudioWorkletProcessor {
     if (!this.filled) return;
     const pcm = this.buffer.slice(0, this.filled * this.channels).buffer;
     this.filled = 0;
-    this.port.postMessage({ type: 'chunk', pcm }, [pcm]);
+    this.port.postMessage({ type: 'chunk', pcm, frames: this.recordedFrames }, [pcm]);
   }
 }
 

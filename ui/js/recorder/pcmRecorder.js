@@ -1,12 +1,15 @@
 // The recorder of a recording: the media recorder's life cycle ("inactive",
 // "recording", "paused"; start, pause, resume, stop; the events "start",
-// "dataavailable", "error" and "stop") on a road this web view can take. An
+// "dataavailable", "error" and "stop", and "progress" when a pause took
+// effect) on a road this web view can take. An
 // AudioWorklet hands 16-bit PCM chunks to the page, which sends them on to the
 // native encoder (Opus in WebM); the file is only named in the media folder
 // when `finish` completes it, and `discard` leaves none.
 //
 // "start" fires when the first captured samples arrive (the capture is silent
-// for its first moments), so a count begun there matches the file.
+// for its first moments). The recorded time is counted in samples, not by the
+// wall clock: the audio thread may render ahead of real time in bursts, and
+// the count must be what the file holds.
 import { invokeNative } from '../shell/bridge.js';
 
 export const PCM_RECORDER_MIME_TYPE = 'audio/webm;codecs=opus';
@@ -15,6 +18,9 @@ const PROCESSOR_MODULE = new URL('./pcmCaptureProcessor.js', import.meta.url).hr
 // How long a stop waits for the audio thread's last chunk (a closed or
 // stalled context never answers).
 const STOP_WAIT_MS = 1500;
+// Between two reports of the audio thread the count runs on the wall clock,
+// never further than this past the last report.
+const MAX_UNREPORTED_MS = 250;
 
 function recorderEvent(type, fields = {}) {
   return Object.assign(new Event(type), fields);
@@ -42,6 +48,20 @@ export class PcmRecorder extends EventTarget {
     this.failure = null;
     this.sending = Promise.resolve();
     this.stopWaiter = null;
+    this.recordedFrames = 0;
+    this.reportedAt = 0;
+  }
+
+  // Milliseconds of audio recorded, as far as the audio thread reported them.
+  get recordedMs() {
+    return (this.recordedFrames / this.source.context.sampleRate) * 1000;
+  }
+
+  // The running count: the reported time, and while recording the time since
+  // that report.
+  elapsedMs(now = Date.now()) {
+    if (this.state !== 'recording' || !this.started) return this.recordedMs;
+    return this.recordedMs + Math.min(Math.max(0, now - this.reportedAt), MAX_UNREPORTED_MS);
   }
 
   async start() {
@@ -89,6 +109,7 @@ export class PcmRecorder extends EventTarget {
   resume() {
     if (this.state !== 'paused') return;
     this.state = 'recording';
+    this.reportedAt = Date.now();
     this.node.port.postMessage('resume');
   }
 
@@ -111,8 +132,15 @@ export class PcmRecorder extends EventTarget {
 
   onProcessorMessage(message) {
     if (!message || this.discarded) return;
-    if (message.type === 'started') {
+    if (Number.isFinite(message.frames)) {
+      this.recordedFrames = message.frames;
+      this.reportedAt = Date.now();
+    }
+    if (message.type === 'progress') {
+      this.dispatchEvent(recorderEvent('progress'));
+    } else if (message.type === 'started') {
       this.started = true;
+      this.reportedAt = Date.now();
       this.dispatchEvent(recorderEvent('start'));
     } else if (message.type === 'chunk') {
       this.send(message.pcm);

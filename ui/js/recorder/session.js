@@ -81,6 +81,12 @@ function watchRecorder(recorder) {
   recorder.addEventListener('start', () => {
     if (current() && recorderState.status === 'recording' && !recorderRuntime.stopRequested) startRecorderTicker();
   });
+  // A paused count shows exactly what was recorded up to the pause.
+  recorder.addEventListener('progress', () => {
+    if (!current() || recorderState.status !== 'paused') return;
+    recorderState.timeMs = Math.round(recorder.recordedMs);
+    rerenderRecorderIfShown();
+  });
   recorder.addEventListener('dataavailable', (event) => {
     if (current() && event.data?.size > 0) recorderRuntime.chunks.push(event.data.size);
   });
@@ -176,7 +182,12 @@ function stepRecording(nativeStep, fromState, webStep, enter) {
 }
 
 export function pauseRecorderSession() {
-  stepRecording(pauseNativeRecording, 'recording', (recorder) => recorder.pause(), enterPaused);
+  const pause = (recorder) => {
+    // The count freezes while the recorder still counts as recording.
+    stopRecorderTicker();
+    recorder.pause();
+  };
+  stepRecording(pauseNativeRecording, 'recording', pause, enterPaused);
 }
 
 export function resumeRecorderSession() {
@@ -218,6 +229,8 @@ export function recordingExtension(mimeType) {
 // only when the recording is kept and holds audio, otherwise dropped.
 async function handleRecorderStopped(recorder) {
   const shouldSave = recorderState.pendingSave;
+  // The final count: every sample the audio thread recorded, up to its stop.
+  recorderState.timeMs = Math.round(recorder.recordedMs);
   const duration = Math.round(recorderState.timeMs / 100) / 10;
   const hasAudio = recorderRuntime.chunks.length > 0;
   // The recorder outlives the cleanup: its file is still to be completed.
