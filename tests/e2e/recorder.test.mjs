@@ -266,6 +266,18 @@ test('a chosen source is recorded; the tone played during a pause is left out; t
   assert.ok(loudest(1000) < ABSENT, `nothing of the tone played during the pause: ${loudest(1000)}`);
   assert.ok(loudest(440) < ABSENT, `nothing of the default source: ${loudest(440)}`);
   stopSine('b');
+
+  const previewed = await app.executeAsyncScript(`
+    const done = arguments[0];
+    (async () => {
+      const { recorderAudio } = await import('./js/playback/mediaElements.js');
+      document.querySelector('#recorder-wrap .recorder-latest [data-recorder-action="play"]').click();
+      for (let i = 0; i < 50 && recorderAudio.currentTime < 0.3; i += 1) await new Promise((r) => setTimeout(r, 100));
+      const playing = !recorderAudio.paused && recorderAudio.currentTime >= 0.3;
+      recorderAudio.pause();
+      done(playing);
+    })().catch((error) => done(String(error)));`);
+  assert.equal(previewed, true, 'the saved recording plays in the recorder preview');
 });
 
 test('each sample rate and channel setting is honoured', async () => {
