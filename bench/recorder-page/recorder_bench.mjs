@@ -1,6 +1,7 @@
 // Recorder figures in real WebKit with a PulseAudio virtual source:
 // - CPU of the web process and of the native process, as % of one core,
-//   on the recorder page while idle and while recording (48 kHz stereo);
+//   on the recorder page while idle and while recording (48 kHz stereo), and
+//   while recording with another page shown;
 // - the delay from a tone starting in the source to the level bars moving
 //   (median of 5), measured against the same wall clock on both sides.
 import { execFileSync } from 'node:child_process';
@@ -12,6 +13,7 @@ import * as rig from '../playback-page/audioRig.mjs';
 const seconds = Number(process.argv[2] || 10);
 const TONE_TRIALS = 5;
 const CLOCK_TICKS = 100; // USER_HZ on Linux
+const SETTLE_MS = 15000;
 
 const pulse = await rig.startPulse();
 const pactl = (...args) => execFileSync('pactl', args, { env: pulse.processEnv }).toString().trim();
@@ -66,6 +68,8 @@ try {
       Object.assign(recorder.recorderState.settings, { sampleRate: 48000, channelCount: 2, bitrate: 128000 });
       done(true);
     })().catch((error) => done(String(error)));`);
+  // The start-up's own work (manifest, library, first drawings) settles first.
+  await delay(SETTLE_MS);
   const pids = ownProcesses();
   if (!pids.web || !pids.native) throw new Error(`processes not found: ${JSON.stringify(pids)}`);
   const idle = await cpuPercent(pids, seconds);
@@ -77,6 +81,15 @@ try {
     const wait = () => (window.__rec.recorderState.timeMs > 500 ? done(true) : setTimeout(wait, 50));
     wait();`);
   const recording = await cpuPercent(pids, seconds);
+  // The same recording while the sound board is shown: the capture and
+  // encoding alone, without drawing the recorder page and its spinning disc.
+  const route = (name) => app.executeAsyncScript(`
+    const [name, done] = arguments;
+    import('./js/shell/routing.js').then((routing) => { routing.setRoute(name); done(true); });`, name);
+  await route('my-sounds');
+  await delay(1000);
+  const recordingElsewhere = await cpuPercent(pids, seconds);
+  await route('my-recorder');
   pactl('unload-module', 'module-sine');
 
   const delays = [];
@@ -111,6 +124,7 @@ try {
   const fmt = (value) => `${value.toFixed(1)} %`;
   console.log(`recorder page, idle:           web process ${fmt(idle.web)}, native process ${fmt(idle.native)} of one core (${seconds} s)`);
   console.log(`recording 48 kHz stereo:        web process ${fmt(recording.web)}, native process ${fmt(recording.native)} of one core (${seconds} s)`);
+  console.log(`  the same, board page shown:   web process ${fmt(recordingElsewhere.web)}, native process ${fmt(recordingElsewhere.native)} of one core (${seconds} s)`);
   console.log(`tone start -> level bars move:  median ${median(delays)} ms of ${delays.length} (${delays.join(', ')} ms; bars update every 160 ms)`);
   console.log(`machine load average: ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')} on ${execFileSync('nproc').toString().trim()} cores`);
 } finally {

@@ -99,10 +99,15 @@ test('the count starts with the first samples and follows the recorded samples, 
   assert.equal(recorderRuntime.tickTimer, null, 'a resume before the first samples waits for them');
   await deliver();
   assert.notEqual(recorderRuntime.tickTimer, null);
+  const disc = wrap.querySelector('.recorder-turntable.spinning .recorder-disc');
+  assert.ok(disc);
   // The audio thread reports a second recorded at once (it renders ahead).
   worklet().emit({ type: 'chunk', pcm: new ArrayBuffer(8), frames: 44100 });
   await new Promise((resolve) => { setTimeout(resolve, 200); });
   assert.ok(recorderState.timeMs >= 1000 && recorderState.timeMs <= 1250, `counted ${recorderState.timeMs}`);
+  assert.equal(wrap.querySelector('.recorder-time').textContent, '00:01', 'each tick shows the count');
+  assert.equal(wrap.querySelector('.recorder-disc'), disc, 'ticks keep the spinning disc (its turn is not restarted)');
+  assert.equal(wrap.querySelectorAll('.recorder-bar').length, 20);
   click(mainButton());
   worklet().emit({ type: 'progress', frames: 44100 + 441 });
   assert.equal(recorderState.timeMs, 1010, 'paused, the count is what was recorded up to the pause');
