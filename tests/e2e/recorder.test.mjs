@@ -275,6 +275,10 @@ test('a chosen source is recorded; the tone played during a pause is left out; t
       for (let i = 0; i < 50 && recorderAudio.currentTime < 0.3; i += 1) await new Promise((r) => setTimeout(r, 100));
       const playing = !recorderAudio.paused && recorderAudio.currentTime >= 0.3;
       recorderAudio.pause();
+      // The preview has ended for the page too before the next test plays.
+      for (let i = 0; i < 50 && window.__rec.recorder.recorderState.activeRecordId !== null; i += 1) await new Promise((r) => setTimeout(r, 50));
+      recorderAudio.removeAttribute('src');
+      recorderAudio.load();
       done(playing);
     })().catch((error) => done(String(error)));`);
   assert.equal(previewed, true, 'the saved recording plays in the recorder preview');
