@@ -2,6 +2,7 @@
 
 #include "bridge/command_error.hpp"
 #include "bridge/record_shape.hpp"
+#include "recorder/encoder_commands.hpp"
 
 namespace pellow {
 namespace {
@@ -27,6 +28,7 @@ void register_recorder_commands(CommandTable& table) {
   table.add("pause_windows_system_audio_recording", CommandThread::Main, refuse);
   table.add("resume_windows_system_audio_recording", CommandThread::Main, refuse);
   table.add("stop_windows_system_audio_recording", CommandThread::Main, refuse_stop);
+  register_recording_encoder_commands(table);
 }
 
 }  // namespace pellow

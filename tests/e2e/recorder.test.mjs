@@ -1,54 +1,89 @@
-// The recorder in real WebKit: a PulseAudio virtual source fed by a sine
-// acts as the microphone; the page records it, shows live levels and saves
-// the recording into the media folder. A saved recording previews on the
-// recorder's own player and is set into a sound category.
+// The recorder in real WebKit. PulseAudio virtual sources act as microphones,
+// each fed by its own tone through a null sink; the page records the chosen
+// one through its worklet capture and the native encoder, and the saved
+// WebM file is decoded and measured: which tones, in which order, how long,
+// at which format. A saved recording previews on the recorder's own player
+// and is set into a sound category.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { existsSync, statSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { startEnvironment, invoke } from './lib/app.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
 
+const DECODE_RATE = 48000;
+const WINDOW_S = 0.1;
+const PRESENT = 0.2;
+const ABSENT = 0.05;
+
 let pulse;
 let env;
 let app;
-// Why this WebKit cannot encode, when its media recorder refuses to start.
-let encoderRefusal = '';
+let recordingsDir;
+let fixtures;
+let stereoFeed;
+const sines = new Map();
+
+function pactl(...args) {
+  return execFileSync('pactl', args, { env: pulse.processEnv }).toString().trim();
+}
+
+// A null sink and a virtual source on its monitor: a microphone named `label`.
+function addSource(name, label) {
+  pactl('load-module', 'module-null-sink', `sink_name=feed_${name}`);
+  pactl('load-module', 'module-virtual-source', `source_name=mic_${name}`, `master=feed_${name}.monitor`,
+    `source_properties=device.description=${label}`);
+}
+
+function playSine(name, frequency) {
+  stopSine(name);
+  sines.set(name, pactl('load-module', 'module-sine', `sink=feed_${name}`, `frequency=${frequency}`));
+}
+
+function stopSine(name) {
+  if (sines.has(name)) pactl('unload-module', sines.get(name));
+  sines.delete(name);
+}
 
 before(async () => {
+  fixtures = rig.makeTempDir('pellow-recorder-e2e-');
   pulse = await rig.startPulse();
-  const pactl = (...args) => execFileSync('pactl', args, { env: pulse.processEnv });
-  pactl('load-module', 'module-virtual-source', 'source_name=mic', 'master=out_a.monitor');
-  pactl('set-default-source', 'mic');
-  pactl('load-module', 'module-sine', 'sink=out_a', 'frequency=880');
+  addSource('a', 'ToneA');
+  addSource('b', 'ToneB');
+  addSource('s', 'ToneStereo');
+  pactl('set-default-source', 'mic_a');
+  playSine('a', 440);
+  // Left: 500 Hz with 14 kHz above it; right: 750 Hz.
+  const left = rig.makeTempDir('pellow-recorder-feed-');
+  rig.makeSegmentsWav(path.join(left, 'low.wav'), [{ frequency: 500, seconds: 120, amplitude: 0.4 }]);
+  rig.makeSegmentsWav(path.join(left, 'high.wav'), [{ frequency: 14000, seconds: 120, amplitude: 0.4 }]);
+  rig.makeSegmentsWav(path.join(left, 'right.wav'), [{ frequency: 750, seconds: 120, amplitude: 0.4 }]);
+  const stereo = path.join(fixtures, 'stereo.wav');
+  execFileSync('sox', ['-m', '-v', '1', path.join(left, 'low.wav'), '-v', '1', path.join(left, 'high.wav'), path.join(left, 'left.wav')]);
+  execFileSync('sox', ['-M', path.join(left, 'left.wav'), path.join(left, 'right.wav'), stereo]);
+  stereoFeed = spawn('paplay', ['-d', 'feed_s', stereo], { env: pulse.processEnv, stdio: 'ignore' });
+
   env = await startEnvironment({ env: pulse.env });
   app = await env.launch();
-  await app.executeAsyncScript(`
+  recordingsDir = path.join(env.configDir, 'media', 'recordings');
+  const ready = await app.executeAsyncScript(`
     const done = arguments[0];
-    Promise.all([import('./js/recorder/index.js'), import('./js/shell/routing.js')]).then(([recorder, routing]) => {
+    (async () => {
+      const [recorder, routing] = await Promise.all([import('./js/recorder/index.js'), import('./js/shell/routing.js')]);
       window.__rec = { recorder };
+      // Device labels are listed once a capture has been allowed.
+      const probe = await navigator.mediaDevices.getUserMedia({ audio: true });
+      probe.getTracks().forEach((track) => track.stop());
       routing.setRoute('my-recorder');
       done(true);
-    }, (error) => done(String(error)));`);
-  encoderRefusal = await app.executeAsyncScript(`
-    const done = arguments[0];
-    navigator.mediaDevices.getUserMedia({ audio: true }).then((stream) => {
-      let refusal = '';
-      try {
-        const probe = new MediaRecorder(stream);
-        probe.start();
-        probe.stop();
-      } catch (error) {
-        refusal = String(error.message || error);
-      }
-      stream.getTracks().forEach((track) => track.stop());
-      done(refusal);
-    }, (error) => done('capture: ' + error));`);
+    })().catch((error) => done(String(error)));`);
+  assert.equal(ready, true);
 });
 
 after(async () => {
+  stereoFeed?.kill('SIGTERM');
   await env?.stop();
   await pulse?.stop();
 });
@@ -61,64 +96,242 @@ function recorderView() {
   return app.executeScript(`
     const s = window.__rec.recorder.recorderState;
     return { status: s.status, tip: s.tip, error: s.error, timeMs: s.timeMs, waveform: s.waveform.slice(),
-      history: s.history.map((item) => ({ name: item.name, src: item.src, filePath: item.filePath, mediaPath: item.mediaPath, duration: item.duration })),
-      bars: document.querySelectorAll('#recorder-wrap .recorder-bar').length,
-      time: document.querySelector('#recorder-wrap .recorder-time')?.textContent };`);
+      history: s.history.map((item) => ({ id: item.id, name: item.name, src: item.src, filePath: item.filePath, mediaPath: item.mediaPath, duration: item.duration })),
+      bars: document.querySelectorAll('#recorder-wrap .recorder-bar').length };`);
 }
 
-async function waitForView(check, label, timeoutMs = 10000) {
+async function waitForView(check, label, timeoutMs = 15000) {
   const deadline = Date.now() + timeoutMs;
   let view;
   for (;;) {
     view = await recorderView();
     if (check(view)) return view;
     if (Date.now() > deadline) throw new Error(`${label}: ${JSON.stringify(view)}`);
-    await delay(100);
+    await delay(50);
   }
 }
 
-test('a start the web view cannot encode leaves the recorder idle with the reason', async (t) => {
-  if (!encoderRefusal) {
-    t.skip('the media recorder of this WebKit records');
-    return;
-  }
-  await click('#recorder-wrap [data-recorder-action="main"]');
-  const view = await waitForView((state) => state.error !== '', 'refused start');
-  assert.equal(view.status, 'idle');
-  assert.equal(view.error, encoderRefusal);
-  const released = await app.executeScript(`
-    const runtime = window.__rec.recorder.recorderRuntime;
-    return !runtime.stream && !runtime.mediaRecorder && runtime.sourceStreams.length === 0 && runtime.tickTimer === null;`);
-  assert.equal(released, true);
-  assert.equal(await app.executeScript("return document.querySelector('#recorder-wrap .recorder-hint.error').textContent"), encoderRefusal);
-});
+// Chooses a setting in the settings sheet as the user does.
+async function chooseSetting(name, { value, label }) {
+  const chosen = await app.executeScript(`
+    const [name, value, label] = arguments;
+    const { recorder } = window.__rec;
+    if (recorder.recorderState.drawer !== 'settings') recorder.toggleRecorderDrawer('settings');
+    const select = document.querySelector('#recorder-wrap [data-recorder-setting="' + name + '"]');
+    const option = Array.from(select.options).find((o) => (label ? o.textContent === label : o.value === String(value)));
+    if (!option) return 'no option: ' + Array.from(select.options, (o) => o.textContent).join(', ');
+    select.value = option.value;
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+    return true;`, name, value ?? null, label ?? null);
+  assert.equal(chosen, true);
+}
 
-test('a microphone recording shows levels and is saved into the history', async (t) => {
-  if (encoderRefusal) {
-    t.skip(`the media recorder of this WebKit refuses to start: ${encoderRefusal}`);
-    return;
+async function chooseDevice(label) {
+  // The list fills when the sheet opens; wait for the source to appear.
+  for (let i = 0; i < 40; i += 1) {
+    const known = await app.executeScript(
+      `window.__rec.recorder.toggleRecorderDrawer('settings'); window.__rec.recorder.toggleRecorderDrawer('settings');
+       return window.__rec.recorder.recorderState.devices.map((d) => d.label);`);
+    if (known.includes(label)) break;
+    await delay(100);
   }
-  await click('#recorder-wrap [data-recorder-action="main"]');
-  const recording = await waitForView((view) => view.status === 'recording' && view.timeMs >= 1500, 'recording');
-  assert.equal(recording.error, '');
-  assert.equal(recording.bars, 20);
-  assert.ok(recording.waveform.slice(1, 19).some((bar) => bar > 6), `levels follow the sine: ${recording.waveform}`);
-  await click('#recorder-wrap [data-recorder-action="main"]');
-  const paused = await waitForView((view) => view.status === 'paused', 'paused');
-  await delay(600);
-  assert.equal((await recorderView()).timeMs, paused.timeMs, 'a pause freezes the count');
+  await chooseSetting('deviceId', { label });
+}
+
+function recordingFiles() {
+  return readdirSync(recordingsDir).sort();
+}
+
+// The stop decision, answered as the user does.
+async function stopAndDecide(choice) {
+  const view = await recorderView();
+  if (view.status === 'recording') await click('#recorder-wrap [data-recorder-action="main"]');
+  await waitForView((v) => v.status === 'paused', 'paused before the decision');
   await click('#recorder-wrap [data-recorder-action="finish"]');
-  await click('#recorder-stop-confirm-modal [data-recorder-decision="save"]');
-  const done = await waitForView((view) => view.status === 'idle' && view.history.length === 1, 'saved');
+  await click(`#recorder-stop-confirm-modal [data-recorder-decision="${choice}"]`);
+}
+
+// The file decoded at 48 kHz; any decoder complaint fails the test.
+function decode(file, channels) {
+  const raw = path.join(fixtures, 'decoded.f32');
+  const errors = execFileSync('ffmpeg', ['-v', 'error', '-y', '-i', file, '-f', 'f32le', '-ac', String(channels), '-ar', String(DECODE_RATE), raw], { stdio: ['ignore', 'pipe', 'pipe'] });
+  assert.equal(String(errors), '', 'no decode errors');
+  const bytes = readFileSync(raw);
+  const all = new Float32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4);
+  return Array.from({ length: channels }, (_, c) => all.filter((_, i) => i % channels === c));
+}
+
+function probe(file) {
+  const text = execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'stream=codec_name,channels,extradata:format=format_name,duration', '-of', 'json', '-show_data', file]).toString();
+  const info = JSON.parse(text);
+  const stream = info.streams[0];
+  // The Opus header's input rate: bytes 12..15, little-endian, of the codec data.
+  const head = String(stream.extradata ?? '').split('\n').map((line) => line.slice(10, 49).replace(/ /g, '')).join('');
+  const rate = head.length >= 32 ? Buffer.from(head.slice(24, 32), 'hex').readUInt32LE(0) : 0;
+  return { codec: stream.codec_name, channels: stream.channels, format: info.format.format_name, duration: Number(info.format.duration), inputRate: rate };
+}
+
+function level(samples, frequency, fromS, toS) {
+  return rig.toneAmplitude(samples, DECODE_RATE, frequency, fromS * DECODE_RATE, toS * DECODE_RATE);
+}
+
+// The median level over 100 ms windows: a capture resampled with a slightly
+// different clock shifts a tone by a hertz or two, which a long window would
+// miss, and a short dropout of the capture must not decide.
+function toneLevel(samples, frequency, fromS, toS) {
+  const levels = [];
+  for (let t = fromS; t + WINDOW_S <= toS; t += WINDOW_S) levels.push(level(samples, frequency, t, t + WINDOW_S));
+  levels.sort((a, b) => a - b);
+  return levels[Math.floor(levels.length / 2)] ?? 0;
+}
+
+// Each 100 ms window named by the tone in it (of `frequencies`), "-" for none.
+function toneTimeline(samples, frequencies) {
+  const windows = [];
+  for (let t = 0; (t + WINDOW_S) * DECODE_RATE <= samples.length; t += WINDOW_S) {
+    const levels = frequencies.map((f) => level(samples, f, t, t + WINDOW_S));
+    const loudest = Math.max(...levels);
+    const rms = rig.rms(samples, t * DECODE_RATE, (t + WINDOW_S) * DECODE_RATE);
+    windows.push({ t, levels, rms, tone: loudest > PRESENT ? frequencies[levels.indexOf(loudest)] : '-' });
+  }
+  return windows;
+}
+
+// Runs of one tone, ignoring single blurred windows at the seams.
+function toneRuns(windows) {
+  const runs = [];
+  for (const w of windows) {
+    if (w.tone === '-') continue;
+    const last = runs.at(-1);
+    if (last && last.tone === w.tone) last.windows += 1;
+    else runs.push({ tone: w.tone, start: w.t, windows: 1 });
+  }
+  return runs.filter((run) => run.windows > 1);
+}
+
+async function recordSeconds(seconds) {
+  await click('#recorder-wrap [data-recorder-action="main"]');
+  return waitForView((v) => v.status === 'recording' && v.timeMs >= seconds * 1000, 'recording');
+}
+
+test('a chosen source is recorded; the tone played during a pause is left out; the file matches the count', async () => {
+  await chooseDevice('ToneB');
+  await chooseSetting('sampleRate', { value: 48000 });
+  await chooseSetting('channelCount', { value: 1 });
+  playSine('b', 660);
+  const before = recordingFiles();
+
+  const first = await recordSeconds(2);
+  assert.equal(first.error, '');
+  assert.equal(first.bars, 20);
+  assert.ok(first.waveform.slice(1, 19).some((bar) => bar > 6), `levels follow the tone: ${first.waveform}`);
+  await click('#recorder-wrap [data-recorder-action="main"]');
+  await waitForView((v) => v.status === 'paused', 'paused');
+  await delay(300);
+  playSine('b', 1000);
+  await delay(1500);
+  playSine('b', 880);
+  await delay(400);
+  // The paused count is what was recorded up to the pause, and stays.
+  const pausedCount = (await recorderView()).timeMs;
+  await delay(300);
+  assert.equal((await recorderView()).timeMs, pausedCount, 'a pause freezes the count');
+  await click('#recorder-wrap [data-recorder-action="main"]');
+  await waitForView((v) => v.status === 'recording' && v.timeMs >= pausedCount + 2000, 'resumed');
+  await stopAndDecide('save');
+  const done = await waitForView((v) => v.status === 'idle' && v.history.length === 1, 'saved');
   const [item] = done.history;
   assert.equal(done.error, '');
   assert.equal(done.tip, '录音已保存，可直接试听或设置到音效。');
   assert.match(item.name, /^录音_\d{4}-\d{2}-\d{2}-\d{2}-\d{2}-\d{2}$/);
-  assert.match(item.mediaPath, /^recordings\/.+\.(mp4|webm|ogg|wav)$/);
-  assert.ok(item.duration >= 1.5);
-  assert.ok(existsSync(item.filePath), item.filePath);
-  assert.ok(statSync(item.filePath).size > 1000, 'the file holds the recorded audio');
-  assert.equal(done.time, '00:00');
+  assert.equal(item.src, `${item.name}.webm`);
+  assert.match(item.mediaPath, /^recordings\/\d{13}-录音_[\d-]+\.webm$/);
+  assert.deepEqual(recordingFiles(), [...before, path.basename(item.filePath)].sort(), 'one new file, no temporary one');
+
+  const info = probe(item.filePath);
+  assert.deepEqual([info.codec, info.format, info.channels, info.inputRate], ['opus', 'matroska,webm', 1, 48000]);
+  const [samples] = decode(item.filePath, 1);
+  const decodedS = samples.length / DECODE_RATE;
+  assert.ok(Math.abs(decodedS - item.duration) <= 0.2, `decoded ${decodedS} s, counted ${item.duration} s`);
+  assert.ok(Math.abs(info.duration - item.duration) <= 0.2, `file ${info.duration} s, counted ${item.duration} s`);
+
+  const frequencies = [440, 660, 880, 1000];
+  const windows = toneTimeline(samples, frequencies);
+  const runs = toneRuns(windows);
+  assert.deepEqual(runs.map((run) => run.tone), [660, 880], JSON.stringify(windows.map((w) => `${w.tone}/${w.rms.toFixed(2)}`)));
+  // Where the tone changes in the file is where the count stood at the pause.
+  const seamS = runs[1].start;
+  assert.ok(Math.abs(seamS - pausedCount / 1000) <= 0.2, `880 Hz from ${seamS} s, counted ${pausedCount} ms before the pause`);
+  const loudest = (f) => Math.max(...windows.map((w) => w.levels[frequencies.indexOf(f)]));
+  assert.ok(loudest(1000) < ABSENT, `nothing of the tone played during the pause: ${loudest(1000)}`);
+  assert.ok(loudest(440) < ABSENT, `nothing of the default source: ${loudest(440)}`);
+  stopSine('b');
+
+  const previewed = await app.executeAsyncScript(`
+    const done = arguments[0];
+    (async () => {
+      const { recorderAudio } = await import('./js/playback/mediaElements.js');
+      document.querySelector('#recorder-wrap .recorder-latest [data-recorder-action="play"]').click();
+      for (let i = 0; i < 50 && recorderAudio.currentTime < 0.3; i += 1) await new Promise((r) => setTimeout(r, 100));
+      const playing = !recorderAudio.paused && recorderAudio.currentTime >= 0.3;
+      recorderAudio.pause();
+      // The preview has ended for the page too before the next test plays.
+      for (let i = 0; i < 50 && window.__rec.recorder.recorderState.activeRecordId !== null; i += 1) await new Promise((r) => setTimeout(r, 50));
+      recorderAudio.removeAttribute('src');
+      recorderAudio.load();
+      done(playing);
+    })().catch((error) => done(String(error)));`);
+  assert.equal(previewed, true, 'the saved recording plays in the recorder preview');
+});
+
+test('each sample rate and channel setting is honoured', async () => {
+  await chooseDevice('ToneStereo');
+  const cases = [
+    { sampleRate: 22050, channelCount: 2 },
+    { sampleRate: 44100, channelCount: 1 },
+    { sampleRate: 48000, channelCount: 2 },
+  ];
+  for (const setting of cases) {
+    const label = `${setting.sampleRate} Hz, ${setting.channelCount} ch`;
+    await chooseSetting('sampleRate', { value: setting.sampleRate });
+    await chooseSetting('channelCount', { value: setting.channelCount });
+    const historyBefore = (await recorderView()).history.length;
+    await recordSeconds(1.5);
+    await stopAndDecide('save');
+    const done = await waitForView((v) => v.status === 'idle' && v.history.length === historyBefore + 1, `saved ${label}`);
+    const [item] = done.history;
+    const info = probe(item.filePath);
+    assert.deepEqual([info.channels, info.inputRate], [setting.channelCount, setting.sampleRate], label);
+    const channels = decode(item.filePath, setting.channelCount);
+    const seconds = channels[0].length / DECODE_RATE;
+    assert.ok(Math.abs(seconds - item.duration) <= 0.2, `${label}: decoded ${seconds} s, counted ${item.duration} s`);
+    const from = 0.2;
+    const to = seconds - 0.1;
+    const [left, right] = channels;
+    if (setting.channelCount === 2) {
+      assert.ok(toneLevel(left, 500, from, to) > PRESENT && toneLevel(left, 750, from, to) < ABSENT, `${label}: left is the left channel (${toneLevel(left, 500, from, to)}, ${toneLevel(left, 750, from, to)})`);
+      assert.ok(toneLevel(right, 750, from, to) > PRESENT && toneLevel(right, 500, from, to) < ABSENT, `${label}: right is the right channel (${toneLevel(right, 750, from, to)}, ${toneLevel(right, 500, from, to)})`);
+    } else {
+      assert.ok(toneLevel(left, 500, from, to) > 0.1 && toneLevel(left, 750, from, to) > 0.1, `${label}: both channels mixed (${toneLevel(left, 500, from, to)}, ${toneLevel(left, 750, from, to)})`);
+    }
+    // Captured at 22050 Hz nothing above 11 kHz can be in the file.
+    const high = toneLevel(left, 14000, from, to);
+    if (setting.sampleRate === 22050) assert.ok(high < ABSENT, `${label}: 14 kHz is beyond this rate (${high})`);
+    else assert.ok(high > 0.1, `${label}: 14 kHz is kept (${high})`);
+  }
+});
+
+test('a recording that is not kept leaves no file', async () => {
+  await chooseDevice('ToneA');
+  const before = recordingFiles();
+  const historyBefore = (await recorderView()).history.length;
+  await recordSeconds(1);
+  await stopAndDecide('discard');
+  const done = await waitForView((v) => v.status === 'idle', 'discarded');
+  assert.equal(done.tip, '已结束本次录音，未保存到历史。');
+  assert.equal(done.history.length, historyBefore);
+  await delay(300);
+  assert.deepEqual(recordingFiles(), before, 'nothing new in the recordings folder, hidden files included');
 });
 
 test('a saved recording previews on the recorder player and is set into a category', async () => {
@@ -134,6 +347,7 @@ test('a saved recording previews on the recorder player and is set into a catego
       const { recorderAudio } = await import('./js/playback/mediaElements.js');
       const store = await import('./js/store/index.js');
       restoreRecorderSection({ history: [{ id: 'rec-e2e', name: '<i>现场</i>', src: 'take.wav', mediaPath, duration: 3, createdAt: '2026-03-01T08:05:09.000Z', sourceMode: 'mic' }] });
+      recorder.recorderState.lastSavedId = null;
       recorder.renderRecorderPage();
       document.querySelector('#recorder-wrap .recorder-latest [data-recorder-action="play"]').click();
       for (let i = 0; i < 50 && recorderAudio.currentTime < 0.3; i += 1) await new Promise((r) => setTimeout(r, 100));

@@ -121,3 +121,20 @@ test('bulk set places the selection and keeps it', async () => {
   assert.deepEqual(recorder.recorderState.selectedIds, ['a', 'b']);
   assert.equal(store.getCategoryList(target).filter((slot) => slot.name === '第一条').length, 2);
 });
+
+test('two recordings never share an id', async (t) => {
+  await load([recordingItem({ id: 'twin', name: '一' }), recordingItem({ id: 'twin', name: '二' })]);
+  const ids = recorder.recorderState.history.map((item) => item.id);
+  assert.equal(ids[0], 'twin');
+  assert.notEqual(ids[1], 'twin', 'a stored duplicate gets a fresh id');
+  // Same millisecond and same random digits: the second new id still differs.
+  t.mock.method(Date, 'now', () => 1772352309000);
+  t.mock.method(Math, 'random', () => 0.5);
+  const first = recorder.buildRecordingItemFromPayload({ name: 'x' });
+  recorder.recorderState.history.unshift(first);
+  let calls = 0;
+  Math.random.mock.mockImplementation(() => (calls++ < 6 ? 0.5 : 0.25));
+  const second = recorder.buildRecordingItemFromPayload({ name: 'y' });
+  assert.equal(first.id, 'rec-1772352309000-888888');
+  assert.notEqual(second.id, first.id);
+});

@@ -1,6 +1,7 @@
 // The real page in jsdom with a fake page interface and stand-ins for the
-// web view's capture: a microphone stream, a media recorder whose data the
-// test decides, and the preview player's media element.
+// web view's capture: a microphone stream, an audio context whose worklet
+// node the test speaks for, the native encoder commands, and the preview
+// player's media element.
 import { installPageDom, importUi } from '../helpers/pageDom.mjs';
 import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
 import { fakeMediaElement, drain, toastTexts } from '../bgm/bgmHarness.mjs';
@@ -34,48 +35,83 @@ class FakeStream {
   }
 }
 
-// chunkSizes: sizes of the data pieces the recorder delivers when it stops.
-function fakeRecorderClass(window, capture) {
-  return class FakeMediaRecorder extends window.EventTarget {
-    static isTypeSupported(type) {
-      return capture.supportedTypes.includes(type);
-    }
+class FakeNode {
+  constructor(context) {
+    this.context = context;
+    this.connections = [];
+  }
 
-    constructor(stream, options = {}) {
-      super();
-      if (options.mimeType && !capture.supportedTypes.includes(options.mimeType)) {
-        throw new Error(`NotSupportedError: ${options.mimeType}`);
-      }
-      this.stream = stream;
+  connect(node) {
+    this.connections.push(node);
+  }
+
+  disconnect(node) {
+    this.connections = node ? this.connections.filter((entry) => entry !== node) : [];
+  }
+}
+
+// The audio thread's side of the recorder: the test sends what the processor
+// would (started, chunks); a "stop" is answered with the chunks of
+// capture.finalChunks and "stopped" (with capture.stoppedFrames) unless
+// capture.silentWorklet.
+function fakeWorkletNodeClass(capture) {
+  return class FakeAudioWorkletNode extends FakeNode {
+    constructor(context, name, options) {
+      super(context);
+      this.name = name;
       this.options = options;
-      this.mimeType = options.mimeType || capture.defaultType;
-      this.state = 'inactive';
-      capture.recorders.push(this);
+      this.received = [];
+      this.port = {
+        onmessage: null,
+        postMessage: (message) => {
+          this.received.push(message);
+          if (message === 'stop' && !capture.silentWorklet) {
+            setTimeout(() => {
+              for (const size of capture.finalChunks) this.emit({ type: 'chunk', pcm: new ArrayBuffer(size) });
+              this.emit({ type: 'stopped', frames: capture.stoppedFrames });
+            }, 0);
+          }
+        },
+      };
+      capture.nodes.push(this);
     }
 
-    start(timeslice) {
-      this.timeslice = timeslice;
-      this.state = 'recording';
+    emit(data) {
+      this.port.onmessage?.({ data });
+    }
+  };
+}
+
+function fakeAudioContextClass(capture) {
+  return class FakeAudioContext {
+    constructor(options = {}) {
+      this.sampleRate = options.sampleRate ?? 48000;
+      this.closed = false;
+      this.audioWorklet = {
+        addModule: async (url) => {
+          capture.modules.push(url);
+          await capture.moduleGate;
+        },
+      };
+      capture.contexts.push(this);
     }
 
-    pause() {
-      this.state = 'paused';
+    createMediaStreamSource(stream) {
+      const node = new FakeNode(this);
+      node.stream = stream;
+      return node;
     }
 
-    resume() {
-      this.state = 'recording';
+    createAnalyser() {
+      const node = new FakeNode(this);
+      node.frequencyBinCount = 128;
+      node.getByteFrequencyData = (values) => values.fill(capture.level);
+      return node;
     }
 
-    stop() {
-      this.state = 'inactive';
-      setTimeout(() => {
-        for (const size of capture.chunkSizes) {
-          const event = new window.Event('dataavailable');
-          event.data = new window.Blob([new Uint8Array(size)], { type: this.mimeType });
-          this.dispatchEvent(event);
-        }
-        this.dispatchEvent(new window.Event('stop'));
-      }, 0);
+    close() {
+      this.closed = true;
+      return Promise.resolve();
     }
   };
 }
@@ -95,14 +131,66 @@ function installCapture(window, capture) {
   };
   Object.defineProperty(window.navigator, 'mediaDevices', { value: mediaDevices, configurable: true });
   window.MediaStream = FakeStream;
-  window.MediaRecorder = fakeRecorderClass(window, capture);
   globalThis.MediaStream = window.MediaStream;
-  globalThis.MediaRecorder = window.MediaRecorder;
+  globalThis.AudioContext = fakeAudioContextClass(capture);
+  globalThis.AudioWorkletNode = fakeWorkletNodeClass(capture);
   globalThis.Blob = window.Blob;
 }
 
-export async function startRecorderPage({ snapshot = null, platform = 'Linux x86_64', supportedTypes = ['audio/mp4'] } = {}) {
+// The native encoder commands: sessions with the PCM bytes they received.
+function encoderAnswers(capture) {
+  let lastId = 0;
+  const session = (id) => capture.sessions.find((entry) => entry.id === id);
+  return {
+    start_recording_encoder: ({ request }) => {
+      lastId += 1;
+      capture.sessions.push({ id: lastId, request, bytes: 0, chunks: 0, ended: '' });
+      return { sessionId: lastId };
+    },
+    append_recording_pcm: ({ request }) => {
+      if (capture.appendFailure) return Promise.reject(capture.appendFailure);
+      const entry = session(request.sessionId);
+      entry.bytes += request.pcm.length;
+      entry.chunks += 1;
+      return null;
+    },
+    finish_recording_encoder: ({ request }) => {
+      const entry = session(request.sessionId);
+      entry.ended = 'finished';
+      entry.filename = request.filename;
+      if (capture.finishFailure) return Promise.reject(capture.finishFailure);
+      const mediaPath = `recordings/1772352309000-${request.filename}`;
+      return { mediaPath, filePath: `${MEDIA_ROOT}/${mediaPath}`, durationSeconds: 1 };
+    },
+    abort_recording_encoder: ({ request }) => {
+      session(request.sessionId).ended = 'aborted';
+      return null;
+    },
+  };
+}
+
+export async function startRecorderPage({ snapshot = null, platform = 'Linux x86_64' } = {}) {
   const saved = [];
+  const capture = {
+    finalChunks: [64],
+    stoppedFrames: undefined,
+    moduleGate: null,
+    silentWorklet: false,
+    level: 128,
+    appendFailure: null,
+    finishFailure: null,
+    sessions: [],
+    contexts: [],
+    nodes: [],
+    modules: [],
+    requests: [],
+    streams: [],
+    devices: [
+      { kind: 'audioinput', deviceId: 'mic-1', label: 'USB <Mic>' },
+      { kind: 'audiooutput', deviceId: 'out-1', label: 'Speakers' },
+    ],
+    refuse: '',
+  };
   const host = createFakeDeskHost({
     answers: {
       load_app_store: { snapshot, appDataDir: '/home/u/.config/pellow-desk', mediaRoot: MEDIA_ROOT, builtinMusicRoot: '', builtinIconsRoot: '' },
@@ -112,24 +200,12 @@ export async function startRecorderPage({ snapshot = null, platform = 'Linux x86
         return { mediaPath, filePath: `${MEDIA_ROOT}/${mediaPath}` };
       },
       sync_global_shortcuts: { registered: [], failed: [] },
+      ...encoderAnswers(capture),
     },
   });
   const jsdom = installPageDom({ deskHost: host });
   const { window } = jsdom;
   Object.defineProperty(window.navigator, 'platform', { value: platform, configurable: true });
-  const capture = {
-    supportedTypes,
-    defaultType: 'audio/mp4',
-    chunkSizes: [10, 0, 20],
-    recorders: [],
-    requests: [],
-    streams: [],
-    devices: [
-      { kind: 'audioinput', deviceId: 'mic-1', label: 'USB <Mic>' },
-      { kind: 'audiooutput', deviceId: 'out-1', label: 'Speakers' },
-    ],
-    refuse: '',
-  };
   installCapture(window, capture);
   globalThis.URL.createObjectURL = () => 'blob:pellow://app/recording';
   if (typeof window.Blob.prototype.arrayBuffer !== 'function') {

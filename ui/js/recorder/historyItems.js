@@ -16,6 +16,14 @@ function randomHex(count) {
   return out;
 }
 
+// A fresh id no recording in `taken` (by default the history) carries.
+export function newRecordingId(taken = new Set(recorderState.history.map((item) => item.id))) {
+  for (;;) {
+    const id = `rec-${Date.now()}-${randomHex(6)}`;
+    if (!taken.has(id)) return id;
+  }
+}
+
 function isoTime(value) {
   if (typeof value === 'string' && value && !Number.isNaN(new Date(value).getTime())) return value;
   return new Date().toISOString();
@@ -40,7 +48,7 @@ export function buildRecordingItemFromPayload(payload) {
   const name = text(source.name) || '未命名录音';
   const duration = Number(source.duration);
   const item = {
-    id: text(source.id) || `rec-${Date.now()}-${randomHex(6)}`,
+    id: text(source.id) || newRecordingId(),
     name,
     src: text(source.src) || text(source.name) || 'recording.webm',
     audioUrl: '',

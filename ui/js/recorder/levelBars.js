@@ -40,9 +40,21 @@ export function resetRecorderWaveform() {
   recorderState.waveform = restingWaveform();
 }
 
+// The recorded time: the recorder's own count of recorded samples when it
+// keeps one, else the wall clock since the (shifted) start.
+function countedMs() {
+  const recorder = recorderRuntime.recorder;
+  if (typeof recorder?.elapsedMs === 'function') return Math.round(recorder.elapsedMs());
+  return Date.now() - recorderRuntime.startAt;
+}
+
+// The count freezes at the moment of the stop, not at the last tick, so a
+// pause never loses the time since that tick.
 export function stopRecorderTicker() {
-  if (recorderRuntime.tickTimer !== null) clearInterval(recorderRuntime.tickTimer);
+  if (recorderRuntime.tickTimer === null) return;
+  clearInterval(recorderRuntime.tickTimer);
   recorderRuntime.tickTimer = null;
+  recorderState.timeMs = countedMs();
 }
 
 // The count goes on from the time already recorded, so a pause is not counted.
@@ -50,7 +62,7 @@ export function startRecorderTicker() {
   stopRecorderTicker();
   recorderRuntime.startAt = Date.now() - recorderState.timeMs;
   recorderRuntime.tickTimer = setInterval(() => {
-    recorderState.timeMs = Date.now() - recorderRuntime.startAt;
+    recorderState.timeMs = countedMs();
     updateRecorderWaveform();
     rerenderRecorderIfShown();
   }, RECORDER_TICK_MS);

@@ -15,12 +15,36 @@ import { bindRecorderPageEvents } from './pageEvents.js';
 
 const PRIMARY_LABELS = { start: '开始录音', pause: '暂停录音', stop: '停止录音', resume: '继续录音' };
 
+function barHeight(value) {
+  return `${Math.max(6, Number(value) || 0)}px`;
+}
+
 function levelBars() {
   const last = recorderState.waveform.length - 1;
   return recorderState.waveform.map((value, index) => {
     const edge = index === 0 || index === last ? ' edge' : '';
-    return `<span class="recorder-bar${edge}" style="height:${Math.max(6, Number(value) || 0)}px"></span>`;
+    return `<span class="recorder-bar${edge}" style="height:${barHeight(value)}"></span>`;
   }).join('');
+}
+
+// The running time and the level bars change on every tick of a recording;
+// everything else rarely. When nothing else changed they are set in place,
+// so the spinning disc keeps turning and the bars' height changes animate
+// (a whole new page would restart both every 160 ms).
+const TIME_SLOT = '\u0000time\u0000';
+const BARS_SLOT = '\u0000bars\u0000';
+const drawnPages = new WeakMap();
+
+function updateTimeAndBars(wrap) {
+  const time = wrap.querySelector('.recorder-time');
+  const bars = wrap.querySelectorAll('.recorder-bar');
+  if (!time || bars.length !== recorderState.waveform.length) return false;
+  time.textContent = formatRecorderTime(recorderState.timeMs);
+  bars.forEach((bar, index) => {
+    const height = barHeight(recorderState.waveform[index]);
+    if (bar.style.height !== height) bar.style.height = height;
+  });
+  return true;
 }
 
 function drawerButton(name, label) {
@@ -80,7 +104,7 @@ export function renderRecorderPage() {
   const { status: phase } = recorderState;
   const turntable = `recorder-turntable${phase === 'recording' ? ' spinning' : ''}${phase !== 'idle' ? ' arm-on' : ''}`;
   const sheetOpen = recorderState.drawer ? ' open' : '';
-  wrap.innerHTML = `
+  const page = `
     <div class="recorder-drag-strip" data-window-drag-handle></div>
     <div class="recorder-page">
       <div class="recorder-main">
@@ -91,13 +115,13 @@ export function renderRecorderPage() {
         </div>
         <div class="recorder-status ${status.tone}"><strong>${escapeHtml(status.title)}</strong><span>${escapeHtml(status.detail)}</span></div>
         <div class="${turntable}"><div class="recorder-disc"></div><div class="recorder-arm"></div></div>
-        <div class="recorder-timer"><span>本次录制</span><strong class="recorder-time">${formatRecorderTime(recorderState.timeMs)}</strong></div>
+        <div class="recorder-timer"><span>本次录制</span><strong class="recorder-time">${TIME_SLOT}</strong></div>
         <div class="recorder-figures">
           ${figure('历史录音', String(recorderState.history.length))}
           ${figure('默认设置到', getCategoryName(recorderState.importCategory))}
           ${figure('输入设备', getRecorderDeviceLabel())}
         </div>
-        <div class="recorder-bars">${levelBars()}</div>
+        <div class="recorder-bars">${BARS_SLOT}</div>
         ${controls()}
         ${hintLine()}
       </div>
@@ -107,5 +131,8 @@ export function renderRecorderPage() {
       </aside>
       <div class="recorder-sheet${sheetOpen}">${renderRecorderDrawerContent()}</div>
     </div>`;
+  if (drawnPages.get(wrap) === page && updateTimeAndBars(wrap)) return;
+  wrap.innerHTML = page.replace(TIME_SLOT, formatRecorderTime(recorderState.timeMs)).replace(BARS_SLOT, levelBars());
+  drawnPages.set(wrap, page);
   bindRecorderPageEvents(wrap);
 }

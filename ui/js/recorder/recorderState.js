@@ -44,7 +44,8 @@ export function emptyRecorderRuntime() {
     screenStream: null,
     sourceStreams: [],
     nativeMode: '',
-    mediaRecorder: null,
+    // The recording's recorder (pcmRecorder.js), with the media recorder's life cycle.
+    recorder: null,
     chunks: [],
     startAt: 0,
     tickTimer: null,

@@ -12,6 +12,8 @@ function stopTracks(stream) {
 
 export function cleanupRecorderRuntime() {
   stopRecorderTicker();
+  // A recording still held here was not kept: its encoder leaves no file.
+  recorderRuntime.recorder?.discard();
   stopTracks(recorderRuntime.stream);
   stopTracks(recorderRuntime.screenStream);
   for (const stream of recorderRuntime.sourceStreams) stopTracks(stream);

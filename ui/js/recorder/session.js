@@ -1,7 +1,8 @@
 // A recording in the web view: start, pause, resume, finish and the save of
-// what the media recorder delivered.
+// what the recorder captured.
 import { state } from '../shell/state.js';
-import { saveMediaAsset, localFileAddress } from '../store/index.js';
+import { localFileAddress } from '../store/index.js';
+import { PcmRecorder } from './pcmRecorder.js';
 import { recorderState, recorderRuntime } from './recorderState.js';
 import { normalizeRecorderSourceMode, isNativeWindowsSystemRecorderMode } from './sourceSupport.js';
 import { rerenderRecorderIfShown } from './feedback.js';
@@ -18,9 +19,11 @@ import {
 
 const START_FAILED_TEXT = '录音设备未准备好或当前环境不支持录音。';
 const PAUSED_TIP = '录音已暂停，可继续录音，或结束后选择是否保存。';
-const RECORDER_TIMESLICE_MS = 200;
+const SAVE_FAILED_TEXT = '录音保存失败，请重试。';
 
 let starting = false;
+// The completion of the last stopped recording's file.
+let finishing = Promise.resolve();
 
 export function getRecorderRecordingHintText() {
   return state.pauseBtnAction === 'stop'
@@ -28,23 +31,15 @@ export function getRecorderRecordingHintText() {
     : '录制中，再点一次主按钮可暂停。';
 }
 
-// The first format this web view can write; with none of them the recorder
-// chooses its own (this WebKit writes only "audio/mp4").
-function createMediaRecorder(stream) {
-  const Recorder = globalThis.MediaRecorder;
-  const supports = (type) => typeof Recorder.isTypeSupported !== 'function' || Recorder.isTypeSupported(type);
-  const options = { audioBitsPerSecond: Number(recorderState.settings.bitrate) };
-  const mimeType = ['audio/webm;codecs=opus', 'audio/webm'].find(supports);
-  if (mimeType) options.mimeType = mimeType;
-  return new Recorder(stream, options);
+// One audio context at the chosen rate carries the level analyser and the
+// recorder, so what is measured is what is recorded.
+function createRecorderAudioContext() {
+  const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
+  return new Context({ sampleRate: Number(recorderState.settings.sampleRate) });
 }
 
-function createAnalyser(stream) {
+function createAnalyser(context, source) {
   try {
-    const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
-    const context = new Context();
-    recorderRuntime.audioContext = context;
-    const source = context.createMediaStreamSource(stream);
     const analyser = context.createAnalyser();
     analyser.fftSize = 256;
     // Only measured, never connected to an output: nothing is heard.
@@ -63,34 +58,71 @@ function beginRecordingState() {
   recorderState.error = '';
 }
 
+function failureText(error, fallback) {
+  return error?.message || (typeof error === 'string' && error) || fallback;
+}
+
 function failStart(error) {
   cleanupRecorderRuntime();
   recorderState.status = 'idle';
   recorderState.tip = '';
-  recorderState.error = error?.message || (typeof error === 'string' && error) || START_FAILED_TEXT;
+  recorderState.error = failureText(error, START_FAILED_TEXT);
   rerenderRecorderIfShown();
+}
+
+// The count runs only while samples are being recorded: it begins when the
+// capture delivers its first ones, and a resume before that waits for them.
+function startTickerWhenCapturing() {
+  if (recorderRuntime.nativeMode || recorderRuntime.recorder?.started) startRecorderTicker();
+}
+
+function watchRecorder(recorder) {
+  const current = () => recorderRuntime.recorder === recorder;
+  recorder.addEventListener('start', () => {
+    if (current() && recorderState.status === 'recording' && !recorderRuntime.stopRequested) startRecorderTicker();
+  });
+  // A paused count shows exactly what was recorded up to the pause.
+  recorder.addEventListener('progress', () => {
+    if (!current() || recorderState.status !== 'paused') return;
+    recorderState.timeMs = Math.round(recorder.recordedMs);
+    rerenderRecorderIfShown();
+  });
+  recorder.addEventListener('dataavailable', (event) => {
+    if (current() && event.data?.size > 0) recorderRuntime.chunks.push(event.data.size);
+  });
+  recorder.addEventListener('error', (event) => {
+    if (!current()) return;
+    console.error('recording encoder failed', event.error);
+    failStart(event.error);
+  });
+  recorder.addEventListener('stop', () => {
+    if (!current()) return;
+    finishing = handleRecorderStopped(recorder).catch((error) => console.error('recorder save failed', error));
+  });
 }
 
 async function startWebRecording() {
   await hydrateRecorderDevices();
   const stream = await createRecorderStream();
   recorderRuntime.stream = stream;
-  const recorder = createMediaRecorder(stream);
-  recorderRuntime.mediaRecorder = recorder;
+  const context = createRecorderAudioContext();
+  recorderRuntime.audioContext = context;
+  const source = context.createMediaStreamSource(stream);
+  const { channelCount, bitrate } = recorderState.settings;
+  const recorder = new PcmRecorder(source, { channelCount, audioBitsPerSecond: bitrate });
+  recorderRuntime.recorder = recorder;
   recorderRuntime.chunks = [];
   beginRecordingState();
-  createAnalyser(stream);
-  recorder.addEventListener('dataavailable', (event) => {
-    if (event.data && event.data.size > 0 && recorderRuntime.mediaRecorder === recorder) {
-      recorderRuntime.chunks.push(event.data);
-    }
-  });
-  recorder.addEventListener('stop', () => {
-    handleRecorderStopped(recorder).catch((error) => console.error('recorder save failed', error));
-  });
-  recorder.start(RECORDER_TIMESLICE_MS);
-  startRecorderTicker();
+  createAnalyser(context, source);
+  watchRecorder(recorder);
   rerenderRecorderIfShown();
+  try {
+    await recorder.start();
+  } catch (error) {
+    // A recording ended while it was starting has nothing left to report.
+    if (recorder.discarded && recorderRuntime.recorder !== recorder) return;
+    throw error;
+  }
 }
 
 export async function startRecorderSession() {
@@ -103,6 +135,8 @@ export async function startRecorderSession() {
     return;
   }
   starting = true;
+  // The previous recording's file is completed before a new one begins.
+  await finishing;
   try {
     if (isNativeWindowsSystemRecorderMode(recorderState.sourceMode)) {
       await startNativeWindowsSystemRecorderSession();
@@ -129,7 +163,7 @@ function enterPaused() {
 function enterRecording() {
   recorderState.status = 'recording';
   recorderState.tip = getRecorderRecordingHintText();
-  startRecorderTicker();
+  startTickerWhenCapturing();
   rerenderRecorderIfShown();
 }
 
@@ -141,14 +175,19 @@ function stepRecording(nativeStep, fromState, webStep, enter) {
     enter();
     return;
   }
-  const recorder = recorderRuntime.mediaRecorder;
+  const recorder = recorderRuntime.recorder;
   if (!recorder || recorder.state !== fromState) return;
   webStep(recorder);
   enter();
 }
 
 export function pauseRecorderSession() {
-  stepRecording(pauseNativeRecording, 'recording', (recorder) => recorder.pause(), enterPaused);
+  const pause = (recorder) => {
+    // The count freezes while the recorder still counts as recording.
+    stopRecorderTicker();
+    recorder.pause();
+  };
+  stepRecording(pauseNativeRecording, 'recording', pause, enterPaused);
 }
 
 export function resumeRecorderSession() {
@@ -161,7 +200,7 @@ export async function finishRecorderSession(shouldSave) {
     await finishNativeRecording(save);
     return;
   }
-  const recorder = recorderRuntime.mediaRecorder;
+  const recorder = recorderRuntime.recorder;
   if (!recorder || recorderRuntime.stopRequested) return;
   recorderState.pendingSave = save;
   recorderRuntime.stopRequested = true;
@@ -186,38 +225,53 @@ export function recordingExtension(mimeType) {
   return ['ogg', 'wav', 'mp4'].find((word) => type.includes(word)) || 'webm';
 }
 
-// Runs once the recorder reported its stop; the data is taken before cleanup.
+// Runs once the recorder reported its stop: the file is completed and stored
+// only when the recording is kept and holds audio, otherwise dropped.
 async function handleRecorderStopped(recorder) {
-  if (recorderRuntime.mediaRecorder !== recorder) return;
   const shouldSave = recorderState.pendingSave;
+  // The final count: every sample the audio thread recorded, up to its stop.
+  recorderState.timeMs = Math.round(recorder.recordedMs);
   const duration = Math.round(recorderState.timeMs / 100) / 10;
-  const mimeType = recorder.mimeType || 'audio/webm';
-  const chunks = recorderRuntime.chunks.slice();
-  const blob = chunks.length ? new globalThis.Blob(chunks, { type: mimeType }) : null;
+  const hasAudio = recorderRuntime.chunks.length > 0;
+  // The recorder outlives the cleanup: its file is still to be completed.
+  recorderRuntime.recorder = null;
   cleanupRecorderRuntime();
   recorderState.status = 'idle';
   recorderState.tip = endedTip(shouldSave);
   recorderState.error = '';
   recorderState.timeMs = 0;
-  if (shouldSave && blob) {
-    const name = buildRecordingName();
-    const fileName = `${name}.${recordingExtension(mimeType)}`;
-    const saved = await saveMediaAsset('recording', blob, fileName);
-    // A failed save keeps the recording in memory for this run only.
-    const audioUrl = saved?.filePath ? localFileAddress(saved.filePath) : globalThis.URL.createObjectURL(blob);
+  if (shouldSave && hasAudio) {
+    await saveRecording(recorder, duration);
+  } else {
+    recorder.discard();
+    if (shouldSave) {
+      recorderState.tip = NO_AUDIO_TIP;
+      recorderState.error = '本次录音时间过短或设备还未返回音频数据，请重试。';
+    }
+  }
+  rerenderRecorderIfShown();
+}
+
+// A recording is announced as saved only when its file is in the media folder.
+async function saveRecording(recorder, duration) {
+  const name = buildRecordingName();
+  const fileName = `${name}.${recordingExtension(recorder.mimeType)}`;
+  try {
+    const saved = await recorder.finish(fileName);
     addSavedRecording({
       name,
       src: fileName,
-      audioUrl,
-      mediaPath: saved?.mediaPath || '',
-      filePath: saved?.filePath || '',
+      audioUrl: localFileAddress(saved.filePath),
+      mediaPath: saved.mediaPath,
+      filePath: saved.filePath,
       duration,
     });
-  } else if (shouldSave) {
-    recorderState.tip = NO_AUDIO_TIP;
-    recorderState.error = '本次录音时间过短或设备还未返回音频数据，请重试。';
+  } catch (error) {
+    recorder.discard();
+    console.error('recording save failed', error);
+    recorderState.tip = '';
+    recorderState.error = failureText(error, SAVE_FAILED_TEXT);
   }
-  rerenderRecorderIfShown();
 }
 
 export function getRecorderPrimaryActionMode() {

@@ -6,7 +6,7 @@ import { persistableAudioAddress } from '../store/addresses.js';
 import { isPlainRecord, toFiniteNumber } from '../store/values.js';
 import { recorderState, defaultRecorderSettings } from './recorderState.js';
 import { RECORDER_SOURCE_MODES } from './sourceSupport.js';
-import { buildRecordingItemFromPayload } from './historyItems.js';
+import { buildRecordingItemFromPayload, newRecordingId } from './historyItems.js';
 
 const CHANNEL_COUNTS = [1, 2];
 const SAMPLE_RATES = [22050, 44100, 48000];
@@ -44,6 +44,17 @@ export function historyItemFromStored(record) {
   return buildRecordingItemFromPayload({ ...rest, audioUrl: persistableAudioAddress(rest.audioUrl) });
 }
 
+// Two stored items with one id would be selected, previewed and deleted
+// together: a later one gets a fresh id.
+function withUniqueIds(items) {
+  const seen = new Set();
+  for (const item of items) {
+    if (seen.has(item.id)) item.id = newRecordingId(new Set([...seen, ...items.map((other) => other.id)]));
+    seen.add(item.id);
+  }
+  return items;
+}
+
 export function restoreRecorderSection(stored) {
   if (!isPlainRecord(stored)) return;
   if (RECORDER_SOURCE_MODES.includes(stored.sourceMode)) recorderState.sourceMode = stored.sourceMode;
@@ -52,7 +63,7 @@ export function restoreRecorderSection(stored) {
   }
   recorderState.settings = mergeRecorderSettings(stored.settings);
   if (Array.isArray(stored.history)) {
-    recorderState.history = stored.history.filter(isPlainRecord).map(historyItemFromStored);
+    recorderState.history = withUniqueIds(stored.history.filter(isPlainRecord).map(historyItemFromStored));
     const ids = new Set(recorderState.history.map((item) => item.id));
     recorderState.selectedIds = recorderState.selectedIds.filter((id) => ids.has(id));
   }

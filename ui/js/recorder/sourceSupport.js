@@ -2,6 +2,7 @@
 import { hasNativeInvoke } from '../shell/bridge.js';
 import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { recorderState } from './recorderState.js';
+import { isPcmRecorderAvailable } from './pcmRecorder.js';
 
 export const RECORDER_SOURCE_MODES = Object.freeze(['mic', 'screen', 'micAndScreen']);
 
@@ -57,8 +58,9 @@ function canCaptureScreen() {
   return typeof globalThis.navigator?.mediaDevices?.getDisplayMedia === 'function';
 }
 
+// Recordings are encoded on the native side from the page's PCM capture.
 function canEncode() {
-  return typeof globalThis.MediaRecorder === 'function';
+  return hasNativeInvoke() && isPcmRecorderAvailable();
 }
 
 const supported = (reason = '') => ({ supported: true, reason });

@@ -1,0 +1,103 @@
+#include "recorder/encoder_commands.hpp"
+
+#include <memory>
+
+#include "bridge/command_error.hpp"
+#include "bridge/record_shape.hpp"
+#include "recorder/recording_error.hpp"
+#include "recorder/recording_session.hpp"
+
+namespace pellow {
+namespace {
+
+using recorder::RecordingError;
+using recorder::RecordingSession;
+
+constexpr char kSessionOver[] = "录音会话已结束。";
+constexpr std::uint64_t kMinBitrate = 6000;
+constexpr std::uint64_t kMaxBitrate = 510000;
+
+const RecordShape kStartRequest{"StartRecordingEncoderRequest",
+                                {FieldShape{"sampleRate", FieldKind::U32}, FieldShape{"channelCount", FieldKind::U32},
+                                 FieldShape{"bitrate", FieldKind::U32}}};
+const RecordShape kAppendRequest{"AppendRecordingPcmRequest",
+                                 {FieldShape{"sessionId", FieldKind::U64}, FieldShape{"pcm", FieldKind::Bytes}}};
+const RecordShape kFinishRequest{"FinishRecordingEncoderRequest",
+                                 {FieldShape{"sessionId", FieldKind::U64}, FieldShape{"filename", FieldKind::String}}};
+const RecordShape kAbortRequest{"AbortRecordingEncoderRequest", {FieldShape{"sessionId", FieldKind::U64}}};
+
+// The running session, known to the page by its number; numbers are never reused.
+struct EncoderSessions {
+  std::uint64_t last_id = 0;
+  std::uint64_t current_id = 0;
+  std::unique_ptr<RecordingSession> current;
+
+  RecordingSession& find(std::uint64_t id) {
+    if (!current || id != current_id) throw CommandError(kSessionOver);
+    return *current;
+  }
+  std::unique_ptr<RecordingSession> take(std::uint64_t id) {
+    if (!current || id != current_id) return nullptr;
+    current_id = 0;
+    return std::move(current);
+  }
+};
+
+Json start_session(EncoderSessions& sessions, CommandArgs& args) {
+  Record request = args.request(kStartRequest);
+  const auto rate = request.unsigned_number("sampleRate").value_or(0);
+  const auto channels = request.unsigned_number("channelCount").value_or(0);
+  const auto bitrate = request.unsigned_number("bitrate").value_or(0);
+  if (bitrate < kMinBitrate || bitrate > kMaxBitrate)
+    throw CommandError("不支持的录音比特率：" + std::to_string(bitrate));
+  sessions.take(sessions.current_id);
+  return answer_failures_of<RecordingError>([&] {
+    auto session = std::make_unique<RecordingSession>(
+        recorder::PcmFormat{static_cast<int>(rate), static_cast<int>(channels)}, static_cast<std::int64_t>(bitrate));
+    sessions.current = std::move(session);
+    sessions.current_id = ++sessions.last_id;
+    return Json{{"sessionId", sessions.current_id}};
+  });
+}
+
+Json append_pcm(EncoderSessions& sessions, CommandArgs& args) {
+  Record request = args.request(kAppendRequest);
+  const auto id = request.unsigned_number("sessionId").value_or(0);
+  const Bytes pcm = request.take_bytes("pcm");
+  RecordingSession& session = sessions.find(id);
+  try {
+    session.append_pcm(pcm.data(), pcm.size());
+  } catch (const RecordingError& e) {
+    sessions.take(id);  // a broken encoder cannot go on
+    throw CommandError(e.what());
+  }
+  return nullptr;
+}
+
+Json finish_session(EncoderSessions& sessions, CommandArgs& args) {
+  Record request = args.request(kFinishRequest);
+  auto session = sessions.take(request.unsigned_number("sessionId").value_or(0));
+  if (!session) throw CommandError(kSessionOver);
+  return answer_failures_of<RecordingError>([&] {
+    const auto saved = session->finish(request.text("filename"));
+    return Json{{"mediaPath", saved.media_path}, {"filePath", saved.file_path}, {"durationSeconds", saved.duration_seconds}};
+  });
+}
+
+Json abort_session(EncoderSessions& sessions, CommandArgs& args) {
+  Record request = args.request(kAbortRequest);
+  sessions.take(request.unsigned_number("sessionId").value_or(0));  // its file goes with it
+  return nullptr;
+}
+
+}  // namespace
+
+void register_recording_encoder_commands(CommandTable& table) {
+  auto sessions = std::make_shared<EncoderSessions>();
+  table.add("start_recording_encoder", CommandThread::Main, [sessions](CommandArgs& a) { return start_session(*sessions, a); });
+  table.add("append_recording_pcm", CommandThread::Main, [sessions](CommandArgs& a) { return append_pcm(*sessions, a); });
+  table.add("finish_recording_encoder", CommandThread::Main, [sessions](CommandArgs& a) { return finish_session(*sessions, a); });
+  table.add("abort_recording_encoder", CommandThread::Main, [sessions](CommandArgs& a) { return abort_session(*sessions, a); });
+}
+
+}  // namespace pellow
