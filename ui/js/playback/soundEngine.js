@@ -32,6 +32,7 @@ import {
   updatePlayingTime,
 } from './soundView.js';
 import { clearCutEndTimer } from './cutEndTimer.js';
+import { setElementSource } from './streamedFiles.js';
 import { resetHeardClock, usesGainStage } from './heardClock.js';
 import { applyElementLoop, haltSoundElement, playSoundElement, rewindSoundElement, seekSoundElement } from './soundElementControl.js';
 
@@ -79,7 +80,7 @@ function setSoundSource(url, forceReload) {
   const reusable = !forceReload && !usesGainStage() && soundAudio.getAttribute('src') === url && !soundAudio.error && soundAudio.readyState >= 1;
   if (!reusable) {
     resetHeardClock();
-    soundAudio.src = url;
+    setElementSource(soundAudio, url);
     soundAudio.load();
   }
 }
