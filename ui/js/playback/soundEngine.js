@@ -154,6 +154,15 @@ function isPositioned() {
   return soundAudio.readyState >= 1 && soundState.pendingSeekStart === null && !soundAudio.seeking;
 }
 
+// A source that starts at its very beginning without a gain stage has
+// nothing to wait for: asked to play at once, the element goes straight
+// from loading to playing instead of stopping at its metadata first.
+function takeStartAtOnce() {
+  if (usesGainStage() || soundState.pendingSeekStart !== 0 || soundAudio.currentTime !== 0 || soundAudio.seeking) return false;
+  soundState.pendingSeekStart = null;
+  return true;
+}
+
 function waitForStartPosition() {
   if (isPositioned()) return Promise.resolve();
   return new Promise((resolve) => {
@@ -261,7 +270,7 @@ export async function playSoundEntity(item, options = {}) {
   }
   loadSound(item, url, options);
   try {
-    await waitForStartPosition();
+    if (!takeStartAtOnce()) await waitForStartPosition();
     if (!isCurrentTicket(ticket)) return;
     await playWithRecovery(item, { ticket, avoidUrl: cloudOriginUrl(item) || fallbackUrl || url, resumeAt: null, tag: 'sound play failed' });
   } finally {
