@@ -97,7 +97,13 @@ try {
     sender.stdin.write(`${command}\n`);
     return Number(BigInt((await sentTimes.next()).value)) / 1e6;
   }
-  const click = () => send(`click ${geometry.x + BUTTON.x} ${geometry.y + BUTTON.y}`);
+  // Presses in quick succession alternate between two points of the button,
+  // so that none of them counts as a double click.
+  let side = 0;
+  const click = () => {
+    side = 1 - side;
+    return send(`click ${geometry.x + BUTTON.x + (side ? -40 : 40)} ${geometry.y + BUTTON.y}`);
+  };
 
   let slotCount = 0;
   const slotOf = (filePath) => ({ index: 70000 + (slotCount += 1), name: 'bench', range: false, filePath });
