@@ -13,7 +13,7 @@
 // (build the app first; PELLOW_BINARY names the binary)
 import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
-import { statSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, statSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startEnvironment, mainWindowId, windowGeometry, delay } from '../../tests/e2e/lib/app.mjs';
@@ -44,10 +44,10 @@ function inPage(app, code, ...args) {
 }
 
 const dir = rig.makeTempDir('pellow-latency-');
-const shortTone = rig.makeTone(path.join(dir, 'short.wav'), { frequency: 1000, seconds: 0.5, amplitude: 0.3 });
-const otherTones = [600, 800].map((frequency) => rig.makeTone(path.join(dir, `other${frequency}.wav`), { frequency, seconds: 0.5, amplitude: 0.3 }));
+let shortTone = rig.makeTone(path.join(dir, 'short.wav'), { frequency: 1000, seconds: 0.5, amplitude: 0.3 });
+let otherTones = [600, 800].map((frequency) => rig.makeTone(path.join(dir, `other${frequency}.wav`), { frequency, seconds: 0.5, amplitude: 0.3 }));
 // About 5 MB at 128 kbit/s; one file per first play, since a file is read once per run.
-const bigMp3s = Array.from({ length: 2 * trials }, (_, i) => {
+let bigMp3s = Array.from({ length: 2 * trials }, (_, i) => {
   const file = path.join(dir, `big${i}.mp3`);
   if (i === 0) return rig.makeTone(file, { frequency: 1000, seconds: 330, amplitude: 0.3 });
   return file;
@@ -63,6 +63,17 @@ let sender;
 let recorder;
 try {
   const app = await env.launch();
+  // Inside the media folder, where the application may read and stream them.
+  const media = path.join(env.configDir, 'media', 'sounds');
+  mkdirSync(media, { recursive: true });
+  const place = (file) => {
+    const target = path.join(media, path.basename(file));
+    copyFileSync(file, target);
+    return target;
+  };
+  shortTone = place(shortTone);
+  otherTones = otherTones.map(place);
+  bigMp3s = bigMp3s.map(place);
   await inPage(app, `
     const [{ pageHooks, installPageHooks }, { state }, hotkeys] = await Promise.all([
       import('./js/shell/pageHooks.js'), import('./js/shell/state.js'), import('./js/hotkeys/index.js')]);

@@ -14,11 +14,13 @@
 #include "audio_output/stream_restore_identity.hpp"
 #include "bridge/task_runner.hpp"
 #include "config/app_dirs.hpp"
+#include "media_server/media_server.hpp"
 #include "platform/linux/exec_restarter.hpp"
 #include "platform/linux/folder_picker_gtk.hpp"
 #include "platform/linux/pulse_output_devices.hpp"
 #include "platform/linux/x11_global_hotkeys.hpp"
 #include "shell/desk_shell.hpp"
+#include "shell/uri_schemes.hpp"
 #include "shortcuts/shortcut_registry.hpp"
 
 namespace pellow {
@@ -102,11 +104,19 @@ int run(int argc, char** argv) {
   for (const auto& [dir, recursive] : expand_scope_patterns(config.asset_scope, folders))
     scope.allow_directory(dir, recursive);
 
+  // Without it the page plays local files from memory, as it can.
+  std::unique_ptr<MediaServer> media;
+  try {
+    media = std::make_unique<MediaServer>(scope, kPageOrigin);
+  } catch (const std::exception& e) {
+    spdlog::warn("media server unavailable: {}", e.what());
+  }
+
   ThreadPool tasks(4);
   watch_hotkeys(*hotkeys);
   output_devices.start();
   DeskShell shell(config, context.assets, scope, commands, tasks, state.windows, state.events,
-                  ShellOptions{options.automation});
+                  ShellOptions{options.automation, media ? media->base_url() : std::string()});
   shell.run([](LocalFileScope& s) { setup_asset_access(s, std::cout); });
   spdlog::shutdown();
   return 0;

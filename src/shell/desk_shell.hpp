@@ -31,6 +31,7 @@ class PageEventSink : public EventSink {
 
 struct ShellOptions {
   bool automation = false;
+  std::string media_base_url;  // the loopback media server's base, or empty
 };
 
 // The GTK side of the application: the main window with its web view, the

@@ -31,10 +31,15 @@
     return Promise.resolve();
   };
 
+  // The loopback media server's base address, filled in by the shell; media
+  // elements stream local files from it (they cannot play custom schemes).
+  const mediaBase = /*MEDIA_BASE*/'';
+
   const host = {
     invoke,
     listen,
     convertFileSrc: (path) => `pellow-file://localhost/${encodeURIComponent(String(path))}`,
+    mediaFileSrc: (path) => (mediaBase && path ? `${mediaBase}${encodeURIComponent(String(path))}` : ''),
     window: {
       startDragging: () => windowOp('startDragging'),
       minimize: () => windowOp('minimize'),

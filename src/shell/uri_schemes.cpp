@@ -4,13 +4,12 @@
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "access/byte_range.hpp"
 #include "access/percent_decode.hpp"
-#include "assets/content_type.hpp"
+#include "media_server/media_response.hpp"
+#include "shell/file_span_stream.hpp"
 
 namespace pellow {
 namespace {
@@ -63,47 +62,39 @@ void serve_file(WebKitURISchemeRequest* request, gpointer data) {
   // The path after "/" is the percent-encoded absolute path.
   std::string raw = webkit_uri_scheme_request_get_path(request) ? webkit_uri_scheme_request_get_path(request) : "";
   std::string path = unescape(raw.empty() ? "" : raw.c_str() + 1);
-  auto resolved = scope->resolve(path);
-  if (!resolved) {
+  const char* range_header = nullptr;
+  if (SoupMessageHeaders* req_headers = webkit_uri_scheme_request_get_http_headers(request))
+    range_header = soup_message_headers_get_one(req_headers, "Range");
+  const bool head_only = g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "HEAD") == 0;
+  MediaResponse answer =
+      answer_file(*scope, path, range_header ? std::optional<std::string_view>(range_header) : std::nullopt, head_only);
+  if (answer.status == 403) {
     spdlog::warn("refused local file outside the allowed folders: {}", path);
     finish_error(request, G_IO_ERROR_PERMISSION_DENIED, "file is outside the allowed folders");
     return;
   }
-  std::ifstream in(*resolved, std::ios::binary | std::ios::ate);
-  if (!in) {
+  if (answer.status == 404) {
     finish_error(request, G_IO_ERROR_NOT_FOUND, "file cannot be read");
     return;
   }
-  const auto size = static_cast<std::uint64_t>(in.tellg());
-  const char* range_header = nullptr;
-  if (SoupMessageHeaders* req_headers = webkit_uri_scheme_request_get_http_headers(request))
-    range_header = soup_message_headers_get_one(req_headers, "Range");
-  RangeRequest range = range_header ? parse_range_header(range_header, size) : RangeRequest{};
+  // The file is streamed span by span as the web view reads, never held whole.
+  const std::uint64_t length = answer.has_body ? answer.span.length() : 0;
+  GInputStream* stream = file_span_stream_new(answer.file, answer.span.first, length);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(headers, "Accept-Ranges", "bytes");
-  if (range.status == RangeStatus::Unsatisfiable) {
-    soup_message_headers_replace(headers, "Content-Range", ("bytes */" + std::to_string(size)).c_str());
-    finish_bytes(request, {}, "text/plain", 416, headers);
-    return;
+  std::string type = "application/octet-stream";
+  for (const auto& [name, value] : answer.headers) {
+    if (name == "Content-Type") type = value;
+    if (name != "Content-Length") soup_message_headers_replace(headers, name.c_str(), value.c_str());
   }
-  ByteRange span = range.status == RangeStatus::Satisfiable ? range.range : ByteRange{0, size ? size - 1 : 0};
-  std::vector<std::uint8_t> bytes(size ? span.length() : 0);
-  in.seekg(static_cast<std::streamoff>(span.first));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  // The type is read from the file's own first bytes, not from a range of it.
-  std::vector<std::uint8_t> head(16);
-  std::ifstream sniff(*resolved, std::ios::binary);
-  sniff.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(sniff.gcount()));
-  std::string type = content_type_for(resolved->string(), head);
-  int status = 200;
-  if (range.status == RangeStatus::Satisfiable) {
-    status = 206;
-    soup_message_headers_replace(
-        headers, "Content-Range",
-        ("bytes " + std::to_string(span.first) + "-" + std::to_string(span.last) + "/" + std::to_string(size)).c_str());
-  }
-  finish_bytes(request, std::move(bytes), type, status, headers);
+  soup_message_headers_replace(headers, "Access-Control-Allow-Origin", kPageOrigin);
+  soup_message_headers_replace(headers, "Content-Type", type.c_str());
+  webkit_uri_scheme_response_set_content_type(response, type.c_str());
+  webkit_uri_scheme_response_set_status(response, answer.status, nullptr);
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
 }
 
 }  // namespace

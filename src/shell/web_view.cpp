@@ -1,5 +1,6 @@
 #include "shell/web_view.hpp"
 
+#include <glib/gstdio.h>
 #include <spdlog/spdlog.h>
 
 #include <memory>
@@ -26,6 +27,27 @@ void enable_feature(WebKitSettings* settings, const char* identifier) {
   webkit_feature_list_unref(features);
 }
 
+// Whether GL can run on a GPU: a render node this process may open, and Mesa
+// not told to render in software. Software GL only (a virtual display, a
+// machine without a driver) gains nothing from accelerated compositing and
+// pays about 100 MB of the web process for it.
+bool gpu_rendering_available() {
+  const char* software = g_getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (software && *software && g_strcmp0(software, "0") != 0) return false;
+  GDir* dir = g_dir_open("/dev/dri", 0, nullptr);
+  if (!dir) return false;
+  bool found = false;
+  while (const char* name = g_dir_read_name(dir)) {
+    if (!g_str_has_prefix(name, "renderD")) continue;
+    gchar* path = g_build_filename("/dev/dri", name, nullptr);
+    found = g_access(path, R_OK | W_OK) == 0;
+    g_free(path);
+    if (found) break;
+  }
+  g_dir_close(dir);
+  return found;
+}
+
 std::string reply_text(bool ok, const std::string& value_or_error_json) {
   return std::string("{\"ok\":") + (ok ? "true,\"value\":" : "false,\"error\":") + value_or_error_json + "}";
 }
@@ -47,7 +69,7 @@ PageView::PageView(const WebViewOptions& options, const AssetTable& assets, cons
   g_signal_connect(content_, "script-message-with-reply-received::deskInvoke", G_CALLBACK(on_invoke_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, "deskWindow", nullptr);
   g_signal_connect(content_, "script-message-with-reply-received::deskWindow", G_CALLBACK(on_window_message), this);
-  WebKitUserScript* script = webkit_user_script_new(page_interface_source(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  WebKitUserScript* script = webkit_user_script_new(page_interface_script(options.media_base_url).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, script);
   webkit_user_script_unref(script);
@@ -64,6 +86,9 @@ PageView::PageView(const WebViewOptions& options, const AssetTable& assets, cons
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   enable_feature(settings, "ExposeSpeakers");
   enable_feature(settings, "ExposeSpeakersWithoutMicrophone");
+  // With a GPU the web view's own default (accelerated) stays.
+  if (!gpu_rendering_available())
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content_,

@@ -13,6 +13,7 @@ namespace pellow {
 
 struct WebViewOptions {
   bool automation = false;
+  std::string media_base_url;  // where the page's media elements stream local files from
 };
 
 // Answers one invoke message: the command name as the JSON text of the page's

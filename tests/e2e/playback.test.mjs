@@ -333,3 +333,25 @@ test('an output the sound server does not have is refused, and the test clip pla
   const loud = rig.analyse(recording, { windowMs: 100 }).filter((w) => w.rms > 0.01).length;
   assert.ok(loud >= 3, `the test clip was heard (${loud} windows)`);
 });
+
+test('local files stream from the loopback server, which keeps to its secret and the allowed folders', async () => {
+  const file = files['tone.wav'];
+  const address = await app.executeScript('return window.deskHost.mediaFileSrc(arguments[0])', file);
+  assert.match(address, /^http:\/\/127\.0\.0\.1:\d+\/[0-9a-f]{32}\//);
+  const bytes = rig.fileBytes(file);
+  const part = await fetch(address, { headers: { Range: 'bytes=4-11' } });
+  assert.equal(part.status, 206);
+  assert.deepEqual([...new Uint8Array(await part.arrayBuffer())], bytes.slice(4, 12));
+  const base = address.slice(0, address.indexOf('/', 'http://'.length) + 34);
+  const wrongSecret = address.replace(/\/[0-9a-f]{32}\//, `/${'0'.repeat(32)}/`);
+  assert.equal((await fetch(wrongSecret)).status, 404);
+  assert.equal((await fetch(`${base}${encodeURIComponent('/etc/passwd')}`)).status, 403);
+});
+
+test('a file outside the allowed folders still plays, read through the bridge', async () => {
+  const outside = rig.makeTone(path.join(rig.makeTempDir('pellow-outside-'), 'outside.wav'), { frequency: 700, seconds: 0.8, amplitude: 0.3 });
+  await app.executeScript('window.__pb.shell.state.isLoop = false');
+  const { recording, value } = await record(playScript('{ filePath: args }'), outside, 1.4);
+  assert.deepEqual(value, { error: '', playing: true });
+  assert.ok(Math.abs(secondsOf(dominant(recording, [700]), 700) - 0.8) <= 0.11);
+});

@@ -13,8 +13,9 @@ function nativeFailure(path) {
 }
 
 // files: path -> bytes on the fake disk. gates: path -> promise the reads of
-// that path wait for (a slow disk).
-export async function loadPlayback({ files = {}, audioContext = false, bridge = true } = {}) {
+// that path wait for (a slow disk). mediaBase: the media server's base
+// address the shell offers (none by default).
+export async function loadPlayback({ files = {}, audioContext = false, bridge = true, mediaBase = '' } = {}) {
   const disk = new Map(Object.entries(files).map(([path, bytes]) => [path, Uint8Array.from(bytes)]));
   const gates = new Map();
   const readFile = async (args) => {
@@ -30,6 +31,7 @@ export async function loadPlayback({ files = {}, audioContext = false, bridge = 
       read_audio_file_bytes: async (args) => [...(await readFile(args))],
     },
   });
+  if (mediaBase) host.mediaFileSrc = (path) => (path ? `${mediaBase}${encodeURIComponent(String(path))}` : '');
   const jsdom = installPageDom({ deskHost: bridge ? host : undefined });
   const media = installFakeMedia(jsdom.window);
   if (audioContext) globalThis.AudioContext = FakeAudioContext;

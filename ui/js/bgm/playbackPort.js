@@ -10,8 +10,9 @@ import {
 } from '../playback/itemSources.js';
 import { applyBgmPlaybackStyle, stopBgmFadeIn, syncDuckingVolumes, applyBgmMasterVolumeToRuntime } from '../playback/ducking.js';
 import { formatPlaybackFailure } from '../playback/playbackText.js';
+import { setElementSource } from '../playback/streamedFiles.js';
 
-export { bgmAudio, applyBgmMasterVolumeToRuntime };
+export { bgmAudio, applyBgmMasterVolumeToRuntime, setElementSource };
 
 function text(value) {
   return typeof value === 'string' ? value.trim() : '';

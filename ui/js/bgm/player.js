@@ -18,6 +18,7 @@ import {
   playbackFailureText,
   recoverTrackSource,
   resolveTrackSource,
+  setElementSource,
   stopFadeIn,
   syncEditorViews,
   syncMusicVolume,
@@ -158,7 +159,7 @@ function loadTrack(track, url, options) {
     bgmState.duration = Number(track.duration) || 0;
     // Loading pauses the element without a pause event.
     bgmState.isPlaying = false;
-    bgmAudio.src = url;
+    setElementSource(bgmAudio, url);
     bgmAudio.load();
   }
   applyPendingSeek();

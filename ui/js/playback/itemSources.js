@@ -3,6 +3,7 @@
 // is gone, then the item's remote or own address, then a generated tone.
 import { pageHooks } from '../shell/pageHooks.js';
 import { readPlayableUrlFromFilePath, ensureBlobAudioUrlFromFilePath } from './sourceCaches.js';
+import { streamedFileUrl, setElementSource } from './streamedFiles.js';
 import { createDemoAudioUrl } from './demoTone.js';
 import { itemFilePath, cloudOriginUrl, isCloudBacked, builtinReference } from './libraryAccess.js';
 
@@ -65,9 +66,13 @@ export function ensureBgmAudioUrl(track) {
   return '';
 }
 
-// Data URL (a blob URL for a large file), else blob URL of the item's file
-// read as bytes; '' when neither can be made.
+// The file streamed from the media server; without it a data URL (a blob
+// URL for a large file), else blob URL of the item's file read as bytes; ''
+// when none can be made. The streamed address holds a secret of this run and
+// is never stored in the item.
 async function localFileUrl(item, path, failureTag, preferredUrl) {
+  const streamed = streamedFileUrl(path);
+  if (streamed) return streamed;
   const memoryUrl = await readPlayableUrlFromFilePath(path);
   if (memoryUrl) return choose(item, memoryUrl);
   try {
@@ -132,7 +137,7 @@ export async function recoverAudioElementSourceFromFile(item, element, avoidUrl)
   const blobUrl = await ensureBlobAudioUrlFromFilePath(path);
   if (!blobUrl || blobUrl === avoidUrl) return '';
   item.audioUrl = blobUrl;
-  element.src = blobUrl;
+  setElementSource(element, blobUrl);
   element.load();
   return blobUrl;
 }

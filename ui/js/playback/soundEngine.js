@@ -32,6 +32,7 @@ import {
   updatePlayingTime,
 } from './soundView.js';
 import { clearCutEndTimer } from './cutEndTimer.js';
+import { setElementSource } from './streamedFiles.js';
 import { resetHeardClock, usesGainStage } from './heardClock.js';
 import { applyElementLoop, haltSoundElement, playSoundElement, rewindSoundElement, seekSoundElement } from './soundElementControl.js';
 
@@ -79,7 +80,7 @@ function setSoundSource(url, forceReload) {
   const reusable = !forceReload && !usesGainStage() && soundAudio.getAttribute('src') === url && !soundAudio.error && soundAudio.readyState >= 1;
   if (!reusable) {
     resetHeardClock();
-    soundAudio.src = url;
+    setElementSource(soundAudio, url);
     soundAudio.load();
   }
 }
@@ -151,6 +152,15 @@ const START_POSITION_WAIT_MS = 3000;
 
 function isPositioned() {
   return soundAudio.readyState >= 1 && soundState.pendingSeekStart === null && !soundAudio.seeking;
+}
+
+// A source that starts at its very beginning without a gain stage has
+// nothing to wait for: asked to play at once, the element goes straight
+// from loading to playing instead of stopping at its metadata first.
+function takeStartAtOnce() {
+  if (usesGainStage() || soundState.pendingSeekStart !== 0 || soundAudio.currentTime !== 0 || soundAudio.seeking) return false;
+  soundState.pendingSeekStart = null;
+  return true;
 }
 
 function waitForStartPosition() {
@@ -260,7 +270,7 @@ export async function playSoundEntity(item, options = {}) {
   }
   loadSound(item, url, options);
   try {
-    await waitForStartPosition();
+    if (!takeStartAtOnce()) await waitForStartPosition();
     if (!isCurrentTicket(ticket)) return;
     await playWithRecovery(item, { ticket, avoidUrl: cloudOriginUrl(item) || fallbackUrl || url, resumeAt: null, tag: 'sound play failed' });
   } finally {

@@ -46,8 +46,17 @@ function safeRender(name, render) {
   }
 }
 
+// The page is drawn again once after the events of a start have passed,
+// not on each of them: the web view's media pipeline moves on in the same
+// main loop, and a sound starts later by every full redraw in its way.
+let renderPending = null;
+
 export function rerenderSoundsPage() {
-  if (onSoundsPage()) safeRender('render sounds page', () => pageHooks.renderMySoundsModule());
+  if (renderPending !== null) return;
+  renderPending = setTimeout(() => {
+    renderPending = null;
+    if (onSoundsPage()) safeRender('render sounds page', () => pageHooks.renderMySoundsModule());
+  }, 0);
 }
 
 export function syncEditorViews(reason) {

@@ -1,14 +1,28 @@
-// Playable addresses of local files, read once per run and kept in memory.
-// Only successes are kept: a failed read leaves no entry, so the next
-// request reads the file again.
+// Playable addresses of local files read into memory, kept up to a bound
+// of bytes (least recently used first out, never an address an element
+// plays), so a long file does not stay in memory after it played. Only
+// successes are kept: a failed read leaves no entry, so the next request
+// reads the file again.
 import { hasNativeInvoke, invokeNative } from '../shell/bridge.js';
 import { detectAudioMimeType } from './mimeTypes.js';
 import { readAudioArrayBufferFromFilePath } from './audioFileRead.js';
 import { decodeBase64ToArrayBuffer } from './nativeBytes.js';
+import { routedMediaElements } from './mediaElements.js';
+import { ByteBoundedCache } from './byteBoundedCache.js';
 
-export const audioDataUrlCache = new Map();
+export const SOURCE_CACHE_MAX_BYTES = 24 * 1024 * 1024;
+
+function isPlayedNow(url) {
+  return routedMediaElements().some((element) => element?.getAttribute('src') === url);
+}
+
+export const audioDataUrlCache = new ByteBoundedCache({ maxBytes: SOURCE_CACHE_MAX_BYTES, isInUse: isPlayedNow });
 export const audioDataUrlPending = new Map();
-export const audioBlobUrlCache = new Map();
+export const audioBlobUrlCache = new ByteBoundedCache({
+  maxBytes: SOURCE_CACHE_MAX_BYTES,
+  isInUse: isPlayedNow,
+  onEvict: (url) => URL.revokeObjectURL(url),
+});
 export const audioBlobUrlPending = new Map();
 const playableUrlPending = new Map();
 
@@ -45,13 +59,13 @@ async function readBase64(key) {
 
 function dataUrlOf(key, base64) {
   const url = `data:${detectAudioMimeType(key)};base64,${base64}`;
-  audioDataUrlCache.set(key, url);
+  audioDataUrlCache.set(key, url, url.length);
   return url;
 }
 
 function blobUrlOf(key, buffer) {
   const url = URL.createObjectURL(new Blob([buffer], { type: detectAudioMimeType(key) }));
-  audioBlobUrlCache.set(key, url);
+  audioBlobUrlCache.set(key, url, buffer.byteLength);
   return url;
 }
 

@@ -34,6 +34,14 @@ export function convertNativeFileSrc(absolutePath) {
   return host.convertFileSrc(absolutePath);
 }
 
+// The loopback address the media elements stream an absolute local path
+// from; '' when the shell offers none.
+export function nativeMediaFileSrc(absolutePath) {
+  const host = pageInterface();
+  if (!host || typeof host.mediaFileSrc !== 'function') return '';
+  return String(host.mediaFileSrc(absolutePath) || '');
+}
+
 export function getCurrentWindow() {
   return pageInterface()?.window ?? null;
 }

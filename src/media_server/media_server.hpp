@@ -1,0 +1,53 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "media_server/media_response.hpp"
+
+namespace pellow {
+
+// Serves the files of a local-file scope over HTTP on 127.0.0.1, at a port
+// the system picks, to the page's media elements: this web view cannot use
+// its own custom schemes as media sources, and streaming with byte ranges
+// needs no copy of the file in memory. Every address carries a secret made
+// for this run. One thread per connection, at most kMaxConnections at once.
+class MediaServer {
+ public:
+  static constexpr int kMaxConnections = 32;
+
+  // Throws std::system_error when it cannot listen.
+  MediaServer(const LocalFileScope& scope, std::string page_origin);
+  ~MediaServer();
+  MediaServer(const MediaServer&) = delete;
+  MediaServer& operator=(const MediaServer&) = delete;
+
+  // "http://127.0.0.1:<port>/<secret>/"; a file's address is this followed
+  // by its percent-encoded absolute path.
+  std::string base_url() const;
+  std::uint16_t port() const { return port_; }
+
+ private:
+  struct Connection {
+    int fd = -1;
+    std::thread thread;
+    std::atomic<bool> done{false};
+  };
+
+  void accept_loop();
+  void serve(Connection& connection);
+  void reap_finished();
+
+  MediaRoute route_;
+  int listen_fd_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::list<Connection> connections_;
+  std::thread acceptor_;
+};
+
+}  // namespace pellow

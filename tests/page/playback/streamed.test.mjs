@@ -1,0 +1,61 @@
+// Local files streamed from the shell's media server: no file is read into
+// the page, the streamed address never reaches the stored item, and only a
+// streamed source is fetched with CORS (the gain stage must hear it).
+import { test, beforeEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPlayback, slot, flush } from './harness.mjs';
+import { importUi } from '../helpers/pageDom.mjs';
+
+const BASE = 'http://127.0.0.1:40123/0123456789abcdef0123456789abcdef/';
+const FILES = { '/snd/a b.mp3': [1, 2, 3], '/bgm/t.ogg': [4, 5] };
+const pb = await loadPlayback({ files: FILES, mediaBase: BASE, audioContext: true });
+const { playback, soundAudio, library, state } = pb;
+const sources = await importUi('playback/itemSources.js');
+const streamed = await importUi('playback/streamedFiles.js');
+
+const streamedUrl = (path) => `${BASE}${encodeURIComponent(path)}`;
+const reads = () => [...pb.reads('read_audio_file_base64'), ...pb.reads('read_audio_file_bytes')];
+
+beforeEach(async () => {
+  playback.stopCurrentSound();
+  state.soundPlaybackAction = 'stop';
+  await flush();
+});
+
+test('a file is streamed by its path, with nothing read and nothing stored', async () => {
+  const item = slot(1, { filePath: ' /snd/a b.mp3 ', audioUrl: '' });
+  const before = reads().length;
+  assert.equal(await sources.resolvePlaybackSourceUrl(item), streamedUrl('/snd/a b.mp3'));
+  const media = slot(2, { mediaPath: 'sounds/x.mp3', audioUrl: 'https://own/x.mp3' });
+  assert.equal(await sources.resolveManagedPlaybackSourceUrl(media, { kind: 'sound' }), streamedUrl('/media/sounds/x.mp3'));
+  assert.equal(reads().length, before, 'no file crossed the bridge');
+  assert.equal(item.audioUrl, '');
+  assert.equal(media.audioUrl, 'https://own/x.mp3');
+});
+
+test('only streamed addresses are recognised as such', () => {
+  const cases = [
+    [streamedUrl('/a.mp3'), true],
+    ['http://127.0.0.1:40123/short/%2Fa.mp3', false],
+    ['http://example.com:40123/0123456789abcdef0123456789abcdef/x', false],
+    ['data:audio/mpeg;base64,AA==', false],
+    ['https://cdn.example/x.mp3', false],
+  ];
+  for (const [url, expected] of cases) assert.equal(streamed.isStreamedFileUrl(url), expected, url);
+});
+
+test('the sound element fetches a streamed file with CORS, any other address without', async () => {
+  const local = slot(3, { filePath: '/snd/a b.mp3' });
+  const remote = slot(4, { audioUrl: 'https://cdn.example/r.mp3', cloudId: 'c1', cloudOrigin: 'https://cdn.example/r.mp3' });
+  library.categories = { host: [local, remote] };
+  library.redownload = async () => '';
+  await playback.playSoundEntity(local);
+  await flush();
+  assert.equal(soundAudio.getAttribute('src'), streamedUrl('/snd/a b.mp3'));
+  assert.equal(soundAudio.crossOrigin, 'anonymous');
+  assert.equal(soundAudio.paused, false);
+  await playback.playSoundEntity(remote);
+  await flush();
+  assert.equal(soundAudio.getAttribute('src'), 'https://cdn.example/r.mp3');
+  assert.equal(soundAudio.crossOrigin, null);
+});
