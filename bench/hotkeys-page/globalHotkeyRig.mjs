@@ -15,7 +15,7 @@ export function inPage(app, code, ...args) {
     const done = arguments[arguments.length - 1];
     const args = Array.prototype.slice.call(arguments, 0, -1);
     Promise.all([import('./js/hotkeys/index.js'), import('./js/shell/state.js'), import('./js/shell/pageHooks.js')])
-      .then(async ([hotkeys, { state }, { installPageHooks }]) => { ${code} })
+      .then(async ([hotkeys, { state }, { replacePageHooksForTest }]) => { ${code} })
       .then((value) => done(value), (error) => done({ error: String(error) }));`, ...args);
 }
 
@@ -26,7 +26,7 @@ export async function bindRecordedGlobalHotkey(app, combination) {
   // The start-up sync may still be in flight; the scheduled one follows it.
   await inPage(app, `
     window.__handled = [];
-    installPageHooks({ toggleBgmPlayback: () => { window.__handled.push(performance.timeOrigin + performance.now()); } });
+    replacePageHooksForTest({ toggleBgmPlayback: () => { window.__handled.push(performance.timeOrigin + performance.now()); } });
     state.shortcutType = 'global';
     state.appShortcuts.bgm_toggle = args[0];
     hotkeys.scheduleGlobalShortcutSync();`, combination);

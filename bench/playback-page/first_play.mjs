@@ -71,10 +71,10 @@ try {
   const fresh = (file, n) => Array.from({ length: n }, () => place(file));
 
   await inPage(app, `
-    const [{ pageHooks, installPageHooks }] = await Promise.all([import('./js/shell/pageHooks.js')]);
+    const [{ pageHooks, replacePageHooksForTest }] = await Promise.all([import('./js/shell/pageHooks.js')]);
     const slots = [];
     window.__bench = { slots, target: null, queue: [], pageHooks };
-    installPageHooks({ getSoundsByCategory: () => ({ bench: slots }) });
+    replacePageHooksForTest({ getSoundsByCategory: () => ({ bench: slots }) });
     const button = document.createElement('button');
     button.id = 'bench-play';
     button.textContent = 'play';

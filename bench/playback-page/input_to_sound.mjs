@@ -75,11 +75,11 @@ try {
   otherTones = otherTones.map(place);
   bigMp3s = bigMp3s.map(place);
   await inPage(app, `
-    const [{ pageHooks, installPageHooks }, { state }, hotkeys] = await Promise.all([
+    const [{ pageHooks, replacePageHooksForTest }, { state }, hotkeys] = await Promise.all([
       import('./js/shell/pageHooks.js'), import('./js/shell/state.js'), import('./js/hotkeys/index.js')]);
     const slots = [];
     window.__bench = { slots, target: null, pageHooks };
-    installPageHooks({ getSoundsByCategory: () => ({ bench: slots }) });
+    replacePageHooksForTest({ getSoundsByCategory: () => ({ bench: slots }) });
     state.shortcutType = 'part';
     window.__bench.hotkey = hotkeys.normalizeShortcutText(args[0]);
     const button = document.createElement('button');

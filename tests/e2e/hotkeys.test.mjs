@@ -21,7 +21,7 @@ const CLAP = { name: '测试掌声', frequency: 1200, global: 'Ctrl+Alt+J', part
 const DRUM = { name: '测试鼓点', frequency: 700, global: 'Ctrl+Alt+U', part: '' };
 
 // Runs `code` in the page with the live modules at hand: hotkeys, state,
-// settingsState, pageHooks, installPageHooks, setRoute. Answers its value.
+// settingsState, pageHooks, replacePageHooksForTest, setRoute. Answers its value.
 async function inPage(code, ...args) {
   const answer = await app.executeAsyncScript(`
     const done = arguments[arguments.length - 1];
@@ -29,7 +29,7 @@ async function inPage(code, ...args) {
     Promise.all([import('./js/hotkeys/index.js'), import('./js/shell/state.js'), import('./js/shell/pageHooks.js'), import('./js/shell/routing.js')])
       .then(async ([hotkeys, shell, hooks, routing]) => {
         const { state, settingsState } = shell;
-        const { pageHooks, installPageHooks } = hooks;
+        const { pageHooks, replacePageHooksForTest } = hooks;
         const { setRoute } = routing;
         ${code}
       })
@@ -123,7 +123,7 @@ before(async () => {
     window.__hk = { events: [], played: [] };
     await window.deskHost.listen('global-shortcut-triggered', (event) => window.__hk.events.push(event.payload.shortcut));
     const play = pageHooks.playSoundEntity;
-    installPageHooks({ playSoundEntity: (item, ...rest) => { window.__hk.played.push(item.name); return play(item, ...rest); } });
+    replacePageHooksForTest({ playSoundEntity: (item, ...rest) => { window.__hk.played.push(item.name); return play(item, ...rest); } });
     const empty = Object.values(pageHooks.getSoundsByCategory()).flat().filter((item) => item && !item.name);
     if (empty.length < 2) throw new Error('the library has no empty slots');
     sounds.forEach((sound, i) => Object.assign(empty[i], {

@@ -195,7 +195,7 @@ test('automatic ducking lowers the music while a sound plays and restores it aft
   const { recording } = await record(`
     const track = { index: 80001, name: 'music', type: 'bgm', filePath: args.music, mystyle_vol_use: false };
     const music = { playlist: [track], currentId: track.index, isPlaying: true, volume: 80 };
-    pb.hooks.installPageHooks({ getBgmState: () => music });
+    pb.hooks.replacePageHooksForTest({ getBgmState: () => music });
     Object.assign(pb.shell.state, { autoDuckOnSound: true, duckingTarget: 'bgm', duckingVolume: 10, duckingSpeed: 0.2 });
     const url = await pb.sources.resolvePlaybackSourceUrl(track, pb.sources.ensureBgmAudioUrl(track));
     pb.ducking.prepareBgmPlayback(track);
