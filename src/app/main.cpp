@@ -1,5 +1,3 @@
-#include <glib-unix.h>
-#include <gtk/gtk.h>
 #include <spdlog/spdlog.h>
 
 #include <cstdlib>
@@ -16,10 +14,10 @@
 #include "config/app_dirs.hpp"
 #include "media_server/media_server.hpp"
 #include "platform/linux/exec_restarter.hpp"
-#include "platform/linux/folder_picker_gtk.hpp"
 #include "platform/linux/pulse_output_devices.hpp"
 #include "platform/linux/x11_global_hotkeys.hpp"
 #include "shell/desk_shell.hpp"
+#include "shell/desktop_toolkit.hpp"
 #include "shell/uri_schemes.hpp"
 #include "shortcuts/shortcut_registry.hpp"
 
@@ -53,18 +51,6 @@ std::unique_ptr<GlobalHotkeyService> open_hotkey_service() {
   return make_unavailable_hotkey_service("system-wide hotkeys are unavailable: " + error);
 }
 
-// Key presses arrive on the hotkey service's own X connection; handle them in
-// the main loop so that every reaction runs on the main thread.
-void watch_hotkeys(GlobalHotkeyService& hotkeys) {
-  if (hotkeys.connection_fd() < 0) return;
-  g_unix_fd_add(hotkeys.connection_fd(), G_IO_IN,
-                +[](gint, GIOCondition, gpointer data) -> gboolean {
-                  static_cast<GlobalHotkeyService*>(data)->dispatch_pending();
-                  return G_SOURCE_CONTINUE;
-                },
-                &hotkeys);
-}
-
 // Read by the sound-server library of every process started from here, the
 // web view's included, so it must be set before the web context exists.
 void set_stream_restore_identity(const AppConfig& config) {
@@ -83,21 +69,18 @@ int run(int argc, char** argv) {
   // The updater has no resident part: the update commands use the settings directly.
 
   const AppSettings settings = load_settings(config);
-  // Modal over the main window; GTK is initialised before any command runs.
-  GtkFolderPicker folder_picker([&state]() -> GtkWindow* {
-    GtkWindowHandle* main = state.windows.main_window();
-    return main ? main->gtk() : nullptr;
-  });
+  // The toolkit is initialised before any command runs.
+  const std::unique_ptr<FolderPicker> folder_picker = make_main_window_folder_picker(state.windows);
   // Taken before GTK consumes its own arguments, so a restart starts alike.
   ExecRestarter restarter(argc, argv);
   PulseOutputDevices output_devices(config.product_name);
   const CommandTable commands = build_command_table(CommandServices{config, settings, state.windows, state.events,
-                                                                    state.shortcuts, *hotkeys, folder_picker, restarter,
+                                                                    state.shortcuts, *hotkeys, *folder_picker, restarter,
                                                                     output_devices});
 
   AppContext context = build_context_on_own_thread();
 
-  gtk_init(&argc, &argv);
+  init_desktop_toolkit(argc, argv);
   LocalFileScope scope;
   const ScopeFolders folders{shell_app_data_dir(config.identifier), shell_app_data_dir(config.identifier),
                              resource_dir()};
@@ -113,7 +96,7 @@ int run(int argc, char** argv) {
   }
 
   ThreadPool tasks(4);
-  watch_hotkeys(*hotkeys);
+  watch_hotkey_connection(*hotkeys);
   output_devices.start();
   DeskShell shell(config, context.assets, scope, commands, tasks, state.windows, state.events,
                   ShellOptions{options.automation, media ? media->base_url() : std::string()});
