@@ -10,12 +10,13 @@
 
 #include "bridge/command_error.hpp"
 #include "playback/unicode_trim.hpp"
+#include "support/system_error_text.hpp"
 
 namespace pellow {
 namespace {
 
 [[noreturn]] void fail_with_errno(int err) {
-  throw CommandError(std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")");
+  throw CommandError(support::os_error_text(err));
 }
 
 void require_regular_file(const struct stat& st) {

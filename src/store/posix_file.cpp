@@ -11,13 +11,12 @@
 #include <vector>
 
 #include "store/store_error.hpp"
+#include "support/system_error_text.hpp"
 
 namespace pellow::store {
 namespace fs = std::filesystem;
 
-std::string system_error_text(int error_number) { return std::generic_category().message(error_number); }
-
-void throw_system_error(int error_number) { throw StoreError(system_error_text(error_number)); }
+void throw_system_error(int error_number) { throw StoreError(support::system_error_text(error_number)); }
 
 namespace {
 

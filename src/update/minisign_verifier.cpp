@@ -16,7 +16,7 @@
 
 #include "update/base64_decode.hpp"
 #include "update/file_write.hpp"
-#include "update/system_error_text.hpp"
+#include "support/system_error_text.hpp"
 #include "update/update_error.hpp"
 
 namespace pellow {
@@ -171,7 +171,7 @@ void verify_minisign_signature_of_file(const std::filesystem::path& file, std::s
                                        const MinisignPublicKey& key) {
   const MinisignSignature sig = read_signature(signature_text, key);
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw UpdateError("cannot read " + file.string() + ": " + system_error_text(errno));
+  if (fd.get() < 0) throw UpdateError("cannot read " + file.string() + ": " + support::os_error_text(errno));
   if (sig.prehashed) {
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_blake2b512(), nullptr) != 1)
@@ -180,7 +180,7 @@ void verify_minisign_signature_of_file(const std::filesystem::path& file, std::s
     while (true) {
       const ssize_t n = ::read(fd.get(), block.data(), block.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw UpdateError("cannot read " + file.string() + ": " + system_error_text(errno));
+      if (n < 0) throw UpdateError("cannot read " + file.string() + ": " + support::os_error_text(errno));
       if (n == 0) break;
       if (EVP_DigestUpdate(ctx.get(), block.data(), static_cast<std::size_t>(n)) != 1)
         throw UpdateError("the archive digest could not be computed");
@@ -195,13 +195,13 @@ void verify_minisign_signature_of_file(const std::filesystem::path& file, std::s
   // A legacy signature covers the data itself: the file is mapped, so its
   // pages come from the disk cache, not from the heap.
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) throw UpdateError("cannot read " + file.string() + ": " + system_error_text(errno));
+  if (::fstat(fd.get(), &st) != 0) throw UpdateError("cannot read " + file.string() + ": " + support::os_error_text(errno));
   FileMapping mapping;
   mapping.size = static_cast<std::size_t>(st.st_size);
   if (mapping.size > 0) {
     mapping.address = ::mmap(nullptr, mapping.size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
     if (mapping.address == MAP_FAILED)
-      throw UpdateError("cannot read " + file.string() + ": " + system_error_text(errno));
+      throw UpdateError("cannot read " + file.string() + ": " + support::os_error_text(errno));
   }
   const auto* bytes = mapping.size ? static_cast<const std::uint8_t*>(mapping.address) : nullptr;
   check_signature(sig, std::span<const std::uint8_t>(bytes, mapping.size), key);

@@ -8,6 +8,7 @@
 #include "store/store_error.hpp"
 #include "store/store_paths.hpp"
 #include "store/utf8_text.hpp"
+#include "support/system_error_text.hpp"
 #include "store_test_env.hpp"
 
 namespace pellow::store {
@@ -139,7 +140,7 @@ TEST_F(StoreMedia, AnswersTheSystemTextWhenTheFolderCannotBeMade) {
     save_text("sound", "a.mp3", "x");
     FAIL() << "saved into an unwritable folder";
   } catch (const StoreError& e) {
-    EXPECT_EQ(std::string(e.what()), system_error_text(ENOTDIR));
+    EXPECT_EQ(std::string(e.what()), support::system_error_text(ENOTDIR));
   }
 }
 
