@@ -65,7 +65,7 @@ void make_folders(const fs::path& root, const fs::path& relative) {
 void unpack_file(archive* a, archive_entry* entry, const fs::path& target, std::uint64_t& total) {
   // Owner may always rewrite; nobody else may write; no set-id bits.
   const mode_t mode = (archive_entry_perm(entry) & 0755) | 0600;
-  FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  support::FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
   if (fd.get() < 0) throw UpdateError("cannot create " + target.string() + ": " + support::os_error_text(errno));
   const void* block = nullptr;
   size_t size = 0;

@@ -9,10 +9,6 @@
 
 namespace pellow {
 
-FileDescriptor::~FileDescriptor() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 void write_all(int fd, const void* data, std::size_t size, const std::filesystem::path& path) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -26,7 +22,7 @@ void write_all(int fd, const void* data, std::size_t size, const std::filesystem
   }
 }
 
-void sync_and_close(FileDescriptor& fd, const std::filesystem::path& path) {
+void sync_and_close(support::FileDescriptor& fd, const std::filesystem::path& path) {
   if (::fsync(fd.get()) != 0) throw UpdateError("cannot write " + path.string() + ": " + support::os_error_text(errno));
   if (::close(fd.release()) != 0)
     throw UpdateError("cannot write " + path.string() + ": " + support::os_error_text(errno));

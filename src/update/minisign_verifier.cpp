@@ -170,7 +170,7 @@ struct FileMapping {
 void verify_minisign_signature_of_file(const std::filesystem::path& file, std::string_view signature_text,
                                        const MinisignPublicKey& key) {
   const MinisignSignature sig = read_signature(signature_text, key);
-  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  support::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) throw UpdateError("cannot read " + file.string() + ": " + support::os_error_text(errno));
   if (sig.prehashed) {
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());

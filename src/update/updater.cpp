@@ -90,7 +90,7 @@ void Updater::download_and_install(const AvailableUpdate& update, const Minisign
   WorkFolder work(install_root);
   const fs::path archive = work.path() / "archive";
   {
-    FileDescriptor fd(::open(archive.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    support::FileDescriptor fd(::open(archive.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0) throw UpdateError("cannot create " + archive.string() + ": " + support::os_error_text(errno));
     HttpDownloadLimits limits;
     limits.max_bytes = kMaxArchiveBytes;
