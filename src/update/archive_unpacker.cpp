@@ -10,8 +10,8 @@
 #include <memory>
 #include <set>
 
-#include "update/file_write.hpp"
 #include "support/system_error_text.hpp"
+#include "update/file_write.hpp"
 #include "update/update_error.hpp"
 
 namespace pellow {

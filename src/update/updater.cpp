@@ -5,12 +5,12 @@
 
 #include <system_error>
 
+#include "support/system_error_text.hpp"
 #include "update/archive_unpacker.hpp"
 #include "update/file_write.hpp"
 #include "update/http_download.hpp"
 #include "update/install_swap.hpp"
 #include "update/release_version.hpp"
-#include "support/system_error_text.hpp"
 #include "update/update_error.hpp"
 
 namespace pellow {

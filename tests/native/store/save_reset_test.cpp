@@ -8,8 +8,8 @@
 #include "store/store_envelope.hpp"
 #include "store/store_error.hpp"
 #include "store/store_paths.hpp"
-#include "support/system_error_text.hpp"
 #include "store_test_env.hpp"
+#include "support/system_error_text.hpp"
 
 namespace pellow::store {
 namespace {
