@@ -2,7 +2,7 @@
 
 #include "store/posix_file.hpp"
 #include "store/store_error.hpp"
-#include "store/utf8_text.hpp"
+#include "support/utf8_text.hpp"
 
 namespace pellow::cloud {
 
@@ -16,7 +16,7 @@ std::string read_manifest_text(const std::vector<std::filesystem::path>& candida
     } catch (const store::StoreError& e) {
       throw CloudManifestError(e.what());
     }
-    if (!store::is_valid_utf8(text)) throw CloudManifestError("stream did not contain valid UTF-8");
+    if (!support::is_valid_utf8(text)) throw CloudManifestError("stream did not contain valid UTF-8");
     return text;
   }
   throw CloudManifestError("cloud manifest not found");

@@ -2,7 +2,7 @@
 
 #include "music_search/service_response.hpp"
 #include "store/store_error.hpp"
-#include "store/utf8_text.hpp"
+#include "support/utf8_text.hpp"
 
 namespace pellow::music {
 
@@ -40,7 +40,7 @@ std::string xinghai_audio_link(const std::string& endpoint, const MusicDownloadR
 
 store::SaveMediaAssetResponse download_music(const MusicServiceSettings& settings,
                                              const MusicDownloadRequest& request) {
-  if (store::is_blank_text(request.keyword)) throw MusicError("搜索关键词不能为空");
+  if (support::is_blank_text(request.keyword)) throw MusicError("搜索关键词不能为空");
   const HttpClient client = make_service_client(settings.download_timeout);
   const std::string link = xinghai_audio_link(settings.endpoint, request, client);
 

@@ -5,7 +5,7 @@
 #include "music_search/music_sources.hpp"
 #include "music_search/percent_encode.hpp"
 #include "music_search/service_response.hpp"
-#include "store/utf8_text.hpp"
+#include "support/utf8_text.hpp"
 
 namespace pellow::music {
 
@@ -105,7 +105,7 @@ std::vector<MusicSearchResult> dispatch_search(const std::string& source_id, con
 
 std::vector<MusicSearchResult> search_music(const MusicServiceSettings& settings, const std::string& keyword,
                                             const std::string& platform) {
-  if (store::is_blank_text(keyword)) throw MusicError("搜索关键词不能为空");
+  if (support::is_blank_text(keyword)) throw MusicError("搜索关键词不能为空");
   const auto sources = builtin_sources();
   const MusicSourceInfo* source = find_source(sources, kXinghaiSourceId);
   if (!source) throw MusicError("未知音源: " + std::string(kXinghaiSourceId));

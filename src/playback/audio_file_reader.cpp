@@ -1,7 +1,7 @@
 #include "playback/audio_file_reader.hpp"
 
 #include "playback/audio_file_source.hpp"
-#include "playback/base64_encoder.hpp"
+#include "support/base64.hpp"
 
 namespace pellow {
 namespace {
@@ -28,15 +28,15 @@ std::vector<std::uint8_t> read_audio_file(std::string_view path) {
 std::string read_audio_file_as_base64(std::string_view path) {
   AudioFileSource source = AudioFileSource::open(path);
   std::string out;
-  out.resize(base64_length(static_cast<std::size_t>(source.size())));
+  out.resize(support::base64_length(static_cast<std::size_t>(source.size())));
   std::vector<std::uint8_t> chunk(kBase64ReadChunk);
   std::size_t written = 0;
   for (;;) {
     // Only the last chunk may be short, so padding appears only at the end.
     const std::size_t n = source.read_full(chunk.data(), chunk.size());
     if (n == 0) break;
-    if (written + base64_length(n) > out.size()) out.resize(written + base64_length(n));
-    written += encode_base64_into(out.data() + written, chunk.data(), n);
+    if (written + support::base64_length(n) > out.size()) out.resize(written + support::base64_length(n));
+    written += support::encode_base64_into(out.data() + written, chunk.data(), n);
     if (n < chunk.size()) break;
   }
   out.resize(written);

@@ -9,14 +9,13 @@
 #include <string>
 
 #include "bridge/command_error.hpp"
-#include "playback/unicode_trim.hpp"
+#include "support/system_error_text.hpp"
+#include "support/unicode_trim.hpp"
 
 namespace pellow {
 namespace {
 
-[[noreturn]] void fail_with_errno(int err) {
-  throw CommandError(std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")");
-}
+[[noreturn]] void fail_with_errno(int err) { throw CommandError(support::os_error_text(err)); }
 
 void require_regular_file(const struct stat& st) {
   // Folders keep the system's own text; every other kind would block, never
@@ -35,7 +34,7 @@ void require_audio_size_within_cap(std::uint64_t size) {
 }
 
 AudioFileSource AudioFileSource::open(std::string_view raw_path) {
-  const std::string path(trim_unicode_whitespace(raw_path));
+  const std::string path(support::trim_unicode_whitespace(raw_path));
   if (path.empty()) throw CommandError("audio path is empty");
   // The system call would stop at the NUL and open some other file.
   if (path.find('\0') != std::string::npos) throw CommandError("file name contained an unexpected NUL byte");

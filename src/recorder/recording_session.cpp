@@ -12,6 +12,7 @@
 #include "store/posix_file.hpp"
 #include "store/store_error.hpp"
 #include "store/store_paths.hpp"
+#include "support/system_error_text.hpp"
 
 namespace pellow::recorder {
 namespace fs = std::filesystem;
@@ -34,9 +35,9 @@ fs::path create_temporary_file(const fs::path& dir) {
       ::close(fd);
       return path;
     }
-    if (errno != EEXIST) throw RecordingError(kSaveFailed + store::system_error_text(errno));
+    if (errno != EEXIST) throw RecordingError(kSaveFailed + support::system_error_text(errno));
   }
-  throw RecordingError(kSaveFailed + store::system_error_text(EEXIST));
+  throw RecordingError(kSaveFailed + support::system_error_text(EEXIST));
 }
 
 }  // namespace

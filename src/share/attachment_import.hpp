@@ -9,10 +9,6 @@
 
 namespace pellow::share {
 
-// Standard Base64 (with "=" padding) to bytes; none for text that is not
-// Base64 or whose length is not a multiple of 4.
-std::optional<std::vector<std::uint8_t>> decode_attachment_data(std::string_view base64_text);
-
 // One piece of an imported attachment's Base64 text. The page sends the text
 // as it stands in the bundle, in pieces of whole 4-character groups: one
 // large string through the bridge costs far more time and memory than the

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "playback/unicode_trim.hpp"
 #include "store/file_names.hpp"
+#include "support/unicode_trim.hpp"
 
 namespace pellow::share {
 namespace {
@@ -25,7 +25,7 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view tail) {
 }  // namespace
 
 std::string sanitize_bundle_file_name(std::string_view name) {
-  std::string_view stem = trim_unicode_whitespace(name);
+  std::string_view stem = support::trim_unicode_whitespace(name);
   if (ends_with_ignoring_case(stem, kExtension)) stem.remove_suffix(kExtension.size());
   std::string safe = store::sanitize_filename(stem);
   if (safe == kStoreFallbackName) safe = kFallbackStem;

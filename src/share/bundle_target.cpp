@@ -2,15 +2,15 @@
 
 #include <system_error>
 
-#include "playback/unicode_trim.hpp"
 #include "share/bundle_file_name.hpp"
 #include "share/share_error.hpp"
+#include "support/unicode_trim.hpp"
 
 namespace pellow::share {
 namespace fs = std::filesystem;
 
 fs::path resolve_bundle_target(std::string_view directory, std::string_view file_name) {
-  std::string dir(trim_unicode_whitespace(directory));
+  std::string dir(support::trim_unicode_whitespace(directory));
   if (dir.empty()) throw ShareError(std::string(kDirectoryEmptyText));
 
   std::error_code ec;

@@ -9,8 +9,8 @@
 #include <climits>
 #include <memory>
 
-#include "playback/base64_encoder.hpp"
 #include "share/share_error.hpp"
+#include "support/base64.hpp"
 
 namespace pellow::share {
 namespace {
@@ -41,7 +41,7 @@ void fill_random(std::array<std::uint8_t, N>& bytes) {
 
 template <std::size_t N>
 std::string base64_of(const std::array<std::uint8_t, N>& bytes) {
-  return encode_base64(bytes.data(), bytes.size());
+  return support::encode_base64(bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ EncryptedShareManifest encrypt_share_manifest(std::string_view manifest_json, st
   EncryptedShareManifest encrypted;
   encrypted.salt = base64_of(salt);
   encrypted.iv = base64_of(iv);
-  encrypted.manifest = encode_base64(reinterpret_cast<const std::uint8_t*>(sealed.data()), sealed.size());
+  encrypted.manifest = support::encode_base64(reinterpret_cast<const std::uint8_t*>(sealed.data()), sealed.size());
   return encrypted;
 }
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "playback/unicode_trim.hpp"
-#include "share/base64_stream.hpp"
 #include "share/share_error.hpp"
+#include "support/base64_stream_encoder.hpp"
+#include "support/unicode_trim.hpp"
 
 namespace pellow::share {
 namespace {
@@ -52,7 +52,7 @@ void write_share_bundle_attachment(BundleJsonWriter& out, const ShareBundleAttac
   out.string(attachment.mime_type);
   out.raw(",\"data\":\"");
 
-  const std::string path(trim_unicode_whitespace(attachment.source_path));
+  const std::string path(support::trim_unicode_whitespace(attachment.source_path));
   // A pipe or a device would hold the main thread forever or never end
   // (/dev/zero): only files and folders (which fail on reading) are opened.
   struct stat st {};
@@ -60,7 +60,7 @@ void write_share_bundle_attachment(BundleJsonWriter& out, const ShareBundleAttac
     throw ShareError(std::string(kAttachmentPathInvalidPrefix) + attachment.source_path);
 
   SourceFile source(path);
-  Base64StreamEncoder encoder([&out](std::string_view text) { out.raw(text); });
+  support::Base64StreamEncoder encoder([&out](std::string_view text) { out.raw(text); });
   std::vector<std::uint8_t> buffer(kReadBytes);
   while (const std::size_t n = source.read(buffer)) encoder.update(buffer.data(), n);
   encoder.finish();

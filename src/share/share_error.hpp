@@ -10,9 +10,7 @@ class ShareError : public std::runtime_error {
   explicit ShareError(const std::string& text) : std::runtime_error(text) {}
 };
 
-// The system's description of an errno value with its number:
-// "No such file or directory (os error 2)".
-std::string os_error_text(int error_number);
+// Throws ShareError "No such file or directory (os error 2)".
 [[noreturn]] void throw_os_error(int error_number);
 
 }  // namespace pellow::share

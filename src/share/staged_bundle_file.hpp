@@ -3,24 +3,21 @@
 #include <filesystem>
 #include <streambuf>
 
+#include "support/staged_file.hpp"
+
 namespace pellow::share {
 
-// A bundle being written: a file in the target folder that has no visible
-// name until it is complete, behind an 8192-byte write buffer. Only
-// publish_as() gives it a name, and only a name that is still free; a file
-// never published is removed, so a failed export leaves nothing behind and
-// never a cut-off bundle under its final name.
+// A bundle being written: a staged file in the target folder (no visible
+// name until it is complete and published under a still free name) behind
+// an 8192-byte write buffer, so that the JSON writer can stream into it.
 class StagedBundleFile : public std::streambuf {
  public:
   static constexpr std::size_t kBufferBytes = 8192;
 
-  // Unnamed where the file system has unnamed files, else a hidden
-  // temporary name in the folder.
-  enum class Staging { Unnamed, HiddenName };
+  using Staging = support::StagedFile::Staging;
 
   // Throws ShareError with the system's text when no file can be made there.
   explicit StagedBundleFile(const std::filesystem::path& dir, Staging staging = Staging::Unnamed);
-  ~StagedBundleFile() override;
   StagedBundleFile(const StagedBundleFile&) = delete;
   StagedBundleFile& operator=(const StagedBundleFile&) = delete;
 
@@ -42,11 +39,8 @@ class StagedBundleFile : public std::streambuf {
   bool drain();
   bool write_through(const char* data, std::size_t size);
 
-  std::filesystem::path dir_;
-  std::filesystem::path temp_path_;  // empty while the file has no name at all
-  int fd_ = -1;
+  support::StagedFile file_;
   int write_error_ = 0;
-  bool published_ = false;
   std::array<char, kBufferBytes> buffer_{};
 };
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "store/utf8_text.hpp"
+#include "support/utf8_text.hpp"
 
 namespace pellow::store {
 namespace {
@@ -23,7 +23,7 @@ std::vector<char32_t> decode(std::string_view text) {
   std::vector<char32_t> out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const Utf8Char ch = decode_utf8_at(text, i);
+    const support::Utf8Char ch = support::decode_utf8_at(text, i);
     out.push_back(ch.code_point);
     i += ch.length;
   }
@@ -40,9 +40,9 @@ void trim(std::vector<char32_t>& chars, Pred drop) {
 
 std::string trim_trailing_blanks(std::string_view text) {
   std::vector<char32_t> chars = decode(text);
-  while (!chars.empty() && is_unicode_whitespace(chars.back())) chars.pop_back();
+  while (!chars.empty() && support::is_unicode_whitespace(chars.back())) chars.pop_back();
   std::string out;
-  for (char32_t cp : chars) append_utf8(out, cp);
+  for (char32_t cp : chars) support::append_utf8(out, cp);
   return out;
 }
 
@@ -50,16 +50,16 @@ std::string trim_trailing_blanks(std::string_view text) {
 
 std::string sanitize_filename(std::string_view name) {
   std::vector<char32_t> chars = decode(name);
-  trim(chars, is_unicode_whitespace);
+  trim(chars, support::is_unicode_whitespace);
   for (char32_t& cp : chars) {
     if (is_replaced(cp)) cp = U'_';
   }
   trim(chars, [](char32_t cp) { return cp == U'.'; });
-  trim(chars, is_unicode_whitespace);
+  trim(chars, support::is_unicode_whitespace);
   if (chars.empty()) return "asset.bin";
   std::string out;
   out.reserve(name.size());
-  for (char32_t cp : chars) append_utf8(out, cp);
+  for (char32_t cp : chars) support::append_utf8(out, cp);
   return out;
 }
 
@@ -72,8 +72,8 @@ std::string shorten_file_name(std::string_view name, std::size_t max_bytes) {
     extension = name.substr(dot);
   }
   const std::string_view stem = name.substr(0, name.size() - extension.size());
-  std::string kept = trim_trailing_blanks(utf8_prefix(stem, max_bytes - extension.size()));
-  if (kept.empty()) kept = std::string(utf8_prefix(stem, max_bytes - extension.size()));
+  std::string kept = trim_trailing_blanks(support::utf8_prefix(stem, max_bytes - extension.size()));
+  if (kept.empty()) kept = std::string(support::utf8_prefix(stem, max_bytes - extension.size()));
   return kept + std::string(extension);
 }
 

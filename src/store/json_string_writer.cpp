@@ -4,6 +4,7 @@
 
 #include "bridge/json.hpp"
 #include "store/store_error.hpp"
+#include "support/system_error_text.hpp"
 
 namespace pellow::store {
 
@@ -12,7 +13,7 @@ std::optional<std::string> write_json_string(std::ostream& out, std::string_view
   errno = 0;
   out.write(literal.data(), static_cast<std::streamsize>(literal.size()));
   if (out) return std::nullopt;
-  return errno != 0 ? system_error_text(errno) : std::string("failed to write to the output stream");
+  return errno != 0 ? support::system_error_text(errno) : std::string("failed to write to the output stream");
 }
 
 }  // namespace pellow::store

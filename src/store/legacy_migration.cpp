@@ -7,6 +7,7 @@
 #include "store/posix_file.hpp"
 #include "store/store_error.hpp"
 #include "store/store_paths.hpp"
+#include "support/staged_file.hpp"
 
 namespace pellow::store {
 namespace fs = std::filesystem;
@@ -18,7 +19,7 @@ void warn(const fs::path& path, const std::string& error) {
 }
 
 void copy_one(const fs::path& source, const fs::path& target_dir, const std::string& name) {
-  StagedFile copy(target_dir);
+  support::StagedFile copy(target_dir, throw_system_error);
   copy.copy_from(source);
   copy.sync();
   copy.publish_as(name);  // false: the same name arrived meanwhile, and it wins

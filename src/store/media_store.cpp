@@ -8,6 +8,7 @@
 #include "store/posix_file.hpp"
 #include "store/store_error.hpp"
 #include "store/store_paths.hpp"
+#include "support/staged_file.hpp"
 
 namespace pellow::store {
 namespace fs = std::filesystem;
@@ -56,7 +57,7 @@ SaveMediaAssetResponse save_media_bytes_at(std::string_view kind, std::string_vi
   const std::string sanitized = sanitize_filename(filename);
   const std::size_t limit = name_max(dir);
 
-  StagedFile file(dir);
+  support::StagedFile file(dir, throw_system_error);
   file.write(data, size);
   file.sync();
   for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {

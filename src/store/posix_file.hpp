@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,33 +27,5 @@ bool rename_without_replacing(const std::filesystem::path& from, const std::file
 bool try_hard_link(const std::filesystem::path& existing, const std::filesystem::path& new_name);
 
 void remove_if_present(const std::filesystem::path& path) noexcept;
-
-// A file written in a folder without a visible name, then published under a
-// name that must not exist yet. Until then, nothing of it can be seen under
-// any final name, and a crash leaves no partial file behind under one.
-class StagedFile {
- public:
-  // Unnamed where the file system has unnamed files, else a hidden temporary
-  // name in the folder.
-  enum class Staging { Unnamed, HiddenName };
-  explicit StagedFile(std::filesystem::path dir, Staging staging = Staging::Unnamed);
-  ~StagedFile();
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
-
-  void write(const void* data, std::size_t size);
-  // Content and permission bits of another file.
-  void copy_from(const std::filesystem::path& source);
-  void sync();
-  // False when `name` already exists in the folder; the staged file can then
-  // be published under another name.
-  bool publish_as(const std::string& name);
-
- private:
-  std::filesystem::path dir_;
-  std::filesystem::path temp_path_;  // empty for an unnamed file
-  int fd_ = -1;
-  bool published_ = false;
-};
 
 }  // namespace pellow::store

@@ -6,7 +6,7 @@
 #include "bridge/json_depth.hpp"
 #include "bridge/json_writer.hpp"
 #include "store/store_error.hpp"
-#include "store/utf8_text.hpp"
+#include "support/utf8_text.hpp"
 
 namespace pellow::store {
 namespace {
@@ -82,8 +82,8 @@ bool is_store_envelope(const Json& v) {
 }
 
 Json read_store_snapshot(std::string text) {
-  if (!is_valid_utf8(text)) throw StoreError("file is not valid UTF-8 text");
-  if (is_blank_text(text)) throw StoreError("store file is empty");
+  if (!support::is_valid_utf8(text)) throw StoreError("file is not valid UTF-8 text");
+  if (support::is_blank_text(text)) throw StoreError("store file is empty");
   // A file that could not be answered or written back counts as unreadable,
   // so it is set aside like any other and the application starts again.
   if (text_nesting_exceeds(text)) throw StoreError(json_depth_error_text());

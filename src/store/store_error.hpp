@@ -10,8 +10,8 @@ class StoreError : public std::runtime_error {
   explicit StoreError(const std::string& text) : std::runtime_error(text) {}
 };
 
-// The system's own description of an errno value ("No space left on device").
-std::string system_error_text(int error_number);
+// Throws StoreError with the system's own description of an errno value
+// ("No space left on device").
 [[noreturn]] void throw_system_error(int error_number);
 
 }  // namespace pellow::store

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/app_dirs.hpp"
-#include "store/utf8_text.hpp"
+#include "support/utf8_text.hpp"
 
 namespace pellow::store {
 namespace fs = std::filesystem;
@@ -73,7 +73,7 @@ std::vector<fs::path> legacy_app_data_dirs() {
 }
 
 std::string normalize_path(const fs::path& path) {
-  std::string text = to_valid_utf8(path.string());
+  std::string text = support::to_valid_utf8(path.string());
   for (char& c : text) {
     if (c == '\\') c = '/';
   }

@@ -10,8 +10,8 @@
 #include <memory>
 #include <set>
 
+#include "support/system_error_text.hpp"
 #include "update/file_write.hpp"
-#include "update/system_error_text.hpp"
 #include "update/update_error.hpp"
 
 namespace pellow {
@@ -55,7 +55,7 @@ void make_folders(const fs::path& root, const fs::path& relative) {
   for (const auto& part : relative) {
     at /= part;
     if (::mkdir(at.c_str(), 0755) != 0 && errno != EEXIST)
-      throw UpdateError("cannot create " + at.string() + ": " + system_error_text(errno));
+      throw UpdateError("cannot create " + at.string() + ": " + support::os_error_text(errno));
     struct stat st {};
     if (::lstat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
       throw UpdateError("the update archive uses " + relative.string() + " both as a file and as a folder");
@@ -65,8 +65,8 @@ void make_folders(const fs::path& root, const fs::path& relative) {
 void unpack_file(archive* a, archive_entry* entry, const fs::path& target, std::uint64_t& total) {
   // Owner may always rewrite; nobody else may write; no set-id bits.
   const mode_t mode = (archive_entry_perm(entry) & 0755) | 0600;
-  FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-  if (fd.get() < 0) throw UpdateError("cannot create " + target.string() + ": " + system_error_text(errno));
+  support::FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  if (fd.get() < 0) throw UpdateError("cannot create " + target.string() + ": " + support::os_error_text(errno));
   const void* block = nullptr;
   size_t size = 0;
   la_int64_t offset = 0;
@@ -78,13 +78,13 @@ void unpack_file(archive* a, archive_entry* entry, const fs::path& target, std::
     total += size;
     if (total > kMaxUnpackedBytes) throw UpdateError("the update archive unpacks to more than 4 GiB");
     if (offset != written_to && ::lseek(fd.get(), offset, SEEK_SET) < 0)
-      throw UpdateError("cannot write " + target.string() + ": " + system_error_text(errno));
+      throw UpdateError("cannot write " + target.string() + ": " + support::os_error_text(errno));
     write_all(fd.get(), block, size, target);
     written_to = offset + static_cast<la_int64_t>(size);
   }
   // Sparse tails leave the file shorter than the entry says.
   if (archive_entry_size_is_set(entry) && ::ftruncate(fd.get(), archive_entry_size(entry)) != 0)
-    throw UpdateError("cannot write " + target.string() + ": " + system_error_text(errno));
+    throw UpdateError("cannot write " + target.string() + ": " + support::os_error_text(errno));
   ::fchmod(fd.get(), mode);  // not narrowed by the process umask
   sync_and_close(fd, target);
 }

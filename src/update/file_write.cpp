@@ -4,14 +4,10 @@
 
 #include <cerrno>
 
-#include "update/system_error_text.hpp"
+#include "support/system_error_text.hpp"
 #include "update/update_error.hpp"
 
 namespace pellow {
-
-FileDescriptor::~FileDescriptor() {
-  if (fd_ >= 0) ::close(fd_);
-}
 
 void write_all(int fd, const void* data, std::size_t size, const std::filesystem::path& path) {
   const char* p = static_cast<const char*>(data);
@@ -19,17 +15,17 @@ void write_all(int fd, const void* data, std::size_t size, const std::filesystem
     const ssize_t n = ::write(fd, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw UpdateError("cannot write " + path.string() + ": " + system_error_text(errno));
+      throw UpdateError("cannot write " + path.string() + ": " + support::os_error_text(errno));
     }
     p += n;
     size -= static_cast<std::size_t>(n);
   }
 }
 
-void sync_and_close(FileDescriptor& fd, const std::filesystem::path& path) {
-  if (::fsync(fd.get()) != 0) throw UpdateError("cannot write " + path.string() + ": " + system_error_text(errno));
+void sync_and_close(support::FileDescriptor& fd, const std::filesystem::path& path) {
+  if (::fsync(fd.get()) != 0) throw UpdateError("cannot write " + path.string() + ": " + support::os_error_text(errno));
   if (::close(fd.release()) != 0)
-    throw UpdateError("cannot write " + path.string() + ": " + system_error_text(errno));
+    throw UpdateError("cannot write " + path.string() + ": " + support::os_error_text(errno));
 }
 
 }  // namespace pellow

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <set>
 
-#include "update/system_error_text.hpp"
+#include "support/system_error_text.hpp"
 #include "update/update_error.hpp"
 
 namespace pellow {
@@ -21,7 +21,7 @@ struct Replaced {
 };
 
 [[noreturn]] void fail(const std::string& what, const fs::path& path, int error_number) {
-  throw UpdateError(what + " " + path.string() + ": " + system_error_text(error_number));
+  throw UpdateError(what + " " + path.string() + ": " + support::os_error_text(error_number));
 }
 
 class Swap {

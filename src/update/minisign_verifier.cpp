@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "update/base64_decode.hpp"
+#include "support/base64.hpp"
+#include "support/system_error_text.hpp"
 #include "update/file_write.hpp"
-#include "update/system_error_text.hpp"
 #include "update/update_error.hpp"
 
 namespace pellow {
@@ -59,7 +59,7 @@ std::string key_id_hex(const std::array<std::uint8_t, 8>& id) {
 std::string signature_file_text(std::string_view text) {
   text = trim(text);
   if (text.starts_with("untrusted comment:")) return std::string(text);
-  if (auto decoded = decode_base64(text)) return as_text(*decoded);
+  if (auto decoded = support::decode_base64(text)) return as_text(*decoded);
   throw UpdateError("the update signature is neither a minisign signature nor its Base64 text");
 }
 
@@ -84,7 +84,7 @@ bool ed25519_verifies(const MinisignPublicKey& key, std::span<const std::uint8_t
 }  // namespace
 
 MinisignPublicKey parse_minisign_public_key(std::string_view text) {
-  const auto decoded = decode_base64(trim(text));
+  const auto decoded = support::decode_base64(trim(text));
   if (!decoded) throw UpdateError("the updater public key is not valid Base64");
   std::optional<std::vector<std::uint8_t>> raw;
   if (decoded->size() == 42) {
@@ -95,7 +95,7 @@ MinisignPublicKey parse_minisign_public_key(std::string_view text) {
     for (std::string_view line : lines_of(file)) {
       line = trim(line);
       if (line.empty() || line.starts_with("untrusted comment:")) continue;
-      raw = decode_base64(line);
+      raw = support::decode_base64(line);
       break;
     }
   }
@@ -123,9 +123,9 @@ MinisignSignature read_signature(std::string_view signature_text, const Minisign
   if (lines.size() < 4 || !lines[0].starts_with("untrusted comment:") || !lines[2].starts_with(kTrustedPrefix))
     throw UpdateError("the update signature is not a minisign signature");
 
-  const auto sig = decode_base64(trim(lines[1]));
+  const auto sig = support::decode_base64(trim(lines[1]));
   if (!sig || sig->size() != 74) throw UpdateError("the update signature is not a minisign signature");
-  auto global = decode_base64(trim(lines[3]));
+  auto global = support::decode_base64(trim(lines[3]));
   if (!global || global->size() != 64) throw UpdateError("the update signature is not a minisign signature");
 
   MinisignSignature out;
@@ -170,8 +170,8 @@ struct FileMapping {
 void verify_minisign_signature_of_file(const std::filesystem::path& file, std::string_view signature_text,
                                        const MinisignPublicKey& key) {
   const MinisignSignature sig = read_signature(signature_text, key);
-  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw UpdateError("cannot read " + file.string() + ": " + system_error_text(errno));
+  support::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) throw UpdateError("cannot read " + file.string() + ": " + support::os_error_text(errno));
   if (sig.prehashed) {
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_blake2b512(), nullptr) != 1)
@@ -180,7 +180,7 @@ void verify_minisign_signature_of_file(const std::filesystem::path& file, std::s
     while (true) {
       const ssize_t n = ::read(fd.get(), block.data(), block.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw UpdateError("cannot read " + file.string() + ": " + system_error_text(errno));
+      if (n < 0) throw UpdateError("cannot read " + file.string() + ": " + support::os_error_text(errno));
       if (n == 0) break;
       if (EVP_DigestUpdate(ctx.get(), block.data(), static_cast<std::size_t>(n)) != 1)
         throw UpdateError("the archive digest could not be computed");
@@ -195,13 +195,14 @@ void verify_minisign_signature_of_file(const std::filesystem::path& file, std::s
   // A legacy signature covers the data itself: the file is mapped, so its
   // pages come from the disk cache, not from the heap.
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) throw UpdateError("cannot read " + file.string() + ": " + system_error_text(errno));
+  if (::fstat(fd.get(), &st) != 0)
+    throw UpdateError("cannot read " + file.string() + ": " + support::os_error_text(errno));
   FileMapping mapping;
   mapping.size = static_cast<std::size_t>(st.st_size);
   if (mapping.size > 0) {
     mapping.address = ::mmap(nullptr, mapping.size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
     if (mapping.address == MAP_FAILED)
-      throw UpdateError("cannot read " + file.string() + ": " + system_error_text(errno));
+      throw UpdateError("cannot read " + file.string() + ": " + support::os_error_text(errno));
   }
   const auto* bytes = mapping.size ? static_cast<const std::uint8_t*>(mapping.address) : nullptr;
   check_signature(sig, std::span<const std::uint8_t>(bytes, mapping.size), key);

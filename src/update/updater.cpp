@@ -5,12 +5,12 @@
 
 #include <system_error>
 
+#include "support/system_error_text.hpp"
 #include "update/archive_unpacker.hpp"
 #include "update/file_write.hpp"
 #include "update/http_download.hpp"
 #include "update/install_swap.hpp"
 #include "update/release_version.hpp"
-#include "update/system_error_text.hpp"
 #include "update/update_error.hpp"
 
 namespace pellow {
@@ -40,7 +40,7 @@ class WorkFolder {
   explicit WorkFolder(const fs::path& root) {
     std::string pattern = (root / ".pellow-update-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
-      throw UpdateError("cannot prepare the update in " + root.string() + ": " + system_error_text(errno));
+      throw UpdateError("cannot prepare the update in " + root.string() + ": " + support::os_error_text(errno));
     path_ = pattern;
   }
   ~WorkFolder() {
@@ -90,8 +90,8 @@ void Updater::download_and_install(const AvailableUpdate& update, const Minisign
   WorkFolder work(install_root);
   const fs::path archive = work.path() / "archive";
   {
-    FileDescriptor fd(::open(archive.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() < 0) throw UpdateError("cannot create " + archive.string() + ": " + system_error_text(errno));
+    support::FileDescriptor fd(::open(archive.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0) throw UpdateError("cannot create " + archive.string() + ": " + support::os_error_text(errno));
     HttpDownloadLimits limits;
     limits.max_bytes = kMaxArchiveBytes;
     limits.total_timeout_seconds = static_cast<long>(download_deadline_.count());

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "support/system_error_text.hpp"
 #include "waveform/waveform_error.hpp"
 
 extern "C" {
@@ -21,9 +22,7 @@ namespace {
 constexpr int kReadBufferBytes = 64 * 1024;
 constexpr char kOpenPrefix[] = "failed to open audio file: ";
 
-[[noreturn]] void fail_open(int err) {
-  throw WaveformError(std::string(kOpenPrefix) + std::strerror(err) + " (os error " + std::to_string(err) + ")");
-}
+[[noreturn]] void fail_open(int err) { throw WaveformError(kOpenPrefix + support::os_error_text(err)); }
 
 int read_packet(void* opaque, std::uint8_t* buf, int size) {
   const int fd = *static_cast<int*>(opaque);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "playback/unicode_trim.hpp"
+#include "support/unicode_trim.hpp"
 #include "waveform/audio_decoder.hpp"
 #include "waveform/mono_series.hpp"
-#include "waveform/streamed_buckets.hpp"
 #include "waveform/peak_buckets.hpp"
+#include "waveform/streamed_buckets.hpp"
 #include "waveform/waveform_error.hpp"
 
 namespace pellow::waveform {
@@ -36,7 +36,7 @@ Waveform whole_series_waveform(const std::string& path, std::size_t buckets) {
 }  // namespace
 
 Waveform read_audio_waveform(std::string_view raw_path, std::optional<std::uint64_t> bucket_count) {
-  const std::string path(trim_unicode_whitespace(raw_path));
+  const std::string path(support::trim_unicode_whitespace(raw_path));
   if (path.empty()) throw WaveformError("audio path is empty");
   const std::size_t buckets = effective_bucket_count(bucket_count);
 

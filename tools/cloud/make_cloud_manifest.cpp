@@ -8,13 +8,12 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "playback/base64_encoder.hpp"
+#include "support/base64.hpp"
 
 namespace {
 
@@ -66,7 +65,7 @@ int main(int argc, char** argv) {
 
     const std::string scrambled = scramble(manifest.dump(), key);
     const std::string text =
-        pellow::encode_base64(reinterpret_cast<const std::uint8_t*>(scrambled.data()), scrambled.size());
+        pellow::support::encode_base64(reinterpret_cast<const std::uint8_t*>(scrambled.data()), scrambled.size());
     std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
     out << text;
     out.close();

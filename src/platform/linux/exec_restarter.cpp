@@ -12,6 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include "support/system_error_text.hpp"
+
 namespace pellow {
 
 ExecRestarter::ExecRestarter(int argc, char** argv) {
@@ -39,7 +41,7 @@ void ExecRestarter::restart() {
   sigemptyset(&none);
   pthread_sigmask(SIG_SETMASK, &none, nullptr);
   ::execv(executable_.c_str(), argv.data());
-  throw std::runtime_error(std::system_category().message(errno) + " (os error " + std::to_string(errno) + ")");
+  throw std::runtime_error(support::os_error_text(errno));
 }
 
 }  // namespace pellow

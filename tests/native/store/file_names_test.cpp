@@ -1,9 +1,10 @@
+#include "store/file_names.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "store/file_names.hpp"
-#include "store/utf8_text.hpp"
+#include "support/utf8_text.hpp"
 
 namespace pellow::store {
 namespace {
@@ -60,7 +61,7 @@ TEST_P(StoreShortenFileName, FitsAtACharacterBoundaryKeepingTheExtension) {
   const std::string shortened = shorten_file_name(c.name, c.limit);
   EXPECT_LE(shortened.size(), c.limit);
   EXPECT_GE(shortened.size(), c.limit - 3) << "cut more than one character too much";
-  EXPECT_TRUE(is_valid_utf8(shortened)) << shortened;
+  EXPECT_TRUE(support::is_valid_utf8(shortened)) << shortened;
   EXPECT_EQ(shortened.substr(shortened.size() - c.expected_end.size()), c.expected_end);
   EXPECT_EQ(shortened.substr(0, 1), c.name.substr(0, 1));
 }

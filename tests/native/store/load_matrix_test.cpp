@@ -9,6 +9,7 @@
 #include "store/store_error.hpp"
 #include "store/store_paths.hpp"
 #include "store_test_env.hpp"
+#include "support/system_error_text.hpp"
 
 namespace pellow::store {
 namespace {
@@ -196,7 +197,7 @@ TEST_F(StoreLoad, AStateFileThatIsAFolderIsAFailureOfItsOwn) {
   EXPECT_EQ(load_app_store().snapshot, Json::parse(R"({"from":"backup"})"));
   ASSERT_FALSE(warnings().empty());
   EXPECT_EQ(warnings()[0], "failed to read store snapshot from " + normalize_path(data_dir() / "state.json") + ": " +
-                               system_error_text(EISDIR));
+                               support::system_error_text(EISDIR));
   EXPECT_TRUE(fs::is_regular_file(data_dir() / "state.json"));
 }
 

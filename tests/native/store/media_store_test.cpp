@@ -1,14 +1,16 @@
+#include "store/media_store.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "store/media_store.hpp"
 #include "store/store_error.hpp"
 #include "store/store_paths.hpp"
-#include "store/utf8_text.hpp"
 #include "store_test_env.hpp"
+#include "support/system_error_text.hpp"
+#include "support/utf8_text.hpp"
 
 namespace pellow::store {
 namespace {
@@ -121,7 +123,7 @@ TEST_P(StoreMediaLongName, IsShortenedToWhatTheFileSystemTakes) {
   EXPECT_LE(stored.size(), 255u);
   EXPECT_GE(stored.size(), 252u);
   EXPECT_EQ(stored.rfind("1700000000123-", 0), 0u);
-  EXPECT_TRUE(is_valid_utf8(stored));
+  EXPECT_TRUE(support::is_valid_utf8(stored));
   EXPECT_EQ(stored.substr(stored.size() - GetParam().expected_end.size()), GetParam().expected_end);
   EXPECT_EQ(read_file(saved.file_path), "long");
   EXPECT_EQ(saved.media_path, "sounds/" + stored);
@@ -139,7 +141,7 @@ TEST_F(StoreMedia, AnswersTheSystemTextWhenTheFolderCannotBeMade) {
     save_text("sound", "a.mp3", "x");
     FAIL() << "saved into an unwritable folder";
   } catch (const StoreError& e) {
-    EXPECT_EQ(std::string(e.what()), system_error_text(ENOTDIR));
+    EXPECT_EQ(std::string(e.what()), support::system_error_text(ENOTDIR));
   }
 }
 

@@ -7,56 +7,7 @@
 namespace pellow::store {
 namespace {
 namespace fs = std::filesystem;
-using testing::files_under;
 using testing::read_file;
-
-class StoreStagedFile : public testing::StoreTest, public ::testing::WithParamInterface<StagedFile::Staging> {};
-
-TEST_P(StoreStagedFile, PublishesOnlyUnderAFreeNameAndLeavesNothingElse) {
-  const fs::path dir = root() / "media";
-  fs::create_directories(dir);
-  testing::write_file(dir / "taken.mp3", "earlier");
-  {
-    StagedFile file(dir, GetParam());
-    file.write("new", 3);
-    file.sync();
-    EXPECT_FALSE(file.publish_as("taken.mp3"));
-    EXPECT_TRUE(file.publish_as("free.mp3"));
-  }
-  const std::vector<std::pair<std::string, std::string>> expected = {{"free.mp3", "new"}, {"taken.mp3", "earlier"}};
-  EXPECT_EQ(files_under(dir), expected);
-}
-
-TEST_P(StoreStagedFile, AnUnpublishedFileLeavesNoTrace) {
-  const fs::path dir = root() / "media";
-  fs::create_directories(dir);
-  {
-    StagedFile file(dir, GetParam());
-    file.write("partial", 7);
-  }
-  EXPECT_TRUE(fs::is_empty(dir));
-}
-
-TEST_P(StoreStagedFile, CopiesContentAndPermissions) {
-  const fs::path dir = root() / "media";
-  fs::create_directories(dir);
-  testing::write_file(root() / "source.wav", std::string(300000, 'w'));
-  fs::permissions(root() / "source.wav", fs::perms(0604));
-  {
-    StagedFile file(dir, GetParam());
-    file.copy_from(root() / "source.wav");
-    file.sync();
-    ASSERT_TRUE(file.publish_as("copy.wav"));
-  }
-  EXPECT_EQ(read_file(dir / "copy.wav"), std::string(300000, 'w'));
-  EXPECT_EQ(fs::status(dir / "copy.wav").permissions(), fs::perms(0604));
-}
-
-INSTANTIATE_TEST_SUITE_P(Modes, StoreStagedFile,
-                         ::testing::Values(StagedFile::Staging::Unnamed, StagedFile::Staging::HiddenName),
-                         [](const auto& info) {
-                           return std::string(info.param == StagedFile::Staging::Unnamed ? "Unnamed" : "HiddenName");
-                         });
 
 using StorePosixFile = testing::StoreTest;
 

@@ -9,6 +9,7 @@
 #include "store/store_error.hpp"
 #include "store/store_paths.hpp"
 #include "store_test_env.hpp"
+#include "support/system_error_text.hpp"
 
 namespace pellow::store {
 namespace {
@@ -125,7 +126,7 @@ TEST_P(StoreUnwritableFolder, AnswersTheSystemTextAndWritesNothing) {
     GetParam().run();
     FAIL() << GetParam().operation << " reported success";
   } catch (const StoreError& e) {
-    EXPECT_EQ(std::string(e.what()), system_error_text(ENOTDIR));
+    EXPECT_EQ(std::string(e.what()), support::system_error_text(ENOTDIR));
   }
   EXPECT_EQ(read_file(root() / "blocker"), "a file where a folder should be");
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -8,5 +9,8 @@ namespace pellow::test_support {
 std::string read_file(const std::filesystem::path& path);
 // Replaces the file with `content`, creating its folder.
 void write_file(const std::filesystem::path& path, const std::string& content);
+
+// `size` bytes of every value, the same for the same seed.
+std::string pseudo_random_bytes(std::size_t size, unsigned seed);
 
 }  // namespace pellow::test_support

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellow::store {
+namespace pellow::support {
 
 // One decoded character: its code point (U+FFFD for a byte that does not start
 // a valid sequence) and how many bytes of the input it covers.
@@ -26,4 +26,4 @@ bool is_blank_text(std::string_view text);
 // The longest prefix of at most max_bytes that ends on a character boundary.
 std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
 
-}  // namespace pellow::store
+}  // namespace pellow::support

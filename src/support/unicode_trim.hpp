@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-namespace pellow {
+namespace pellow::support {
 
 // Drops Unicode white space (the White_Space property: ASCII blanks and
 // controls 9-13, NEL, NBSP, the Ogham space, the U+2000 block spaces, the
@@ -10,4 +10,4 @@ namespace pellow {
 // not white space and stop the trim.
 std::string_view trim_unicode_whitespace(std::string_view text);
 
-}  // namespace pellow
+}  // namespace pellow::support

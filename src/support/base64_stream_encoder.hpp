@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pellow::share {
+namespace pellow::support {
 
 // Base64 (standard alphabet, "=" padding, no line breaks) of a byte stream
 // fed in pieces of any size; the text goes to `emit` as it is made, so only
@@ -27,4 +27,4 @@ class Base64StreamEncoder {
   std::vector<char> text_;
 };
 
-}  // namespace pellow::share
+}  // namespace pellow::support

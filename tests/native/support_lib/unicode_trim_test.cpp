@@ -1,8 +1,8 @@
-#include "playback/unicode_trim.hpp"
+#include "support/unicode_trim.hpp"
 
 #include <gtest/gtest.h>
 
-namespace pellow {
+namespace pellow::support {
 namespace {
 
 TEST(UnicodeTrim, DropsWhiteSpaceOfEveryKindAtBothEnds) {
@@ -21,4 +21,4 @@ TEST(UnicodeTrim, DropsWhiteSpaceOfEveryKindAtBothEnds) {
 }
 
 }  // namespace
-}  // namespace pellow
+}  // namespace pellow::support

@@ -1,10 +1,10 @@
-#include "share/base64_stream.hpp"
+#include "support/base64_stream_encoder.hpp"
 
 #include <algorithm>
 
-#include "playback/base64_encoder.hpp"
+#include "support/base64.hpp"
 
-namespace pellow::share {
+namespace pellow::support {
 
 Base64StreamEncoder::Base64StreamEncoder(Emit emit) : emit_(std::move(emit)) {}
 
@@ -36,4 +36,4 @@ void Base64StreamEncoder::finish() {
   carried_ = 0;
 }
 
-}  // namespace pellow::share
+}  // namespace pellow::support

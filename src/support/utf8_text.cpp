@@ -1,6 +1,6 @@
-#include "store/utf8_text.hpp"
+#include "support/utf8_text.hpp"
 
-namespace pellow::store {
+namespace pellow::support {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -78,8 +78,7 @@ std::string to_valid_utf8(std::string_view text) {
 
 bool is_unicode_whitespace(char32_t cp) {
   return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-         cp == 0x3000;
+         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000;
 }
 
 bool is_blank_text(std::string_view text) {
@@ -98,4 +97,4 @@ std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
   return text.substr(0, end);
 }
 
-}  // namespace pellow::store
+}  // namespace pellow::support
