@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh || exit 1
 
 status=0
+echo "== format and lint"
+./scripts/check-style.sh || status=1
+
 echo "== native tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)" || status=1
 

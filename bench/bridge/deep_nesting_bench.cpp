@@ -58,11 +58,12 @@ std::string run_case(bool state_file, std::size_t depth, bool objects) {
 
 int main() {
   std::printf("limit %zu levels\n", pellow::kMaxJsonDepth);
-  std::printf("%-10s %-8s %10s %12s %10s %12s  %s\n", "input", "shape", "depth", "text bytes", "call ms", "peak KiB", "answer");
+  std::printf("%-10s %-8s %10s %12s %10s %12s  %s\n", "input", "shape", "depth", "text bytes", "call ms", "peak KiB",
+              "answer");
   for (bool state_file : {false, true}) {
     for (bool objects : {false, true}) {
-      for (std::size_t depth : {std::size_t{510}, std::size_t{511}, std::size_t{512}, std::size_t{40000}, std::size_t{1000000},
-                                std::size_t{20000000}}) {
+      for (std::size_t depth : {std::size_t{510}, std::size_t{511}, std::size_t{512}, std::size_t{40000},
+                                std::size_t{1000000}, std::size_t{20000000}}) {
         int fds[2];
         if (pipe(fds) != 0) return 1;
         const pid_t child = fork();

@@ -43,8 +43,9 @@ int main(int argc, char** argv) {
   double t = seconds([&] {
     pellow::CommandArgs args("save_media_asset", pellow::parse_args(text));
     pellow::RecordShape shape{"SaveMediaAssetRequest",
-                            {{"kind", pellow::FieldKind::String}, {"filename", pellow::FieldKind::String},
-                             {"bytes", pellow::FieldKind::Bytes}}};
+                              {{"kind", pellow::FieldKind::String},
+                               {"filename", pellow::FieldKind::String},
+                               {"bytes", pellow::FieldKind::Bytes}}};
     auto record = args.request(shape);
     bytes = record.take_bytes("bytes");
   });

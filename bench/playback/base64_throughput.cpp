@@ -1,8 +1,8 @@
 // Throughput of read_audio_file_base64 against coreutils base64 on the same
 // file. Usage: playback_bench [megabytes=20] [rounds=7]
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < count; ++i) {
     const fs::path source = dir / "sources" / ("clip" + std::to_string(i) + ".mp3");
     write_random_file(source, mib, static_cast<unsigned>(i));
-    attachments.push_back({"asset-" + std::to_string(i), "sound", source.string(), source.filename().string(),
-                           "audio/mpeg"});
+    attachments.push_back(
+        {"asset-" + std::to_string(i), "sound", source.string(), source.filename().string(), "audio/mpeg"});
   }
 
   auto start = std::chrono::steady_clock::now();

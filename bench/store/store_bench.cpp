@@ -25,18 +25,29 @@ namespace {
 Json sound(int category, int slot) {
   const std::string name = "音效 " + std::to_string(category) + "-" + std::to_string(slot);
   const std::string media = "sounds/1700000000" + std::to_string(100 + slot) + "-" + name + ".mp3";
-  return {{"index", category * 1000 + slot},  {"name", name},
-          {"src", ""},                         {"audioUrl", ""},
-          {"originAudioUrl", ""},              {"mediaPath", media},
-          {"filePath", ""},                    {"type", "sound"},
+  return {{"index", category * 1000 + slot},
+          {"name", name},
+          {"src", ""},
+          {"audioUrl", ""},
+          {"originAudioUrl", ""},
+          {"mediaPath", media},
+          {"filePath", ""},
+          {"type", "sound"},
           {"part_shortcut", "Ctrl+" + std::to_string(slot % 10)},
-          {"global_shortcut", ""},             {"range", Json::array({0.25, 3.5})},
-          {"fadeInStatus", slot % 2 == 0},     {"fadeInTime", 300},
-          {"mystyle_speed_use", false},        {"mystyle_speed", "1.0"},
-          {"mystyle_vol_use", true},           {"mystyle_vol", "120"},
-          {"sourceLabel", "导入"},             {"sourceFileName", name + ".mp3"},
-          {"duration", 4.125},                 {"rangeMin", 0},
-          {"rangeMax", 4.125},                 {"bgColor", "#2f3542"},
+          {"global_shortcut", ""},
+          {"range", Json::array({0.25, 3.5})},
+          {"fadeInStatus", slot % 2 == 0},
+          {"fadeInTime", 300},
+          {"mystyle_speed_use", false},
+          {"mystyle_speed", "1.0"},
+          {"mystyle_vol_use", true},
+          {"mystyle_vol", "120"},
+          {"sourceLabel", "导入"},
+          {"sourceFileName", name + ".mp3"},
+          {"duration", 4.125},
+          {"rangeMin", 0},
+          {"rangeMax", 4.125},
+          {"bgColor", "#2f3542"},
           {"textColor", "#ffffff"}};
 }
 
@@ -45,8 +56,13 @@ Json large_snapshot(int revision) {
   Json sounds = Json::object();
   for (int c = 0; c < 20; ++c) {
     const std::string id = "cat-" + std::to_string(c);
-    categories.push_back({{"id", id}, {"name", "分类" + std::to_string(c)}, {"icon", "icons/c.png"},
-                          {"visible", true}, {"color", "#ff6b81"}, {"showIcon", true}, {"order", c}});
+    categories.push_back({{"id", id},
+                          {"name", "分类" + std::to_string(c)},
+                          {"icon", "icons/c.png"},
+                          {"visible", true},
+                          {"color", "#ff6b81"},
+                          {"showIcon", true},
+                          {"order", c}});
     Json slots = Json::array();
     for (int s = 0; s < 126; ++s) slots.push_back(sound(c, s));
     sounds[id] = std::move(slots);

@@ -56,12 +56,17 @@ std::vector<std::pair<fs::path, bool>> expand_scope_patterns(const std::vector<s
     std::string var = p.substr(0, slash);
     std::string rest = slash == std::string::npos ? "" : p.substr(slash + 1);
     std::optional<fs::path> base;
-    if (var == "$APPDATA") base = folders.app_data;
-    else if (var == "$APPLOCALDATA") base = folders.app_local_data;
-    else if (var == "$RESOURCE") base = folders.resource;
+    if (var == "$APPDATA")
+      base = folders.app_data;
+    else if (var == "$APPLOCALDATA")
+      base = folders.app_local_data;
+    else if (var == "$RESOURCE")
+      base = folders.resource;
     if (!base) continue;
-    if (rest == "**") out.emplace_back(*base, true);
-    else if (rest == "*") out.emplace_back(*base, false);
+    if (rest == "**")
+      out.emplace_back(*base, true);
+    else if (rest == "*")
+      out.emplace_back(*base, false);
   }
   return out;
 }

@@ -13,8 +13,8 @@ void init_logging(const std::filesystem::path& log_dir) {
   std::error_code ec;
   std::filesystem::create_directories(log_dir, ec);
   try {
-    sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>((log_dir / "pellow-desk.log").string(),
-                                                                           40000, 0));
+    sinks.push_back(
+        std::make_shared<spdlog::sinks::rotating_file_sink_mt>((log_dir / "pellow-desk.log").string(), 40000, 0));
   } catch (const spdlog::spdlog_ex& e) {
     // Logging to standard output still works without a writable log folder.
     std::fprintf(stderr, "log file unavailable: %s\n", e.what());

@@ -74,9 +74,9 @@ int run(int argc, char** argv) {
   // Taken before GTK consumes its own arguments, so a restart starts alike.
   ExecRestarter restarter(argc, argv);
   PulseOutputDevices output_devices(config.product_name);
-  const CommandTable commands = build_command_table(CommandServices{config, settings, state.windows, state.events,
-                                                                    state.shortcuts, *hotkeys, *folder_picker, restarter,
-                                                                    output_devices});
+  const CommandTable commands =
+      build_command_table(CommandServices{config, settings, state.windows, state.events, state.shortcuts, *hotkeys,
+                                          *folder_picker, restarter, output_devices});
 
   AppContext context = build_context_on_own_thread();
 

@@ -22,7 +22,8 @@ std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::
   if (raw_size == 0) {
     std::uint8_t scratch = 0;
     decoded = 0;
-    if (BrotliDecoderDecompress(compressed.size(), compressed.data(), &decoded, &scratch) != BROTLI_DECODER_RESULT_SUCCESS)
+    if (BrotliDecoderDecompress(compressed.size(), compressed.data(), &decoded, &scratch) !=
+        BROTLI_DECODER_RESULT_SUCCESS)
       return std::nullopt;
     return out;
   }

@@ -44,14 +44,31 @@ std::string sniff(std::span<const std::uint8_t> b) {
 }  // namespace
 
 std::string content_type_from_extension(std::string_view path) {
-  static const std::map<std::string, std::string> types = {
-      {"html", "text/html"}, {"htm", "text/html"}, {"css", "text/css"}, {"js", "text/javascript"},
-      {"mjs", "text/javascript"}, {"json", "application/json"}, {"svg", "image/svg+xml"}, {"png", "image/png"},
-      {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"}, {"gif", "image/gif"}, {"webp", "image/webp"},
-      {"ico", "image/vnd.microsoft.icon"}, {"mp3", "audio/mpeg"}, {"wav", "audio/wav"}, {"ogg", "audio/ogg"},
-      {"m4a", "audio/mp4"}, {"flac", "audio/flac"}, {"aac", "audio/aac"}, {"webm", "audio/webm"},
-      {"woff", "font/woff"}, {"woff2", "font/woff2"}, {"ttf", "font/ttf"}, {"txt", "text/plain"},
-      {"wasm", "application/wasm"}};
+  static const std::map<std::string, std::string> types = {{"html", "text/html"},
+                                                           {"htm", "text/html"},
+                                                           {"css", "text/css"},
+                                                           {"js", "text/javascript"},
+                                                           {"mjs", "text/javascript"},
+                                                           {"json", "application/json"},
+                                                           {"svg", "image/svg+xml"},
+                                                           {"png", "image/png"},
+                                                           {"jpg", "image/jpeg"},
+                                                           {"jpeg", "image/jpeg"},
+                                                           {"gif", "image/gif"},
+                                                           {"webp", "image/webp"},
+                                                           {"ico", "image/vnd.microsoft.icon"},
+                                                           {"mp3", "audio/mpeg"},
+                                                           {"wav", "audio/wav"},
+                                                           {"ogg", "audio/ogg"},
+                                                           {"m4a", "audio/mp4"},
+                                                           {"flac", "audio/flac"},
+                                                           {"aac", "audio/aac"},
+                                                           {"webm", "audio/webm"},
+                                                           {"woff", "font/woff"},
+                                                           {"woff2", "font/woff2"},
+                                                           {"ttf", "font/ttf"},
+                                                           {"txt", "text/plain"},
+                                                           {"wasm", "application/wasm"}};
   auto it = types.find(lower_extension(path));
   return it == types.end() ? "" : it->second;
 }

@@ -12,21 +12,29 @@ namespace {
 // The wording of a value that did not fit, as the page has always seen it.
 std::string describe_found(const Json& v) {
   switch (v.type()) {
-    case Json::value_t::null: return "unit value";
-    case Json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
-    case Json::value_t::number_unsigned: return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
-    case Json::value_t::number_integer: return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
+    case Json::value_t::null:
+      return "unit value";
+    case Json::value_t::boolean:
+      return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+    case Json::value_t::number_unsigned:
+      return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
+    case Json::value_t::number_integer:
+      return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
     case Json::value_t::number_float: {
       std::string text = Json(v.get<double>()).dump();
       if (text.find_first_of(".eE") == std::string::npos && text.find_first_of("0123456789") != std::string::npos)
         text += ".0";
       return "floating point `" + text + "`";
     }
-    case Json::value_t::string: return "string " + v.dump();
+    case Json::value_t::string:
+      return "string " + v.dump();
     case Json::value_t::array:
-    case Json::value_t::binary: return "sequence";
-    case Json::value_t::object: return "map";
-    default: return "value";
+    case Json::value_t::binary:
+      return "sequence";
+    case Json::value_t::object:
+      return "map";
+    default:
+      return "value";
   }
 }
 
@@ -93,15 +101,18 @@ Json check_record(const RecordShape& shape, const Json& v, const DuplicateKeys* 
 // `dups` is the duplicate node of `v` itself, or null when nothing below it repeats.
 Json check_value(const FieldShape& field, const Json& v, const DuplicateKeys* dups) {
   switch (field.kind) {
-    case FieldKind::Any: return to_plain(v);
+    case FieldKind::Any:
+      return to_plain(v);
     case FieldKind::Bool:
       if (!v.is_boolean()) throw DetailError{type_error(v, "a boolean")};
       return v;
     case FieldKind::String:
       if (!v.is_string()) throw DetailError{type_error(v, "a string")};
       return v;
-    case FieldKind::U32: return check_unsigned(v, std::numeric_limits<std::uint32_t>::max(), "u32");
-    case FieldKind::U64: return check_unsigned(v, std::numeric_limits<std::uint64_t>::max(), "u64");
+    case FieldKind::U32:
+      return check_unsigned(v, std::numeric_limits<std::uint32_t>::max(), "u32");
+    case FieldKind::U64:
+      return check_unsigned(v, std::numeric_limits<std::uint64_t>::max(), "u64");
     case FieldKind::I64:
       if (v.is_number_integer()) return v;
       if (v.is_number_unsigned()) {
@@ -118,7 +129,8 @@ Json check_value(const FieldShape& field, const Json& v, const DuplicateKeys* du
       if (!v.is_array()) throw DetailError{type_error(v, "a sequence")};
       Bytes bytes;
       bytes.reserve(v.size());
-      for (const auto& e : v) bytes.push_back(static_cast<std::uint8_t>(check_unsigned(e, 255, "u8").get<std::uint64_t>()));
+      for (const auto& e : v)
+        bytes.push_back(static_cast<std::uint8_t>(check_unsigned(e, 255, "u8").get<std::uint64_t>()));
       return Json::binary(std::move(bytes));
     }
     case FieldKind::StringList: {
@@ -129,7 +141,8 @@ Json check_value(const FieldShape& field, const Json& v, const DuplicateKeys* du
       }
       return v;
     }
-    case FieldKind::Record: return check_record(*field.record, v, dups);
+    case FieldKind::Record:
+      return check_record(*field.record, v, dups);
     case FieldKind::RecordList: {
       if (!v.is_array() && !v.is_binary()) throw DetailError{type_error(v, "a sequence")};
       Json out = Json::array();

@@ -15,13 +15,18 @@ bool text_nesting_exceeds(std::string_view text, std::size_t limit) {
   bool escaped = false;
   for (char c : text) {
     if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
       continue;
     }
     switch (c) {
-      case '"': in_string = true; break;
+      case '"':
+        in_string = true;
+        break;
       case '[':
       case '{':
         if (++depth > limit) return true;
@@ -30,7 +35,8 @@ bool text_nesting_exceeds(std::string_view text, std::size_t limit) {
       case '}':
         if (depth) --depth;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return false;

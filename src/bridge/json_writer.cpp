@@ -62,7 +62,10 @@ void append_value(std::string& out, const Json& v, int indent, int depth) {
   const std::string pad_inner = pretty ? std::string((depth + 1) * indent, ' ') : "";
   const std::string pad_outer = pretty ? std::string(depth * indent, ' ') : "";
   if (v.is_object()) {
-    if (v.empty()) { out += "{}"; return; }
+    if (v.empty()) {
+      out += "{}";
+      return;
+    }
     out += pretty ? "{\n" : "{";
     bool first = true;
     for (auto it = v.begin(); it != v.end(); ++it) {
@@ -76,7 +79,10 @@ void append_value(std::string& out, const Json& v, int indent, int depth) {
     out += pretty ? "\n" + pad_outer + "}" : "}";
     return;
   }
-  if (v.empty()) { out += "[]"; return; }
+  if (v.empty()) {
+    out += "[]";
+    return;
+  }
   out += pretty ? "[\n" : "[";
   bool first = true;
   for (const auto& child : v) {

@@ -8,7 +8,7 @@ namespace pellow {
 // The JSON shapes a command parameter or record field may take; each has the
 // wording its mismatch errors use.
 enum class FieldKind {
-  Any,         // any JSON value, taken as it is
+  Any,  // any JSON value, taken as it is
   Bool,
   String,
   U32,

@@ -36,9 +36,9 @@ std::vector<fs::path> manifest_candidates(const ManifestRoots& roots) {
     if (const auto parent = parent_of(*c)) folders.push_back(*parent / "docs");
   }
   if (const auto& e = roots.executable_dir) {
-    folders.insert(folders.end(),
-                   {*e, *e / "_up_", *e / "_up_" / "docs", *e / "resources", *e / "resources" / "docs"});
-    if (const auto parent = parent_of(*e)) folders.insert(folders.end(), {*parent / "Resources", *parent / "Resources" / "docs"});
+    folders.insert(folders.end(), {*e, *e / "_up_", *e / "_up_" / "docs", *e / "resources", *e / "resources" / "docs"});
+    if (const auto parent = parent_of(*e))
+      folders.insert(folders.end(), {*parent / "Resources", *parent / "Resources" / "docs"});
   }
   std::vector<fs::path> candidates;
   candidates.reserve(folders.size());

@@ -16,14 +16,22 @@ namespace {
 
 const char* reason_of(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 416: return "Range Not Satisfiable";
-    default: return "Internal Server Error";
+    case 200:
+      return "OK";
+    case 204:
+      return "No Content";
+    case 206:
+      return "Partial Content";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 416:
+      return "Range Not Satisfiable";
+    default:
+      return "Internal Server Error";
   }
 }
 
@@ -74,7 +82,7 @@ MediaResponse answer_file(const LocalFileScope& scope, const std::string& path,
   const int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return status_only(404);
   auto file = std::make_shared<OpenFile>(fd);
-  struct stat info{};
+  struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return status_only(404);
   const auto size = static_cast<std::uint64_t>(info.st_size);
 
@@ -90,14 +98,15 @@ MediaResponse answer_file(const LocalFileScope& scope, const std::string& path,
   // The type is read from the file's own first bytes, not from a range of it.
   std::array<std::uint8_t, 16> lead{};
   const ssize_t lead_size = ::pread(fd, lead.data(), lead.size(), 0);
-  r.headers.emplace_back("Content-Type",
-                         content_type_for(resolved->string(),
-                                          std::span(lead.data(), lead_size > 0 ? static_cast<std::size_t>(lead_size) : 0)));
+  r.headers.emplace_back(
+      "Content-Type",
+      content_type_for(resolved->string(),
+                       std::span(lead.data(), lead_size > 0 ? static_cast<std::size_t>(lead_size) : 0)));
   if (range.status == RangeStatus::Satisfiable) {
     r.status = 206;
     r.span = range.range;
-    r.headers.emplace_back("Content-Range", "bytes " + std::to_string(r.span.first) + "-" + std::to_string(r.span.last) +
-                                                "/" + std::to_string(size));
+    r.headers.emplace_back("Content-Range", "bytes " + std::to_string(r.span.first) + "-" +
+                                                std::to_string(r.span.last) + "/" + std::to_string(size));
   } else {
     r.status = 200;
     r.span = ByteRange{0, size ? size - 1 : 0};

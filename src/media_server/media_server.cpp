@@ -154,7 +154,8 @@ void MediaServer::serve(Connection& connection) {
       return;
     }
     // Requests with a body are not part of this protocol: answer and close.
-    const bool keep = request->keeps_alive() && !request->header("content-length") && !request->header("transfer-encoding");
+    const bool keep =
+        request->keeps_alive() && !request->header("content-length") && !request->header("transfer-encoding");
     MediaResponse response = answer_media_request(*request, route_);
     if (!keep) response.headers.emplace_back("Connection", "close");
     const std::string head = response.head_text();

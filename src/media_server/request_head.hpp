@@ -10,7 +10,7 @@ namespace pellow {
 struct RequestHead {
   std::string method;
   std::string target;
-  std::string version;  // "HTTP/1.1" or "HTTP/1.0"
+  std::string version;                                       // "HTTP/1.1" or "HTTP/1.0"
   std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased
 
   // The first header of that (lower-case) name, or nullopt.

@@ -28,8 +28,7 @@ std::string make_run_secret() {
 bool secrets_match(std::string_view expected, std::string_view given) {
   if (expected.size() != given.size() || expected.empty()) return false;
   unsigned char diff = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    diff |= static_cast<unsigned char>(expected[i] ^ given[i]);
+  for (std::size_t i = 0; i < expected.size(); ++i) diff |= static_cast<unsigned char>(expected[i] ^ given[i]);
   return diff == 0;
 }
 

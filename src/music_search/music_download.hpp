@@ -25,7 +25,6 @@ std::string xinghai_audio_link(const std::string& endpoint, const MusicDownloadR
 // Asks the service for the song's audio address, fetches the audio whole and
 // saves it into the "bgm" media folder. Nothing is written unless the whole
 // body arrived and passed the checks. Throws MusicError.
-store::SaveMediaAssetResponse download_music(const MusicServiceSettings& settings,
-                                             const MusicDownloadRequest& request);
+store::SaveMediaAssetResponse download_music(const MusicServiceSettings& settings, const MusicDownloadRequest& request);
 
 }  // namespace pellow::music

@@ -60,8 +60,8 @@ Json to_json(const std::vector<MusicSearchResult>& results) {
   return list;
 }
 
-std::string service_request_url(const std::string& endpoint, const std::string& platform,
-                                const std::string& keyword, const std::string& tail) {
+std::string service_request_url(const std::string& endpoint, const std::string& platform, const std::string& keyword,
+                                const std::string& tail) {
   return endpoint + "?source=" + service_platform_name(platform) + "&msg=" + percent_encode(keyword) + tail;
 }
 

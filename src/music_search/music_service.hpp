@@ -39,8 +39,8 @@ Json to_json(const std::vector<MusicSearchResult>& results);
 
 // The service's request address for one platform and keyword; `tail` is
 // appended as it is ("&n=0&g=20").
-std::string service_request_url(const std::string& endpoint, const std::string& platform,
-                                const std::string& keyword, const std::string& tail);
+std::string service_request_url(const std::string& endpoint, const std::string& platform, const std::string& keyword,
+                                const std::string& tail);
 
 // A client with the request time-out; MusicError "创建HTTP客户端失败: ..." when none can be made.
 HttpClient make_service_client(std::chrono::milliseconds timeout);

@@ -13,7 +13,7 @@ constexpr std::uint64_t kMostReserved = 1ull << 30;
 }  // namespace
 
 std::optional<store::SaveMediaAssetResponse> AttachmentUploads::add(const AttachmentPiece& piece,
-                                                                   std::string_view base64_text) {
+                                                                    std::string_view base64_text) {
   if (piece.upload_id != upload_id_) {
     upload_id_ = piece.upload_id;
     bytes_ = {};

@@ -14,10 +14,10 @@ namespace pellow::share {
 // large string through the bridge costs far more time and memory than the
 // same text in pieces, and a list of numbers costs more still.
 struct AttachmentPiece {
-  std::string upload_id;   // the same for every piece of one attachment
+  std::string upload_id;          // the same for every piece of one attachment
   std::uint64_t total_chars = 0;  // length of the whole Base64 text
   bool last = false;
-  std::string kind;        // media kind of the saved file ("sound", "bgm", ...)
+  std::string kind;  // media kind of the saved file ("sound", "bgm", ...)
   std::string file_name;
 };
 

@@ -64,9 +64,8 @@ std::string save_share_bundle_package(const ShareBundlePackageRequest& request, 
   // Everything that can fail without a file comes first.
   const EncryptedShareManifest sealed = encrypt_share_manifest(request.manifest_json, passphrase);
   const std::string created_at = seconds_since_epoch_text();
-  return write_bundle_file(target, [&](BundleJsonWriter& out) {
-    write_package(out, sealed, created_at, request.attachments);
-  });
+  return write_bundle_file(target,
+                           [&](BundleJsonWriter& out) { write_package(out, sealed, created_at, request.attachments); });
 }
 
 std::string save_share_bundle(std::string_view directory, std::string_view file_name, std::string_view content) {

@@ -14,17 +14,17 @@ namespace pellow {
 namespace {
 
 std::shared_ptr<const RecordShape> attachment_shape() {
-  static const auto shape = std::make_shared<const RecordShape>(RecordShape{
-      "SaveShareBundleAttachmentRequest",
-      {FieldShape{"id", FieldKind::String}, FieldShape{"kind", FieldKind::String},
-       FieldShape{"sourcePath", FieldKind::String}, FieldShape{"fileName", FieldKind::String},
-       FieldShape{"mimeType", FieldKind::String}}});
+  static const auto shape = std::make_shared<const RecordShape>(
+      RecordShape{"SaveShareBundleAttachmentRequest",
+                  {FieldShape{"id", FieldKind::String}, FieldShape{"kind", FieldKind::String},
+                   FieldShape{"sourcePath", FieldKind::String}, FieldShape{"fileName", FieldKind::String},
+                   FieldShape{"mimeType", FieldKind::String}}});
   return shape;
 }
 
 share::ShareBundlePackageRequest package_request(const Record& request) {
-  share::ShareBundlePackageRequest out{request.text("directory"), request.text("fileName"),
-                                       request.text("manifestJson"), {}};
+  share::ShareBundlePackageRequest out{
+      request.text("directory"), request.text("fileName"), request.text("manifestJson"), {}};
   for (const Record& a : request.records("attachments")) {
     out.attachments.push_back(share::ShareBundleAttachment{a.text("id"), a.text("kind"), a.text("sourcePath"),
                                                            a.text("fileName"), a.text("mimeType")});
@@ -38,25 +38,24 @@ Json file_path_answer(const std::string& path) { return Json{{"filePath", path}}
 
 const RecordShape& save_share_bundle_package_request_shape() {
   static const RecordShape shape{"SaveShareBundlePackageRequest",
-                               {FieldShape{"directory", FieldKind::String}, FieldShape{"fileName", FieldKind::String},
-                                FieldShape{"manifestJson", FieldKind::String},
-                                FieldShape{"attachments", FieldKind::RecordList, false, attachment_shape()}}};
+                                 {FieldShape{"directory", FieldKind::String}, FieldShape{"fileName", FieldKind::String},
+                                  FieldShape{"manifestJson", FieldKind::String},
+                                  FieldShape{"attachments", FieldKind::RecordList, false, attachment_shape()}}};
   return shape;
 }
 
 const RecordShape& save_share_bundle_request_shape() {
   static const RecordShape shape{"SaveShareBundleRequest",
-                               {FieldShape{"directory", FieldKind::String}, FieldShape{"fileName", FieldKind::String},
-                                FieldShape{"content", FieldKind::String}}};
+                                 {FieldShape{"directory", FieldKind::String}, FieldShape{"fileName", FieldKind::String},
+                                  FieldShape{"content", FieldKind::String}}};
   return shape;
 }
 
 const RecordShape& save_share_attachment_request_shape() {
-  static const RecordShape shape{
-      "SaveShareAttachmentRequest",
-      {FieldShape{"uploadId", FieldKind::String}, FieldShape{"totalChars", FieldKind::U64},
-       FieldShape{"last", FieldKind::Bool}, FieldShape{"kind", FieldKind::String},
-       FieldShape{"fileName", FieldKind::String}, FieldShape{"data", FieldKind::String}}};
+  static const RecordShape shape{"SaveShareAttachmentRequest",
+                                 {FieldShape{"uploadId", FieldKind::String}, FieldShape{"totalChars", FieldKind::U64},
+                                  FieldShape{"last", FieldKind::Bool}, FieldShape{"kind", FieldKind::String},
+                                  FieldShape{"fileName", FieldKind::String}, FieldShape{"data", FieldKind::String}}};
   return shape;
 }
 
@@ -84,7 +83,8 @@ void register_share_commands(CommandTable& table, std::string bundle_passphrase,
             [passphrase = std::move(bundle_passphrase)](CommandArgs& args) {
               const share::ShareBundlePackageRequest request =
                   package_request(args.request(save_share_bundle_package_request_shape()));
-              return answer_failures_of<share::ShareError>([&] { return file_path_answer(share::save_share_bundle_package(request, passphrase)); });
+              return answer_failures_of<share::ShareError>(
+                  [&] { return file_path_answer(share::save_share_bundle_package(request, passphrase)); });
             });
 
   table.add("save_share_bundle", CommandThread::Main, [](CommandArgs& args) {

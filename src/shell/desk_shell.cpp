@@ -12,8 +12,10 @@ namespace pellow {
 
 void PageEventSink::emit(const std::string& event, const Json& payload) {
   std::lock_guard lock(mutex_);
-  if (target_) target_->emit(event, payload);
-  else early_.emplace_back(event, payload);
+  if (target_)
+    target_->emit(event, payload);
+  else
+    early_.emplace_back(event, payload);
 }
 
 void PageEventSink::attach(EventSink* target) {
@@ -85,8 +87,10 @@ void DeskShell::handle_invoke(const std::string& command_json, std::string args_
       reply(std::move(text));
       release_memory_after_call(handled);
     };
-    if (main_thread_command) answer(std::move(text));
-    else on_main_thread([answer, text = std::move(text)]() mutable { answer(std::move(text)); });
+    if (main_thread_command)
+      answer(std::move(text));
+    else
+      on_main_thread([answer, text = std::move(text)]() mutable { answer(std::move(text)); });
   };
   if (!dispatch_command(commands_, command, std::move(args_json), respond, tasks_)) {
     reply("{\"ok\":false,\"error\":" + command_not_found_json(command_json) + "}");

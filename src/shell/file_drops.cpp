@@ -93,8 +93,10 @@ gboolean on_drop(GtkWidget*, GdkDragContext*, gint x, gint y, guint, gpointer da
   s.y = y;
   // The web view fetched the data while the pointer moved, so no further
   // data arrives for the drop itself: send what is known now.
-  if (!s.paths.empty()) send_drop(s);
-  else s.dropping = true;
+  if (!s.paths.empty())
+    send_drop(s);
+  else
+    s.dropping = true;
   return FALSE;
 }
 

@@ -91,8 +91,8 @@ void GtkWindowHandle::center() {
   require_realized(window_);
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
-  GdkMonitor* monitor = gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window)
-                                   : gdk_display_get_primary_monitor(display);
+  GdkMonitor* monitor =
+      gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window) : gdk_display_get_primary_monitor(display);
   if (!monitor) monitor = gdk_display_get_monitor(display, 0);
   if (!monitor) throw WindowError("no monitor to centre the window on");
   GdkRectangle area;
@@ -108,8 +108,10 @@ void GtkWindowHandle::set_always_on_top(bool on_top) {
 }
 
 void GtkWindowHandle::toggle_maximize() {
-  if (gtk_window_is_maximized(window_)) gtk_window_unmaximize(window_);
-  else gtk_window_maximize(window_);
+  if (gtk_window_is_maximized(window_))
+    gtk_window_unmaximize(window_);
+  else
+    gtk_window_maximize(window_);
 }
 
 WindowHandle* GtkWindowHost::find_window(const std::string& label) {
@@ -117,9 +119,7 @@ WindowHandle* GtkWindowHost::find_window(const std::string& label) {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
-GtkWindowHandle* GtkWindowHost::main_window() {
-  return static_cast<GtkWindowHandle*>(find_window("main"));
-}
+GtkWindowHandle* GtkWindowHost::main_window() { return static_cast<GtkWindowHandle*>(find_window("main")); }
 
 GtkWindowHandle* GtkWindowHost::create_main_window(const WindowConfig& config) {
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -138,12 +138,13 @@ GtkWindowHandle* GtkWindowHost::create_main_window(const WindowConfig& config) {
     GtkWindowHost* host;
     std::string label;
   };
-  g_signal_connect_data(widget, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                          auto* f = static_cast<Forget*>(data);
-                          f->host->windows_.erase(f->label);
-                        }),
-                        new Forget{this, config.label},
-                        [](gpointer data, GClosure*) { delete static_cast<Forget*>(data); }, G_CONNECT_AFTER);
+  g_signal_connect_data(
+      widget, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+        auto* f = static_cast<Forget*>(data);
+        f->host->windows_.erase(f->label);
+      }),
+      new Forget{this, config.label}, [](gpointer data, GClosure*) { delete static_cast<Forget*>(data); },
+      G_CONNECT_AFTER);
   return raw;
 }
 

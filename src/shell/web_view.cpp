@@ -22,7 +22,8 @@ void enable_feature(WebKitSettings* settings, const char* identifier) {
   WebKitFeatureList* features = webkit_settings_get_all_features();
   for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
     WebKitFeature* f = webkit_feature_list_get(features, i);
-    if (g_strcmp0(webkit_feature_get_identifier(f), identifier) == 0) webkit_settings_set_feature_enabled(settings, f, TRUE);
+    if (g_strcmp0(webkit_feature_get_identifier(f), identifier) == 0)
+      webkit_settings_set_feature_enabled(settings, f, TRUE);
   }
   webkit_feature_list_unref(features);
 }
@@ -69,7 +70,8 @@ PageView::PageView(const WebViewOptions& options, const AssetTable& assets, cons
   g_signal_connect(content_, "script-message-with-reply-received::deskInvoke", G_CALLBACK(on_invoke_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, "deskWindow", nullptr);
   g_signal_connect(content_, "script-message-with-reply-received::deskWindow", G_CALLBACK(on_window_message), this);
-  WebKitUserScript* script = webkit_user_script_new(page_interface_script(options.media_base_url).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  WebKitUserScript* script = webkit_user_script_new(page_interface_script(options.media_base_url).c_str(),
+                                                    WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, script);
   webkit_user_script_unref(script);
@@ -90,7 +92,8 @@ PageView::PageView(const WebViewOptions& options, const AssetTable& assets, cons
   if (!gpu_rendering_available())
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
-  WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  WebKitWebsitePolicies* policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content_,
                                        "settings", settings, "website-policies", policies,
                                        "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
@@ -120,7 +123,8 @@ void PageView::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermina
   const gint64 now = g_get_monotonic_time();
   std::erase_if(self->restarts_, [now](gint64 t) { return now - t > kWindowUs; });
   if (self->restarts_.size() >= kMostRestartsPerWindow) {
-    spdlog::error("web process ended {} times within a minute; not reloading the page again", self->restarts_.size() + 1);
+    spdlog::error("web process ended {} times within a minute; not reloading the page again",
+                  self->restarts_.size() + 1);
     return;
   }
   self->restarts_.push_back(now);
@@ -146,7 +150,8 @@ bool PageView::showing_own_page() const { return uri_scheme(webkit_web_view_get_
 
 void PageView::emit(const std::string& event, const Json& payload) {
   // The record is JSON text from the writer, never text pasted into script.
-  std::string script = "window.deskHost&&window.deskHost.__dispatch(" + write_json(Json{{"event", event}, {"payload", payload}}) + ")";
+  std::string script =
+      "window.deskHost&&window.deskHost.__dispatch(" + write_json(Json{{"event", event}, {"payload", payload}}) + ")";
   struct Job {
     PageView* self;
     std::string script;
@@ -257,8 +262,7 @@ gboolean PageView::on_permission(WebKitWebView*, WebKitPermissionRequest* reques
 
 void PageView::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
   auto* self = static_cast<PageView*>(data);
-  g_signal_connect(session, "create-web-view",
-                   G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) -> WebKitWebView* {
+  g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) -> WebKitWebView* {
                      return static_cast<PageView*>(d)->view_;
                    }),
                    self);

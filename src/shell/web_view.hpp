@@ -17,9 +17,10 @@ struct WebViewOptions {
 };
 
 // Answers one invoke message: the command name as the JSON text of the page's
-// string (see bridge/command_name.hpp), the argument object's JSON text, and a callback taking the JSON text of {"ok":..,"value"|"error":..}.
-using InvokeHandler = std::function<void(const std::string& command, std::string args_json,
-                                         std::function<void(std::string)> reply)>;
+// string (see bridge/command_name.hpp), the argument object's JSON text, and a callback taking the JSON text of
+// {"ok":..,"value"|"error":..}.
+using InvokeHandler =
+    std::function<void(const std::string& command, std::string args_json, std::function<void(std::string)> reply)>;
 // A window operation asked by the page ("startDragging", "minimize", ...).
 using WindowOpHandler = std::function<void(const std::string& op)>;
 
@@ -52,7 +53,7 @@ class PageView : public EventSink {
   WebKitWebView* view_ = nullptr;
   InvokeHandler on_invoke_;
   WindowOpHandler on_window_op_;
-  std::string page_;             // the page loaded, reloaded when its process dies
+  std::string page_;              // the page loaded, reloaded when its process dies
   std::vector<gint64> restarts_;  // monotonic times of recent reloads after a crash
 };
 

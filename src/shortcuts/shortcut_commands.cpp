@@ -6,7 +6,7 @@ namespace pellow {
 namespace {
 
 const RecordShape kSyncGlobalShortcutsRequest{"SyncGlobalShortcutsRequest",
-                                             {FieldShape{"shortcuts", FieldKind::StringList}}};
+                                              {FieldShape{"shortcuts", FieldKind::StringList}}};
 
 Json to_json(const ShortcutSyncResult& result) {
   Json failed = Json::array();

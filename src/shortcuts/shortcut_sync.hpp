@@ -15,7 +15,7 @@ struct ShortcutSyncFailure {
 };
 
 struct ShortcutSyncResult {
-  std::vector<std::string> registered;  // ascending: what is registered now
+  std::vector<std::string> registered;      // ascending: what is registered now
   std::vector<ShortcutSyncFailure> failed;  // in the order they happened
 };
 

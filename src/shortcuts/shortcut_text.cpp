@@ -12,7 +12,9 @@ constexpr std::array<std::uint32_t, 25> kWhiteSpace = {
     0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
 };
 
-bool is_white_space(std::uint32_t cp) { return std::find(kWhiteSpace.begin(), kWhiteSpace.end(), cp) != kWhiteSpace.end(); }
+bool is_white_space(std::uint32_t cp) {
+  return std::find(kWhiteSpace.begin(), kWhiteSpace.end(), cp) != kWhiteSpace.end();
+}
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 

@@ -12,7 +12,15 @@ constexpr std::size_t kMaxExtensionBytes = 16;
 
 bool is_replaced(char32_t cp) {
   switch (cp) {
-    case U'"': case U'*': case U'/': case U':': case U'<': case U'>': case U'?': case U'\\': case U'|':
+    case U'"':
+    case U'*':
+    case U'/':
+    case U':':
+    case U'<':
+    case U'>':
+    case U'?':
+    case U'\\':
+    case U'|':
       return true;
     default:
       return cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F);

@@ -49,8 +49,8 @@ SaveMediaAssetResponse save_media_bytes(std::string_view kind, std::string_view 
   return save_media_bytes_at(kind, filename, data, size, unix_time_ms());
 }
 
-SaveMediaAssetResponse save_media_bytes_at(std::string_view kind, std::string_view filename,
-                                           const std::uint8_t* data, std::size_t size, std::uint64_t now_ms) {
+SaveMediaAssetResponse save_media_bytes_at(std::string_view kind, std::string_view filename, const std::uint8_t* data,
+                                           std::size_t size, std::uint64_t now_ms) {
   if (auto error = ensure_store_dirs()) throw StoreError(*error);
   const std::string subfolder = media_subfolder_for_kind(kind);
   const fs::path dir = media_root() / subfolder;

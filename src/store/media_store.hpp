@@ -23,8 +23,8 @@ std::string media_subfolder_for_kind(std::string_view kind);
 SaveMediaAssetResponse save_media_bytes(std::string_view kind, std::string_view filename, const std::uint8_t* data,
                                         std::size_t size);
 // The same at a given clock reading, in milliseconds since 1970.
-SaveMediaAssetResponse save_media_bytes_at(std::string_view kind, std::string_view filename,
-                                           const std::uint8_t* data, std::size_t size, std::uint64_t now_ms);
+SaveMediaAssetResponse save_media_bytes_at(std::string_view kind, std::string_view filename, const std::uint8_t* data,
+                                           std::size_t size, std::uint64_t now_ms);
 
 std::uint64_t unix_time_ms();
 

@@ -14,14 +14,15 @@ const RecordShape& save_app_store_request_shape() {
 
 const RecordShape& save_media_asset_request_shape() {
   static const RecordShape shape{"SaveMediaAssetRequest",
-                               {FieldShape{"kind", FieldKind::String}, FieldShape{"filename", FieldKind::String},
-                                FieldShape{"bytes", FieldKind::Bytes}}};
+                                 {FieldShape{"kind", FieldKind::String}, FieldShape{"filename", FieldKind::String},
+                                  FieldShape{"bytes", FieldKind::Bytes}}};
   return shape;
 }
 
 void register_store_commands(CommandTable& table) {
-  table.add("load_app_store", CommandThread::Main,
-            [](CommandArgs&) { return answer_failures_of<store::StoreError>([] { return store::to_json(store::load_app_store()); }); });
+  table.add("load_app_store", CommandThread::Main, [](CommandArgs&) {
+    return answer_failures_of<store::StoreError>([] { return store::to_json(store::load_app_store()); });
+  });
 
   table.add("save_app_store", CommandThread::Main, [](CommandArgs& args) {
     Record request = args.request(save_app_store_request_shape());

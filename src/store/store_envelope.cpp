@@ -77,8 +77,7 @@ bool is_store_envelope(const Json& v) {
   if (!v.is_object()) return false;
   auto format = v.find("format");
   auto version = v.find("version");
-  return format != v.end() && format->is_string() && version != v.end() && is_u32(*version) &&
-         v.contains("snapshot");
+  return format != v.end() && format->is_string() && version != v.end() && is_u32(*version) && v.contains("snapshot");
 }
 
 Json read_store_snapshot(std::string text) {

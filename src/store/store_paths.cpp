@@ -60,8 +60,8 @@ std::optional<std::string> ensure_store_dirs() {
 }
 
 std::vector<fs::path> legacy_app_data_dirs() {
-  static constexpr const char* kLegacyNames[] = {"pellow desk",      "pellow_desk",      "Pellow音效",
-                                                 "Brindle音效",      "Brindle音效重构", "com.corvane.pellowdesk"};
+  static constexpr const char* kLegacyNames[] = {"pellow desk", "pellow_desk",     "Pellow音效",
+                                                 "Brindle音效", "Brindle音效重构", "com.corvane.pellowdesk"};
   const fs::path base = config_base_dir();
   std::vector<fs::path> out;
   std::set<std::string> seen;

@@ -96,8 +96,7 @@ void http_download(const std::string& url, const std::string& user_agent, const 
   const long code = response_code(c);
   if (t.status_failed || (rc == CURLE_OK && (code < 200 || code > 299)))
     throw UpdateError("the server answered HTTP status " + std::to_string(code) + " for " + url);
-  if (rc != CURLE_OK)
-    throw UpdateError(std::string(error[0] ? error : curl_easy_strerror(rc)) + " (" + url + ")");
+  if (rc != CURLE_OK) throw UpdateError(std::string(error[0] ? error : curl_easy_strerror(rc)) + " (" + url + ")");
 }
 
 }  // namespace pellow

@@ -26,7 +26,8 @@ struct Replaced {
 
 class Swap {
  public:
-  Swap(const fs::path& root, const fs::path& staged, const fs::path& keep) : root_(root), staged_(staged), keep_(keep) {}
+  Swap(const fs::path& root, const fs::path& staged, const fs::path& keep)
+      : root_(root), staged_(staged), keep_(keep) {}
 
   void put(const fs::path& relative) {
     ensure_folders(relative.parent_path());

@@ -57,8 +57,8 @@ std::string format_release_date(const ReleaseDate& d) {
   const int offset = d.offset_seconds < 0 ? -d.offset_seconds : d.offset_seconds;
   char text[96];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %d:%02d:%02d.%s %c%02d:%02d:%02d", d.year, d.month, d.day, d.hour,
-                d.minute, d.second, fraction.c_str(), d.offset_seconds < 0 ? '-' : '+', offset / 3600,
-                offset / 60 % 60, offset % 60);
+                d.minute, d.second, fraction.c_str(), d.offset_seconds < 0 ? '-' : '+', offset / 3600, offset / 60 % 60,
+                offset % 60);
   return text;
 }
 

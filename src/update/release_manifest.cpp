@@ -44,7 +44,8 @@ ReleaseManifest parse_release_manifest(std::string_view json_text, const std::st
     if (entry != platforms->end() && entry->is_object()) {
       const auto url = optional_text(*entry, "url");
       const auto signature = optional_text(*entry, "signature");
-      if (url && !url->empty() && signature && !signature->empty()) m.archive = ReleaseManifest::Archive{*url, *signature};
+      if (url && !url->empty() && signature && !signature->empty())
+        m.archive = ReleaseManifest::Archive{*url, *signature};
     }
   }
   return m;

@@ -56,8 +56,10 @@ class WorkFolder {
 }  // namespace
 
 Updater::Updater(UpdaterSetup setup, std::string current_version, std::chrono::seconds download_deadline)
-    : setup_(std::move(setup)), current_version_(std::move(current_version)),
-      user_agent_("pellow-desk/" + current_version_), download_deadline_(download_deadline) {}
+    : setup_(std::move(setup)),
+      current_version_(std::move(current_version)),
+      user_agent_("pellow-desk/" + current_version_),
+      download_deadline_(download_deadline) {}
 
 std::optional<AvailableUpdate> Updater::check() const {
   const auto current = parse_release_version(current_version_);

@@ -14,8 +14,8 @@
 extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/intreadwrite.h>
-#include <libavutil/mathematics.h>
 #include <libavutil/log.h>
+#include <libavutil/mathematics.h>
 }
 
 namespace pellow::waveform {
@@ -29,8 +29,8 @@ constexpr char kDecodePrefix[] = "failed to decode audio packet: ";
 // The containers the board takes audio from. Others are refused before they
 // are opened: playlist and reference formats would make the demuxer open
 // further files or network addresses named inside the file.
-constexpr const char* kAudioContainers[] = {"wav", "aiff", "ogg", "matroska", "webm", "mov", "mp4",
-                                            "m4a", "caf", "aac", "mp3", "flac"};
+constexpr const char* kAudioContainers[] = {"wav", "aiff", "ogg", "matroska", "webm", "mov",
+                                            "mp4", "m4a",  "caf", "aac",      "mp3",  "flac"};
 
 // Decoders report bad data with AVERROR_INVALIDDATA or with codes of their
 // own; those skip the packet. What remains says the decoder or the machine
@@ -97,10 +97,14 @@ CodecHandle open_decoder(const AVStream& track) {
 
 class MonoCollector {
  public:
-  MonoCollector(AVCodecContext& decoder, const AVStream& track, bool counts_whole_packets,
-                std::uint64_t end_discard, const MonoSinkChooser& choose_sink)
-      : decoder_(decoder), track_(track), counts_whole_packets_(counts_whole_packets), end_discard_(end_discard),
-        choose_sink_(choose_sink), frame_(av_frame_alloc()) {
+  MonoCollector(AVCodecContext& decoder, const AVStream& track, bool counts_whole_packets, std::uint64_t end_discard,
+                const MonoSinkChooser& choose_sink)
+      : decoder_(decoder),
+        track_(track),
+        counts_whole_packets_(counts_whole_packets),
+        end_discard_(end_discard),
+        choose_sink_(choose_sink),
+        frame_(av_frame_alloc()) {
     if (!frame_) throw WaveformError(kDecodePrefix + av_error_text(AVERROR(ENOMEM)));
   }
 
@@ -215,8 +219,7 @@ DecodedLength decode_audio_samples(const std::string& path, const MonoSinkChoose
   FormatHandle container = open_container(path, input.io());
   const AVStream* track = choose_track(*container);
   CodecHandle decoder = open_decoder(*track);
-  const std::uint64_t end_discard =
-      track->codecpar->codec_id == AV_CODEC_ID_MP3 ? mp3_end_discard(input.head()) : 0;
+  const std::uint64_t end_discard = track->codecpar->codec_id == AV_CODEC_ID_MP3 ? mp3_end_discard(input.head()) : 0;
   // An AAC track's length in MP4 leaves out the end its edit list cuts,
   // which the decoder still gives: every packet whole, one frame size each.
   const bool whole_aac_packets = track->codecpar->codec_id == AV_CODEC_ID_AAC &&

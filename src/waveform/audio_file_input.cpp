@@ -82,8 +82,10 @@ std::string AudioFileInput::head() const {
   std::size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n = ::pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (n > 0) got += static_cast<std::size_t>(n);
-    else if (n == 0 || errno != EINTR) break;
+    if (n > 0)
+      got += static_cast<std::size_t>(n);
+    else if (n == 0 || errno != EINTR)
+      break;
   }
   bytes.resize(got);
   return bytes;

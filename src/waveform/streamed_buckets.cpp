@@ -10,8 +10,10 @@ namespace pellow::waveform {
 StreamedBuckets::StreamedBuckets(std::uint64_t frames, std::size_t bucket_count)
     : frames_(frames), bucket_count_(bucket_count) {
   levels_.reserve(bucket_count);
-  if (bucket_count_ > 0 && frames_ >= bucket_count_) open_bucket();
-  else bucket_ = bucket_count_;
+  if (bucket_count_ > 0 && frames_ >= bucket_count_)
+    open_bucket();
+  else
+    bucket_ = bucket_count_;
 }
 
 void StreamedBuckets::open_bucket() {

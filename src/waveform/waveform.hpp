@@ -12,7 +12,7 @@ inline constexpr std::size_t kMinBucketCount = 96;
 inline constexpr std::size_t kMaxBucketCount = 2048;
 
 struct Waveform {
-  double duration = 0;      // seconds: decoded frames / sample rate
+  double duration = 0;       // seconds: decoded frames / sample rate
   std::vector<float> peaks;  // one value in 0.04..1 per bucket, in time order
 };
 

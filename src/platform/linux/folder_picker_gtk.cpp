@@ -11,8 +11,8 @@ std::optional<std::string> GtkFolderPicker::choose_folder(const std::string& pro
   if (gdk_display_get_default() == nullptr) throw FolderPickerStartError("no display is available");
 
   GtkWindow* parent = parent_ ? parent_() : nullptr;
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(prompt.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
-                                                  "取消", GTK_RESPONSE_CANCEL, "选择", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(prompt.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "取消",
+                                                  GTK_RESPONSE_CANCEL, "选择", GTK_RESPONSE_ACCEPT, nullptr);
   if (dialog == nullptr) throw FolderPickerStartError("the folder chooser could not be created");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_local_only(chooser, TRUE);

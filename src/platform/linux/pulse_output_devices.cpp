@@ -87,7 +87,8 @@ void PulseOutputDevices::run_on_loop(std::function<void()> fn) {
         (*static_cast<std::function<void()>*>(data))();
         return G_SOURCE_REMOVE;
       },
-      new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+      new std::function<void()>(std::move(fn)),
+      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
   g_source_attach(source, loop_context_);
   g_source_unref(source);
 }
@@ -247,8 +248,8 @@ bool PulseOutputDevices::own_stream(const pa_sink_input_info& info) const {
 void PulseOutputDevices::handle_stream(const pa_sink_input_info& info, const std::shared_ptr<MoveBatch>& batch) {
   if (!router_.needs_move(own_stream(info), devices_.id_at(info.sink))) return;
   if (batch) batch->start_one();
-  pa_operation* op =
-      pa_context_move_sink_input_by_name(context_, info.index, router_.target().c_str(), move_cb, new Call{this, batch});
+  pa_operation* op = pa_context_move_sink_input_by_name(context_, info.index, router_.target().c_str(), move_cb,
+                                                        new Call{this, batch});
   if (op) return pa_operation_unref(op);
   spdlog::warn("moving stream {} failed: {}", info.index, last_error(context_));
   if (batch) {
@@ -310,8 +311,10 @@ void PulseOutputDevices::on_event(unsigned type, std::uint32_t index) {
     // server's restore module putting it back on an output that returned).
     forget(pa_context_get_sink_input_info(context_, index, stream_cb, new Call{this, nullptr}));
   } else if (facility == PA_SUBSCRIPTION_EVENT_SINK) {
-    if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) output_removed(index);
-    else forget(pa_context_get_sink_info_by_index(context_, index, sink_cb, this));
+    if (kind == PA_SUBSCRIPTION_EVENT_REMOVE)
+      output_removed(index);
+    else
+      forget(pa_context_get_sink_info_by_index(context_, index, sink_cb, this));
   } else if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
     query_default();
   }

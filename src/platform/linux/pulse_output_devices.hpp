@@ -5,8 +5,8 @@
 #include <pulse/introspect.h>
 #include <sys/types.h>
 
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>

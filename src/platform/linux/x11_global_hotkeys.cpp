@@ -148,8 +148,7 @@ std::optional<std::string> X11GlobalHotkeys::check_accelerator(const std::string
   return std::nullopt;
 }
 
-std::optional<std::string> X11GlobalHotkeys::register_shortcut(const std::string& accelerator,
-                                                               PressHandler on_press) {
+std::optional<std::string> X11GlobalHotkeys::register_shortcut(const std::string& accelerator, PressHandler on_press) {
   State& s = *state_;
   if (s.grabs.contains(accelerator)) return "`" + accelerator + "` is already registered";
   if (auto error = check_accelerator(accelerator)) return error;

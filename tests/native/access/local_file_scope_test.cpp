@@ -1,9 +1,9 @@
+#include "access/local_file_scope.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "access/local_file_scope.hpp"
 
 namespace pellow {
 namespace {
@@ -42,11 +42,11 @@ TEST_F(LocalFileScopeTest, ServesOnlyInsideAllowedFolders) {
       {home / "secret" / "inward.mp3", true},  // a link from outside to a file inside: its real path is inside
       {home / "media" / "sounds" / ".." / ".." / "secret" / "key.txt", false},
       {home / "media" / "sounds" / "escape.mp3", false},  // a link that leaves the folder
-      {home / "media-other" / "b.mp3", false},             // shares a prefix, not a folder boundary
+      {home / "media-other" / "b.mp3", false},            // shares a prefix, not a folder boundary
       {home / "secret" / "key.txt", false},
-      {home / "media" / "sounds", false},                  // folders are not served
+      {home / "media" / "sounds", false},  // folders are not served
       {home / "media" / "missing.mp3", false},
-      {fs::path("media/top.mp3"), false},                  // relative paths never
+      {fs::path("media/top.mp3"), false},  // relative paths never
   };
   for (const auto& c : cases) {
     EXPECT_EQ(scope.resolve(c.path).has_value(), c.allowed) << c.path;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "access/percent_decode.hpp"
+
+#include <gtest/gtest.h>
 
 namespace pellow {
 namespace {

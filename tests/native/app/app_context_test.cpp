@@ -1,6 +1,7 @@
+#include "app/app_context.hpp"
+
 #include <gtest/gtest.h>
 
-#include "app/app_context.hpp"
 #include "config/app_config.hpp"
 
 namespace pellow {

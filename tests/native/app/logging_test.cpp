@@ -1,10 +1,11 @@
+#include "app/logging.hpp"
+
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "app/logging.hpp"
 #include "test_folder.hpp"
 
 namespace pellow {
@@ -28,7 +29,8 @@ TEST(Logging, InfoAndAboveGoToStandardOutputAndTheLogFile) {
   const std::string out = testing::internal::GetCapturedStdout();
   const std::string file = read_all(log_dir / "pellow-desk.log");
   for (const std::string& text : {out, file}) {
-    EXPECT_NE(text.find("[warning][pellow_desk] failed to read store snapshot from /x: broken"), std::string::npos) << text;
+    EXPECT_NE(text.find("[warning][pellow_desk] failed to read store snapshot from /x: broken"), std::string::npos)
+        << text;
     EXPECT_EQ(text.find("a debug record"), std::string::npos);
   }
   spdlog::drop_all();

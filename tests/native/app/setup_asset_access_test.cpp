@@ -1,9 +1,10 @@
+#include "app/setup_asset_access.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "app/setup_asset_access.hpp"
 #include "test_folder.hpp"
 
 namespace pellow {

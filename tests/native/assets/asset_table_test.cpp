@@ -1,10 +1,11 @@
+#include "assets/asset_table.hpp"
+
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
 
 #include <deque>
 
 #include "access/percent_decode.hpp"
-#include "assets/asset_table.hpp"
 
 namespace pellow {
 namespace {

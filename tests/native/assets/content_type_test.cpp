@@ -1,8 +1,8 @@
+#include "assets/content_type.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "assets/content_type.hpp"
 
 namespace pellow {
 namespace {

@@ -1,10 +1,10 @@
+#include "assets/embedded_assets.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include "assets/embedded_assets.hpp"
 
 namespace pellow {
 namespace {

@@ -1,6 +1,7 @@
+#include "bridge/args_parser.hpp"
+
 #include <gtest/gtest.h>
 
-#include "bridge/args_parser.hpp"
 #include "bridge/json_depth.hpp"
 
 namespace pellow {
@@ -69,7 +70,7 @@ TEST(ArgsParser, NestingBeyondTheLimitIsRefused) {
     char open;
     bool accepted;
   } cases[] = {
-      {kMaxJsonDepth, '[', true},       {kMaxJsonDepth + 1, '[', false}, {kMaxJsonDepth, '{', true},
+      {kMaxJsonDepth, '[', true},      {kMaxJsonDepth + 1, '[', false}, {kMaxJsonDepth, '{', true},
       {kMaxJsonDepth + 1, '{', false}, {1000000, '[', false},           {1000000, '{', false},
   };
   for (const auto& c : cases) {

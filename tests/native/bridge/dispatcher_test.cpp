@@ -1,3 +1,5 @@
+#include "bridge/dispatcher.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -6,7 +8,6 @@
 
 #include "bridge/command_error.hpp"
 #include "bridge/command_name.hpp"
-#include "bridge/dispatcher.hpp"
 #include "bridge/json_depth.hpp"
 
 namespace pellow {
@@ -15,8 +16,8 @@ namespace {
 const RecordShape kReadAudio{"ReadAudioFileRequest", {FieldShape{"path", FieldKind::String}}};
 const RecordShape kSnapshot{"SaveAppStoreRequest", {FieldShape{"snapshot", FieldKind::Any}}};
 const RecordShape kSaveMedia{"SaveMediaAssetRequest",
-                            {FieldShape{"kind", FieldKind::String}, FieldShape{"filename", FieldKind::String},
-                             FieldShape{"bytes", FieldKind::Bytes}}};
+                             {FieldShape{"kind", FieldKind::String}, FieldShape{"filename", FieldKind::String},
+                              FieldShape{"bytes", FieldKind::Bytes}}};
 
 class InlineTasks : public TaskRunner {
  public:
@@ -56,7 +57,13 @@ Answer call(const std::string& name, const std::string& args) {
   InlineTasks tasks;
   Answer got;
   bool answered = false;
-  bool handled = dispatch_command(table, name, args, [&](Answer a) { got = a; answered = true; }, tasks);
+  bool handled = dispatch_command(
+      table, name, args,
+      [&](Answer a) {
+        got = a;
+        answered = true;
+      },
+      tasks);
   EXPECT_TRUE(handled);
   for (auto& t : tasks.pending) t();
   EXPECT_TRUE(answered);
@@ -72,7 +79,8 @@ struct ErrorCase {
 TEST(Dispatcher, ArgumentErrorsAnswerOneExactText) {
   const ErrorCase cases[] = {
       {"set_window_display_mode", "{}",
-       "invalid args `mini` for command `set_window_display_mode`: command set_window_display_mode missing required key mini"},
+       "invalid args `mini` for command `set_window_display_mode`: command set_window_display_mode missing required "
+       "key mini"},
       {"set_always_on_top", R"({"value":1})",
        "invalid args `value` for command `set_always_on_top`: invalid type: integer `1`, expected a boolean"},
       {"set_always_on_top", R"({"value":null})",
@@ -82,19 +90,23 @@ TEST(Dispatcher, ArgumentErrorsAnswerOneExactText) {
       {"search_music", R"({"keyword":1.5})",
        "invalid args `keyword` for command `search_music`: invalid type: floating point `1.5`, expected a string"},
       {"read_audio_file_bytes", R"({"request":[]})",
-       "invalid args `request` for command `read_audio_file_bytes`: invalid length 0, expected struct ReadAudioFileRequest with 1 element"},
+       "invalid args `request` for command `read_audio_file_bytes`: invalid length 0, expected struct "
+       "ReadAudioFileRequest with 1 element"},
       {"read_audio_file_bytes", R"({"request":["/a","/b"]})",
-       "invalid args `request` for command `read_audio_file_bytes`: invalid length 2, expected fewer elements in array"},
+       "invalid args `request` for command `read_audio_file_bytes`: invalid length 2, expected fewer elements in "
+       "array"},
       {"read_audio_file_bytes", R"({"request":{}})",
        "invalid args `request` for command `read_audio_file_bytes`: missing field `path`"},
       {"read_audio_file_bytes", R"({"request":{"path":"/a","path":"/b"}})",
        "invalid args `request` for command `read_audio_file_bytes`: duplicate field `path`"},
       {"read_audio_file_bytes", R"({"request":"/a"})",
-       "invalid args `request` for command `read_audio_file_bytes`: invalid type: string \"/a\", expected struct ReadAudioFileRequest"},
+       "invalid args `request` for command `read_audio_file_bytes`: invalid type: string \"/a\", expected struct "
+       "ReadAudioFileRequest"},
       {"read_audio_file_bytes", R"({"request":{"path":false}})",
        "invalid args `request` for command `read_audio_file_bytes`: invalid type: boolean `false`, expected a string"},
       {"save_media_asset", R"({"request":["sound","a.mp3"]})",
-       "invalid args `request` for command `save_media_asset`: invalid length 2, expected struct SaveMediaAssetRequest with 3 elements"},
+       "invalid args `request` for command `save_media_asset`: invalid length 2, expected struct SaveMediaAssetRequest "
+       "with 3 elements"},
       {"save_media_asset", R"({"request":{"kind":"sound","filename":"a","bytes":[1,256]}})",
        "invalid args `request` for command `save_media_asset`: invalid value: integer `256`, expected u8"},
       {"save_media_asset", R"({"request":{"kind":"sound","filename":"a","bytes":[-1]}})",
@@ -114,8 +126,9 @@ TEST(Dispatcher, ArgumentErrorsAnswerOneExactText) {
 TEST(Dispatcher, RequestRecordsReadInBothForms) {
   EXPECT_EQ(call("read_audio_file_bytes", R"({"request":["/x.mp3"]})").value_json, "\"/x.mp3\"");
   EXPECT_EQ(call("read_audio_file_bytes", R"({"request":{"path":"/y.mp3","extra":1}})").value_json, "\"/y.mp3\"");
-  EXPECT_EQ(call("save_media_asset", R"({"request":{"kind":"sound","filename":"a","bytes":[1,2],"note":"x"}})").value_json,
-            R"({"kind":"sound","size":2})");
+  EXPECT_EQ(
+      call("save_media_asset", R"({"request":{"kind":"sound","filename":"a","bytes":[1,2],"note":"x"}})").value_json,
+      R"({"kind":"sound","size":2})");
   EXPECT_EQ(call("set_always_on_top", R"({"value":true,"other":5})").value_json, "true");
 }
 
@@ -124,7 +137,9 @@ TEST(Dispatcher, UnknownNamesAreLeftToTheShell) {
   InlineTasks tasks;
   for (const char* name : {"Set_always_on_top", "set_always_on_top ", "", "set_always"}) {
     bool answered = false;
-    EXPECT_FALSE(dispatch_command(table, name, "{}", [&](Answer) { answered = true; }, tasks)) << name;
+    EXPECT_FALSE(dispatch_command(
+        table, name, "{}", [&](Answer) { answered = true; }, tasks))
+        << name;
     EXPECT_FALSE(answered);
   }
   EXPECT_EQ(command_not_found_text("Set_always_on_top"), "Command Set_always_on_top not found");
@@ -142,11 +157,14 @@ TEST(Dispatcher, DeepArgumentsAreRefusedWithTheDepthText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.snapshot_depth);
     const std::string snapshot = nested_arrays(c.snapshot_depth);
-    for (const std::string& args : {R"({"request":{"snapshot":)" + snapshot + "}}", R"({"request":[)" + snapshot + "]}"}) {
+    for (const std::string& args :
+         {R"({"request":{"snapshot":)" + snapshot + "}}", R"({"request":[)" + snapshot + "]}"}) {
       Answer a = call("save_app_store", args);
       EXPECT_EQ(a.ok, c.accepted);
-      if (c.accepted) EXPECT_EQ(a.value_json, snapshot);
-      else EXPECT_EQ(a.error, refused);
+      if (c.accepted)
+        EXPECT_EQ(a.value_json, snapshot);
+      else
+        EXPECT_EQ(a.error, refused);
     }
   }
 }
@@ -181,7 +199,8 @@ TEST(Dispatcher, CommandNamesMatchExactly) {
     SCOPED_TRACE(c.name_json);
     const auto name = decode_command_name(c.name_json);
     bool answered = false;
-    const bool handled = name && dispatch_command(table, *name, "{}", [&](Answer a) { answered = a.ok; }, tasks);
+    const bool handled = name && dispatch_command(
+                                     table, *name, "{}", [&](Answer a) { answered = a.ok; }, tasks);
     if (!*c.answer_json) {
       EXPECT_TRUE(handled && answered);
       continue;
@@ -198,7 +217,8 @@ TEST(Dispatcher, TaskCommandsReturnBeforeAnswering) {
   CommandTable table = make_table();
   InlineTasks tasks;
   bool answered = false;
-  EXPECT_TRUE(dispatch_command(table, "search_music", R"({"keyword":"雨"})", [&](Answer) { answered = true; }, tasks));
+  EXPECT_TRUE(dispatch_command(
+      table, "search_music", R"({"keyword":"雨"})", [&](Answer) { answered = true; }, tasks));
   EXPECT_FALSE(answered);
   ASSERT_EQ(tasks.pending.size(), 1u);
   tasks.pending[0]();
@@ -211,10 +231,13 @@ TEST(Dispatcher, ThreadPoolAnswersEveryTask) {
   std::atomic<int> answers{0};
   std::promise<void> done;
   for (int i = 0; i < 100; ++i) {
-    dispatch_command(table, "search_music", R"({"keyword":"k"})", [&](Answer a) {
-      EXPECT_TRUE(a.ok);
-      if (++answers == 100) done.set_value();
-    }, pool);
+    dispatch_command(
+        table, "search_music", R"({"keyword":"k"})",
+        [&](Answer a) {
+          EXPECT_TRUE(a.ok);
+          if (++answers == 100) done.set_value();
+        },
+        pool);
   }
   done.get_future().wait();
   EXPECT_EQ(answers.load(), 100);

@@ -1,7 +1,8 @@
+#include "bridge/json_writer.hpp"
+
 #include <gtest/gtest.h>
 
 #include "bridge/json_depth.hpp"
-#include "bridge/json_writer.hpp"
 
 namespace pellow {
 namespace {

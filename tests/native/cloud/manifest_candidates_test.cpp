@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "cloud/manifest_candidates.hpp"
+
+#include <gtest/gtest.h>
 
 namespace pellow::cloud {
 namespace {
@@ -14,21 +14,21 @@ std::vector<std::string> texts(const std::vector<std::filesystem::path>& paths) 
 TEST(ManifestCandidates, EveryRootInItsOrder) {
   const ManifestRoots roots{"/app/res", "/home/u/work", "/opt/desk/bin"};
   EXPECT_EQ(texts(manifest_candidates(roots)), (std::vector<std::string>{
-                                                    "/app/res/manifest.encrypted",
-                                                    "/app/res/docs/manifest.encrypted",
-                                                    "/app/res/_up_/manifest.encrypted",
-                                                    "/app/res/_up_/docs/manifest.encrypted",
-                                                    "/home/u/work/docs/manifest.encrypted",
-                                                    "/home/u/work/manifest.encrypted",
-                                                    "/home/u/docs/manifest.encrypted",
-                                                    "/opt/desk/bin/manifest.encrypted",
-                                                    "/opt/desk/bin/_up_/manifest.encrypted",
-                                                    "/opt/desk/bin/_up_/docs/manifest.encrypted",
-                                                    "/opt/desk/bin/resources/manifest.encrypted",
-                                                    "/opt/desk/bin/resources/docs/manifest.encrypted",
-                                                    "/opt/desk/Resources/manifest.encrypted",
-                                                    "/opt/desk/Resources/docs/manifest.encrypted",
-                                                }));
+                                                   "/app/res/manifest.encrypted",
+                                                   "/app/res/docs/manifest.encrypted",
+                                                   "/app/res/_up_/manifest.encrypted",
+                                                   "/app/res/_up_/docs/manifest.encrypted",
+                                                   "/home/u/work/docs/manifest.encrypted",
+                                                   "/home/u/work/manifest.encrypted",
+                                                   "/home/u/docs/manifest.encrypted",
+                                                   "/opt/desk/bin/manifest.encrypted",
+                                                   "/opt/desk/bin/_up_/manifest.encrypted",
+                                                   "/opt/desk/bin/_up_/docs/manifest.encrypted",
+                                                   "/opt/desk/bin/resources/manifest.encrypted",
+                                                   "/opt/desk/bin/resources/docs/manifest.encrypted",
+                                                   "/opt/desk/Resources/manifest.encrypted",
+                                                   "/opt/desk/Resources/docs/manifest.encrypted",
+                                               }));
 }
 
 TEST(ManifestCandidates, RootsThatDidNotResolveOrHaveNoParentDropTheirCandidates) {

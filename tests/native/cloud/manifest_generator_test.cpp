@@ -14,10 +14,11 @@ namespace fs = std::filesystem;
 
 // The page's way of reading the file, done independently with Python: Base64, then XOR with the key.
 Json unscramble_with_python(const fs::path& file, const std::string& key) {
-  const std::string command = "python3 -c 'import base64,sys; d=base64.b64decode(open(sys.argv[1]).read()); "
-                              "k=sys.argv[2].encode(); "
-                              "sys.stdout.buffer.write(bytes(b ^ k[i % len(k)] for i, b in enumerate(d)))' '" +
-                              file.string() + "' '" + key + "'";
+  const std::string command =
+      "python3 -c 'import base64,sys; d=base64.b64decode(open(sys.argv[1]).read()); "
+      "k=sys.argv[2].encode(); "
+      "sys.stdout.buffer.write(bytes(b ^ k[i % len(k)] for i, b in enumerate(d)))' '" +
+      file.string() + "' '" + key + "'";
   FILE* pipe = ::popen(command.c_str(), "r");
   std::string out;
   char buf[4096];

@@ -1,3 +1,5 @@
+#include "cloud/manifest_reader.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 
 #include "bridge/dispatcher.hpp"
 #include "cloud/cloud_commands.hpp"
-#include "cloud/manifest_reader.hpp"
 
 namespace pellow::cloud {
 namespace {

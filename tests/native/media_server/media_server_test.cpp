@@ -1,16 +1,15 @@
 // A real server on 127.0.0.1, asked by a plain socket client.
+#include "media_server/media_server.hpp"
+
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "media_server/media_server.hpp"
 
 namespace pellow {
 namespace {

@@ -1,13 +1,15 @@
+#include "media_server/request_head.hpp"
+
 #include <gtest/gtest.h>
 
-#include "media_server/request_head.hpp"
 #include "media_server/run_secret.hpp"
 
 namespace pellow {
 namespace {
 
 TEST(RequestHeadTest, ReadsStartLineAndHeaders) {
-  auto head = parse_request_head("GET /s/%2Fa.mp3 HTTP/1.1\r\nHost: 127.0.0.1\r\nRange:  bytes=0-  \r\nOrigin: pellow://app");
+  auto head =
+      parse_request_head("GET /s/%2Fa.mp3 HTTP/1.1\r\nHost: 127.0.0.1\r\nRange:  bytes=0-  \r\nOrigin: pellow://app");
   ASSERT_TRUE(head);
   EXPECT_EQ(head->method, "GET");
   EXPECT_EQ(head->target, "/s/%2Fa.mp3");

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <thread>
@@ -41,8 +41,8 @@ class SelfSignedServer {
                              "' -out '" + cert + "' >/dev/null 2>&1";
     if (std::system(make.c_str()) != 0) throw std::runtime_error("openssl req failed");
     const std::string accept = "127.0.0.1:" + std::to_string(port_);
-    const char* argv[] = {"openssl", "s_server", "-quiet", "-accept", accept.c_str(), "-cert", cert.c_str(),
-                          "-key", key.c_str(), "-www", nullptr};
+    const char* argv[] = {"openssl",    "s_server", "-quiet",    "-accept", accept.c_str(), "-cert",
+                          cert.c_str(), "-key",     key.c_str(), "-www",    nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);

@@ -18,7 +18,7 @@ struct Reply {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   std::optional<std::uint64_t> declared_length;  // Content-Length; the body's size when not given
-  bool send_length = true;                        // false: no Content-Length, the body ends with the connection
+  bool send_length = true;                       // false: no Content-Length, the body ends with the connection
   std::chrono::milliseconds delay_head{0};       // silence before anything is sent
   bool stall_after_head = false;                 // sends the head and a little body, then nothing
 };

@@ -53,7 +53,8 @@ TEST_F(MusicCommands, SearchAndDownloadThroughTheBridge) {
     "sourceId":"xinghai","platform":"kg"}])"));
 
   const Answer saved =
-      call(table, "download_music", R"({"keyword":"夜曲","platform":"kg","songIndex":1,"quality":"flac","filename":"夜曲.flac"})");
+      call(table, "download_music",
+           R"({"keyword":"夜曲","platform":"kg","songIndex":1,"quality":"flac","filename":"夜曲.flac"})");
   ASSERT_TRUE(saved.ok) << saved.error;
   const Json value = Json::parse(saved.value_json);
   EXPECT_EQ(value.size(), 2u);
@@ -67,9 +68,12 @@ TEST_F(MusicCommands, ErrorsAreAnsweredAsText) {
   const Answer blank = call(table, "search_music", R"({"keyword":" ","platform":"all"})");
   EXPECT_FALSE(blank.ok);
   EXPECT_EQ(blank.error, "搜索关键词不能为空");
-  const Answer missing = call(table, "download_music", R"({"keyword":"a","platform":"kg","quality":"128","filename":"a"})");
+  const Answer missing =
+      call(table, "download_music", R"({"keyword":"a","platform":"kg","quality":"128","filename":"a"})");
   EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(missing.error, "invalid args `songIndex` for command `download_music`: command download_music missing required key songIndex");
+  EXPECT_EQ(
+      missing.error,
+      "invalid args `songIndex` for command `download_music`: command download_music missing required key songIndex");
   const Answer negative =
       call(table, "download_music", R"({"keyword":"a","platform":"kg","songIndex":-1,"quality":"128","filename":"a"})");
   EXPECT_FALSE(negative.ok);

@@ -1,8 +1,9 @@
+#include "music_search/music_download.hpp"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#include "music_search/music_download.hpp"
 #include "music_test_env.hpp"
 
 namespace pellow::music {
@@ -155,9 +156,9 @@ TEST_F(MusicDownload, FailuresOfTheAudioTransfer) {
 TEST_F(MusicDownload, LinksThatCannotBeFetched) {
   const char* links[] = {"file:///etc/passwd", "ftp://127.0.0.1/song.mp3", "not a link"};
   for (const char* link : links) {
-    auto server = serve(
-        [link](const LocalHttpServer&) { return std::string(R"({"code":200,"data":{"url":")") + link + "\"}}"; },
-        audio("x"));
+    auto server =
+        serve([link](const LocalHttpServer&) { return std::string(R"({"code":200,"data":{"url":")") + link + "\"}}"; },
+              audio("x"));
     const std::string error = error_of(*server, request_);
     EXPECT_EQ(error.rfind("下载音频失败: ", 0), 0u) << link << ": " << error;
   }

@@ -145,9 +145,11 @@ TEST_F(MusicSearch, AllPlatformsInOrderDroppingFailuresAndLaterDuplicates) {
     const std::string source = query_value(target, "source");
     if (source == "kg") return json_reply("not json");
     if (source == "qq")
-      return json_reply(R"({"code":200,"data":{"songs":[{"name":"晴天","singer":"周杰伦"},{"name":"七里香","singer":"周杰伦"},
+      return json_reply(
+          R"({"code":200,"data":{"songs":[{"name":"晴天","singer":"周杰伦"},{"name":"七里香","singer":"周杰伦"},
                           {"name":"晴天","singer":"周杰伦"}]}})");
-    return json_reply(R"({"code":200,"data":{"songs":[{"name":"晴天","singer":"周杰伦"},{"name":"晴天","singer":"周杰 伦"},
+    return json_reply(
+        R"({"code":200,"data":{"songs":[{"name":"晴天","singer":"周杰伦"},{"name":"晴天","singer":"周杰 伦"},
                           {"n":9,"name":"七里香_周杰伦","singer":""}]}})");
   });
   const auto results = search_music(settings_for(server), "晴天", "all");

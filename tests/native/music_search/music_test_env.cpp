@@ -14,9 +14,7 @@ void MusicTest::SetUp() {
   ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
 }
 
-void MusicTest::TearDown() {
-  folder_.reset();
-}
+void MusicTest::TearDown() { folder_.reset(); }
 
 std::vector<fs::path> MusicTest::saved_files() const {
   std::vector<fs::path> files;

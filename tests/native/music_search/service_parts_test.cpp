@@ -10,12 +10,9 @@ namespace {
 
 TEST(PercentEncode, KeepsOnlyUnreservedCharacters) {
   const std::pair<const char*, const char*> cases[] = {
-      {"abcXYZ019-._~", "abcXYZ019-._~"},
-      {"a b", "a%20b"},
-      {"周杰伦", "%E5%91%A8%E6%9D%B0%E4%BC%A6"},
-      {"+&=/?#%", "%2B%26%3D%2F%3F%23%25"},
-      {" 晴天 ", "%20%E6%99%B4%E5%A4%A9%20"},
-      {"", ""},
+      {"abcXYZ019-._~", "abcXYZ019-._~"},        {"a b", "a%20b"},
+      {"周杰伦", "%E5%91%A8%E6%9D%B0%E4%BC%A6"}, {"+&=/?#%", "%2B%26%3D%2F%3F%23%25"},
+      {" 晴天 ", "%20%E6%99%B4%E5%A4%A9%20"},    {"", ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(percent_encode(in), out) << in;
 }

@@ -69,9 +69,9 @@ TEST(Accelerator, EveryKeyNameHasAnXKeySymbol) {
     EXPECT_NE(keysym_for_accelerator_key(name), 0ul) << name;
   }
   const std::pair<const char*, unsigned long> samples[] = {
-      {"K", 0x6b},      {"5", 0x35},       {"Num5", 0xffb5}, {"F24", 0xffd5},
-      {"Enter", 0xff0d}, {"PageUp", 0xff55}, {",", 0x2c},      {"\u00c9", 0xe9},
-      {"\u0416", 0x6d6},  // Cyrillic: the keymap's legacy symbol, lower case
+      {"K", 0x6b},        {"5", 0x35}, {"Num5", 0xffb5}, {"F24", 0xffd5},   {"Enter", 0xff0d},
+      {"PageUp", 0xff55}, {",", 0x2c}, {"\u00c9", 0xe9}, {"\u0416", 0x6d6},  // Cyrillic: the keymap's legacy symbol,
+                                                                             // lower case
   };
   for (const auto& [key, keysym] : samples) EXPECT_EQ(keysym_for_accelerator_key(key), keysym) << key;
 }

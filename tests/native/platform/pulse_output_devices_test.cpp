@@ -8,15 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <thread>
-#include <algorithm>
 
 namespace pellow {
 namespace {

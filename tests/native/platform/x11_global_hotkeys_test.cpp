@@ -154,8 +154,8 @@ TEST_F(X11Hotkeys, CombinationHeldElsewhereFailsWholeAndRegistersOnceFreed) {
 
     ShortcutSyncResult result = sync_shortcuts(registry, *hotkeys, wanted, handler_for);
     EXPECT_EQ(result.registered, std::vector<std::string>{"Ctrl+Alt+L"});
-    EXPECT_EQ(result.failed, (std::vector<ShortcutSyncFailure>{
-                                 {"Ctrl+Alt+K", "`Ctrl+Alt+K` is already grabbed by another program"}}));
+    EXPECT_EQ(result.failed,
+              (std::vector<ShortcutSyncFailure>{{"Ctrl+Alt+K", "`Ctrl+Alt+K` is already grabbed by another program"}}));
     EXPECT_TRUE(other.grab("k", testing::kTestCtrl | testing::kTestAlt));
     EXPECT_TRUE(other.grab("k", testing::kTestCtrl | testing::kTestAlt | testing::kTestNumLock));
   }  // the other program exits

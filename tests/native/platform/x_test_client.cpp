@@ -67,8 +67,7 @@ bool XTestClient::grab(const std::string& keysym_name, unsigned test_modifiers) 
   XSync(d, False);
   g_refused = false;
   XErrorHandler previous = XSetErrorHandler(note_error);
-  XGrabKey(d, keycode, state_->x_modifiers(test_modifiers), DefaultRootWindow(d), False, GrabModeAsync,
-           GrabModeAsync);
+  XGrabKey(d, keycode, state_->x_modifiers(test_modifiers), DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync);
   XSync(d, False);
   XSetErrorHandler(previous);
   return !g_refused;

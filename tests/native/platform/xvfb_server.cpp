@@ -22,7 +22,7 @@ XvfbServer::XvfbServer() {
   }
   // Xvfb writes its display number to this descriptor once it accepts clients.
   const std::string fd_text = std::to_string(fds[1]);
-  std::vector<const char*> argv = {"Xvfb",   "-displayfd", fd_text.c_str(), "-nolisten", "tcp", "-noreset",
+  std::vector<const char*> argv = {"Xvfb",    "-displayfd", fd_text.c_str(), "-nolisten", "tcp", "-noreset",
                                    "-screen", "0",          "640x480x24",    nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

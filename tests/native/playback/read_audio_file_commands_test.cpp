@@ -71,12 +71,12 @@ const std::string kClip = "ID3\x04\x00 fake frame \xff\xfb\x90\x64";
 std::vector<ReadCase> read_cases() {
   return {
       {"regular file", [](const TempFolder& t) { return t.write("clip.mp3", kClip); }, nullptr, kClip},
-      {"blanks around the path",
-       [](const TempFolder& t) { return " \t" + t.write("clip.mp3", kClip) + "\n\u3000"; }, nullptr, kClip},
-      {"name with full-width punctuation",
-       [](const TempFolder& t) { return t.write("疑问？.mp3", kClip); }, nullptr, kClip},
-      {"every byte value", [](const TempFolder& t) { return t.write("bytes.bin", test::every_byte_value()); },
-       nullptr, test::every_byte_value()},
+      {"blanks around the path", [](const TempFolder& t) { return " \t" + t.write("clip.mp3", kClip) + "\n\u3000"; },
+       nullptr, kClip},
+      {"name with full-width punctuation", [](const TempFolder& t) { return t.write("疑问？.mp3", kClip); }, nullptr,
+       kClip},
+      {"every byte value", [](const TempFolder& t) { return t.write("bytes.bin", test::every_byte_value()); }, nullptr,
+       test::every_byte_value()},
       {"empty file", [](const TempFolder& t) { return t.write("empty.mp3", ""); }, nullptr, ""},
       {"symlink to a file",
        [](const TempFolder& t) {
@@ -110,8 +110,7 @@ std::vector<ReadCase> read_cases() {
          return p;
        },
        "audio file is too large (536870913 bytes; the limit is 536870912 bytes)", ""},
-      {"NUL inside the path",
-       [](const TempFolder& t) { return t.write("clip.mp3", kClip) + std::string("\0.txt", 5); },
+      {"NUL inside the path", [](const TempFolder& t) { return t.write("clip.mp3", kClip) + std::string("\0.txt", 5); },
        "file name contained an unexpected NUL byte", ""},
   };
 }

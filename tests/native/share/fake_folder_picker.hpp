@@ -19,10 +19,14 @@ class FakeFolderPicker : public FolderPicker {
     ++calls;
     prompt = shown_prompt;
     switch (outcome) {
-      case Outcome::Chosen: return text;
-      case Outcome::Cancelled: return std::nullopt;
-      case Outcome::StartFails: throw FolderPickerStartError(text);
-      case Outcome::Fails: throw FolderPickerError(text);
+      case Outcome::Chosen:
+        return text;
+      case Outcome::Cancelled:
+        return std::nullopt;
+      case Outcome::StartFails:
+        throw FolderPickerStartError(text);
+      case Outcome::Fails:
+        throw FolderPickerError(text);
     }
     return std::nullopt;
   }

@@ -1,10 +1,11 @@
+#include "platform/linux/folder_picker_gtk.hpp"
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <cstdlib>
 #include <functional>
 
-#include "platform/linux/folder_picker_gtk.hpp"
 #include "share_test_support.hpp"
 #include "xvfb_server.hpp"
 
@@ -51,7 +52,9 @@ class GtkFolderPickerTest : public ::testing::Test {
     return G_SOURCE_REMOVE;
   }
 
-  GtkFolderPicker picker() { return GtkFolderPicker([this] { return parent_; }); }
+  GtkFolderPicker picker() {
+    return GtkFolderPicker([this] { return parent_; });
+  }
 
   testing::XvfbServer xvfb_;
   GtkWindow* parent_ = nullptr;

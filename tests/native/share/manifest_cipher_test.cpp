@@ -1,8 +1,9 @@
+#include "share/manifest_cipher.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "share/manifest_cipher.hpp"
 #include "share_test_support.hpp"
 
 namespace pellow::share {
@@ -29,11 +30,11 @@ TEST(ManifestCipher, KeyDerivationMatchesTheOpensslCommand) {
   const BundleSalt salt = counting_bytes<16>(0xA0);
   const BundleKey key = derive_bundle_key(testing::kPassphrase, salt);
   int status = -1;
-  std::string expected = testing::run_program(
-      {"openssl", "kdf", "-keylen", "32", "-kdfopt", "digest:SHA256", "-kdfopt",
-       std::string("pass:") + testing::kPassphrase, "-kdfopt", "hexsalt:" + hex(salt.data(), salt.size()),
-       "-kdfopt", "iter:120000", "PBKDF2"},
-      status);
+  std::string expected =
+      testing::run_program({"openssl", "kdf", "-keylen", "32", "-kdfopt", "digest:SHA256", "-kdfopt",
+                            std::string("pass:") + testing::kPassphrase, "-kdfopt",
+                            "hexsalt:" + hex(salt.data(), salt.size()), "-kdfopt", "iter:120000", "PBKDF2"},
+                           status);
   ASSERT_EQ(status, 0);
   std::string digits;
   for (char c : expected) {
@@ -54,10 +55,10 @@ TEST(ManifestCipher, SealingMatchesPythonsAesGcm) {
       "from cryptography.hazmat.primitives.ciphers.aead import AESGCM\n"
       "k, n, p = (bytes.fromhex(a) for a in sys.argv[1:4])\n"
       "print(AESGCM(k).encrypt(n, p, None).hex())\n";
-  const std::string expected = testing::run_program(
-      {PELLOW_PYTHON, "-c", script, hex(key.data(), key.size()), hex(iv.data(), iv.size()),
-       hex(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size())},
-      status);
+  const std::string expected =
+      testing::run_program({PELLOW_PYTHON, "-c", script, hex(key.data(), key.size()), hex(iv.data(), iv.size()),
+                            hex(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size())},
+                           status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(hex(reinterpret_cast<const std::uint8_t*>(sealed.data()), sealed.size()) + "\n", expected);
 }

@@ -1,3 +1,5 @@
+#include "share/share_bundle_writer.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,7 +10,6 @@
 #include <functional>
 #include <regex>
 
-#include "share/share_bundle_writer.hpp"
 #include "share/share_error.hpp"
 #include "share_test_support.hpp"
 
@@ -67,8 +68,8 @@ TEST_F(ShareBundleWriter, AnIndependentReaderDecryptsTheManifestAndTheAttachment
   std::vector<std::string> contents;
   for (std::size_t size : {0u, 1u, 2u, 3u, 4u, 49151u, 49153u, 300001u}) {
     contents.push_back(testing::pseudo_random_bytes(size, static_cast<unsigned>(size)));
-    attachments.push_back(attachment("asset-" + std::to_string(size), source("clip" + std::to_string(size) + ".mp3",
-                                                                              contents.back())));
+    attachments.push_back(
+        attachment("asset-" + std::to_string(size), source("clip" + std::to_string(size) + ".mp3", contents.back())));
   }
   attachments[1].kind = "bgm";
   attachments[1].file_name = "夜曲 \"live\".mp3";

@@ -1,3 +1,5 @@
+#include "share/share_commands.hpp"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -6,7 +8,6 @@
 
 #include "bridge/dispatcher.hpp"
 #include "fake_folder_picker.hpp"
-#include "share/share_commands.hpp"
 #include "share_test_support.hpp"
 
 namespace pellow {
@@ -56,8 +57,9 @@ TEST_F(ShareCommands, PackageWrittenFromTheObjectFormDecryptsWithThePassphrase) 
 TEST_F(ShareCommands, RequestsInTheArrayFormAreRead) {
   const fs::path clip = sources_.write("clip.wav", "RIFF");
   const Json args = {
-      {"request", Json::array({dir(), "arr", "{}",
-                               Json::array({Json::array({"asset-1", "bgm", clip.string(), "clip.wav", "audio/wav"})})})}};
+      {"request",
+       Json::array({dir(), "arr", "{}",
+                    Json::array({Json::array({"asset-1", "bgm", clip.string(), "clip.wav", "audio/wav"})})})}};
   const Answer answer = call("save_share_bundle_package", args.dump());
   ASSERT_TRUE(answer.ok) << answer.error;
   const Json read = share::testing::decrypt_with_python(dir() + "/arr.pellow", share::testing::kPassphrase);
@@ -72,7 +74,8 @@ TEST_F(ShareCommands, RequestsInTheArrayFormAreRead) {
 TEST_F(ShareCommands, ACommandsOwnFailureIsAnsweredAsItsText) {
   const Answer answer =
       call("save_share_bundle_package",
-           Json{{"request", {{"directory", "  "}, {"fileName", "x"}, {"manifestJson", "{}"}, {"attachments", Json::array()}}}}
+           Json{{"request",
+                 {{"directory", "  "}, {"fileName", "x"}, {"manifestJson", "{}"}, {"attachments", Json::array()}}}}
                .dump());
   EXPECT_FALSE(answer.ok);
   EXPECT_EQ(answer.error, "export directory is empty");
@@ -188,8 +191,10 @@ class ShareAttachmentCommands : public ::testing::Test {
     register_share_commands(table_, "another pass phrase 24ch", picker_);
   }
   void TearDown() override {
-    if (saved_) ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
+    if (saved_)
+      ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
   }
   Answer call(const std::string& name, const Json& args) {
     const auto* entry = table_.find(name);
@@ -212,7 +217,11 @@ TEST_F(ShareAttachmentCommands, TheReaderIsHandedTheWritersPassPhrase) {
 Json piece(const std::string& upload, std::size_t total, bool last, const std::string& data,
            const std::string& kind = "bgm") {
   return {{"request",
-           {{"uploadId", upload}, {"totalChars", total}, {"last", last}, {"kind", kind}, {"fileName", "曲目 1.mp3"},
+           {{"uploadId", upload},
+            {"totalChars", total},
+            {"last", last},
+            {"kind", kind},
+            {"fileName", "曲目 1.mp3"},
             {"data", data}}}};
 }
 
@@ -247,7 +256,8 @@ TEST_F(ShareAttachmentCommands, EmptyOrDamagedDataSavesNothing) {
   const struct {
     const char* data;
     const char* error;
-  } cases[] = {{"", "attachment data is empty"}, {"QQ=", "attachment data is not Base64"},
+  } cases[] = {{"", "attachment data is empty"},
+               {"QQ=", "attachment data is not Base64"},
                {"QUJD!A==", "attachment data is not Base64"}};
   for (const auto& c : cases) {
     const Answer answer = call("save_share_attachment", piece("bad", 8, true, c.data, "sound"));

@@ -1,10 +1,11 @@
+#include "share/staged_bundle_file.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <ostream>
 
 #include "share/share_error.hpp"
-#include "share/staged_bundle_file.hpp"
 #include "share_test_support.hpp"
 
 namespace pellow::share {

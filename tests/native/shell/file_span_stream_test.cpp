@@ -1,14 +1,13 @@
+#include "shell/file_span_stream.hpp"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "shell/file_span_stream.hpp"
 
 namespace pellow {
 namespace {

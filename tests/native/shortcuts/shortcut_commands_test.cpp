@@ -59,15 +59,19 @@ TEST_F(SyncCommand, AcceptsTheArrayFormOfTheRequest) {
 
 TEST_F(SyncCommand, ArgumentErrorsChangeNothing) {
   const std::pair<const char*, const char*> cases[] = {
-      {R"({})", "invalid args `request` for command `sync_global_shortcuts`: command sync_global_shortcuts missing "
-                "required key request"},
+      {R"({})",
+       "invalid args `request` for command `sync_global_shortcuts`: command sync_global_shortcuts missing "
+       "required key request"},
       {R"({"request":{}})", "invalid args `request` for command `sync_global_shortcuts`: missing field `shortcuts`"},
-      {R"({"request":[]})", "invalid args `request` for command `sync_global_shortcuts`: invalid length 0, expected "
-                            "struct SyncGlobalShortcutsRequest with 1 element"},
-      {R"({"request":[["Ctrl+K"],[]]})", "invalid args `request` for command `sync_global_shortcuts`: invalid length "
-                                         "2, expected fewer elements in array"},
-      {R"({"request":"Ctrl+K"})", "invalid args `request` for command `sync_global_shortcuts`: invalid type: string "
-                                  "\"Ctrl+K\", expected struct SyncGlobalShortcutsRequest"},
+      {R"({"request":[]})",
+       "invalid args `request` for command `sync_global_shortcuts`: invalid length 0, expected "
+       "struct SyncGlobalShortcutsRequest with 1 element"},
+      {R"({"request":[["Ctrl+K"],[]]})",
+       "invalid args `request` for command `sync_global_shortcuts`: invalid length "
+       "2, expected fewer elements in array"},
+      {R"({"request":"Ctrl+K"})",
+       "invalid args `request` for command `sync_global_shortcuts`: invalid type: string "
+       "\"Ctrl+K\", expected struct SyncGlobalShortcutsRequest"},
   };
   for (const auto& [args, error] : cases) {
     Answer answer = call(args);

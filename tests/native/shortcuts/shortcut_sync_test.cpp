@@ -92,8 +92,9 @@ TEST_F(ShortcutSync, FailedReleaseNeitherStaysNorBlocksTheSync) {
   ShortcutSyncResult result = sync({"Ctrl+B", "Ctrl+C"});
   EXPECT_EQ(service.calls, (Strings{"unregister Ctrl+A", "register Ctrl+C"}));
   EXPECT_EQ(result.registered, (Strings{"Ctrl+B", "Ctrl+C"}));
-  EXPECT_EQ(result.failed, (std::vector<ShortcutSyncFailure>{
-                               {"Ctrl+A", "failed to unregister shortcut `Ctrl+A`: server did not answer"}}));
+  EXPECT_EQ(
+      result.failed,
+      (std::vector<ShortcutSyncFailure>{{"Ctrl+A", "failed to unregister shortcut `Ctrl+A`: server did not answer"}}));
 
   // The next sync neither trips over it again nor fails.
   ShortcutSyncResult next = sync({"Ctrl+B", "Ctrl+C"});

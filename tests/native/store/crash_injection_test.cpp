@@ -156,11 +156,11 @@ TEST_F(StoreCrashInjection, AKilledTakeOverOfTheBackupKeepsTheBackupSnapshot) {
 struct FaultCase {
   const char* name;
   const char* syscalls;
-  const char* fault;        // strace's injection options after the call names
-  int exit_code;            // of the saving process
-  const char* error;        // answered text, "" for success
-  const char* loaded;       // the revision the next load finds
-  const char* backup;       // the revision then held by the backup
+  const char* fault;   // strace's injection options after the call names
+  int exit_code;       // of the saving process
+  const char* error;   // answered text, "" for success
+  const char* loaded;  // the revision the next load finds
+  const char* backup;  // the revision then held by the backup
 };
 
 inline void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -171,8 +171,8 @@ TEST_P(StoreFaultInjection, AFailedCallIsAnsweredAndTheOldStateStays) {
   const FaultCase& c = GetParam();
   must_run(tool("save " + shell_quote((root() / "older.json").string())));
   must_run(tool("save " + shell_quote((root() / "old.json").string())));
-  const std::string traced = std::string("strace -qq -o /dev/null -e trace=") + c.syscalls + " -e inject=" +
-                             c.syscalls + ":" + c.fault + " " + save_new();
+  const std::string traced = std::string("strace -qq -o /dev/null -e trace=") + c.syscalls +
+                             " -e inject=" + c.syscalls + ":" + c.fault + " " + save_new();
   const CommandRun run = run_shell(traced);
   EXPECT_EQ(run.exit_code, c.exit_code) << traced << "\n" << run.output;
   if (*c.error) {
@@ -231,7 +231,8 @@ TEST_F(StoreCrashInjection, SyncsBeforeReplacingAndSyncsTheFolderAfter) {
     return -1L;
   };
   const long tmp_synced = first(std::regex(R"(^fdatasync\(\d+<.*/state\.json\.tmp>\))"));
-  const long backup_placed = first(std::regex(R"(^rename(at2?)?\(.*state\.backup\.json\.tmp", .*state\.backup\.json"\))"));
+  const long backup_placed =
+      first(std::regex(R"(^rename(at2?)?\(.*state\.backup\.json\.tmp", .*state\.backup\.json"\))"));
   const long replaced = first(std::regex(R"(^rename(at2?)?\(.*state\.json\.tmp", .*/state\.json"\))"));
   const long folder_synced = last(std::regex(R"(^fsync\(\d+<)" + dir + R"(>\))"));
   ASSERT_NE(tmp_synced, -1) << read_file(trace);
@@ -247,8 +248,7 @@ TEST_F(StoreCrashInjection, SyncsBeforeReplacingAndSyncsTheFolderAfter) {
 TEST_F(StoreCrashInjection, ARealFullDiskAnswersAnErrorAndKeepsTheOldState) {
   const fs::path disk = root() / "disk";
   fs::create_directories(disk);
-  if (run_shell("unshare -m sh -c " +
-                shell_quote("mount -t tmpfs -o size=256k tmpfs " + shell_quote(disk.string())))
+  if (run_shell("unshare -m sh -c " + shell_quote("mount -t tmpfs -o size=256k tmpfs " + shell_quote(disk.string())))
           .exit_code != 0) {
     GTEST_SKIP() << "no mount namespace with tmpfs here";
   }
@@ -262,8 +262,7 @@ TEST_F(StoreCrashInjection, ARealFullDiskAnswersAnErrorAndKeepsTheOldState) {
   const CommandRun run = run_shell("unshare -m sh -c " + shell_quote(script));
   EXPECT_NE(run.output.find("ERROR No space left on device\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("SAVE_EXIT 2\n"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("SNAPSHOT " + make_snapshot("small", 5).dump() + "\n"), std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find("SNAPSHOT " + make_snapshot("small", 5).dump() + "\n"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find(".tmp"), std::string::npos) << run.output;
 }
 

@@ -26,7 +26,7 @@ struct LoadCase {
   std::string fixture;
   const char* snapshot;  // the answered snapshot as JSON text; nullptr when the load fails
   std::vector<Failure> failures;
-  bool taken_over;       // both current files now hold the snapshot in envelope form
+  bool taken_over;  // both current files now hold the snapshot in envelope form
 };
 
 inline void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.fixture; }
@@ -93,8 +93,8 @@ TEST_P(StoreLoadMatrix, AnswersTheFirstReadableSnapshotAndLosesNothing) {
     ASSERT_EQ(rest.rfind(kStoreLoadFailedText, 0), 0u) << error;
     rest.erase(0, std::string(kStoreLoadFailedText).size());
     for (std::size_t i = 0; i < c.failures.size(); ++i) {
-      const std::string head = (i ? " | " : "") + normalize_path(config() / c.failures[i].file) + ": " +
-                               c.failures[i].error_prefix;
+      const std::string head =
+          (i ? " | " : "") + normalize_path(config() / c.failures[i].file) + ": " + c.failures[i].error_prefix;
       ASSERT_EQ(rest.rfind(head, 0), 0u) << error;
       const auto next = rest.find(" | ", head.size());
       rest.erase(0, next == std::string::npos ? rest.size() : next);

@@ -46,8 +46,8 @@ TEST_P(StoreMediaKind, StoresIntoTheKindsSubfolder) {
 INSTANTIATE_TEST_SUITE_P(Table, StoreMediaKind,
                          ::testing::Values(KindCase{"sound", "sounds"}, KindCase{"bgm", "bgm"},
                                            KindCase{"recording", "recordings"}, KindCase{"Sound", "misc"},
-                                           KindCase{"sounds", "misc"}, KindCase{"cloud", "misc"},
-                                           KindCase{"", "misc"}, KindCase{" sound", "misc"}));
+                                           KindCase{"sounds", "misc"}, KindCase{"cloud", "misc"}, KindCase{"", "misc"},
+                                           KindCase{" sound", "misc"}));
 
 using StoreMedia = StoreTest;
 
@@ -81,8 +81,8 @@ TEST_F(StoreMedia, SavesInQuickSuccessionAllSurviveWithTheRealClock) {
   std::set<std::string> paths;
   for (int i = 0; i < 30; ++i) {
     const std::string content = "take " + std::to_string(i);
-    const auto saved = save_media_bytes("recording", "take.webm",
-                                        reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+    const auto saved = save_media_bytes("recording", "take.webm", reinterpret_cast<const std::uint8_t*>(content.data()),
+                                        content.size());
     EXPECT_TRUE(paths.insert(saved.file_path).second) << saved.file_path;
     EXPECT_EQ(read_file(saved.file_path), content);
   }

@@ -1,6 +1,7 @@
+#include "store/posix_file.hpp"
+
 #include <gtest/gtest.h>
 
-#include "store/posix_file.hpp"
 #include "store/store_error.hpp"
 #include "store_test_env.hpp"
 

@@ -131,13 +131,16 @@ TEST_P(StoreUnwritableFolder, AnswersTheSystemTextAndWritesNothing) {
   EXPECT_EQ(read_file(root() / "blocker"), "a file where a folder should be");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operations, StoreUnwritableFolder,
-    ::testing::Values(UnwritableCase{"load", [] { load_app_store(); }},
-                      UnwritableCase{"save", [] { save_app_store(Json{{"n", 1}}); }},
-                      UnwritableCase{"reset", [] { reset_app_store(); }},
-                      UnwritableCase{"media", [] { save_media_bytes("sound", "a.mp3", nullptr, 0); }}),
-    [](const auto& info) { return std::string(info.param.operation); });
+INSTANTIATE_TEST_SUITE_P(Operations, StoreUnwritableFolder,
+                         ::testing::Values(UnwritableCase{"load", [] { load_app_store(); }},
+                                           UnwritableCase{"save",
+                                                          [] {
+                                                            save_app_store(Json{{"n", 1}});
+                                                          }},
+                                           UnwritableCase{"reset", [] { reset_app_store(); }},
+                                           UnwritableCase{"media",
+                                                          [] { save_media_bytes("sound", "a.mp3", nullptr, 0); }}),
+                         [](const auto& info) { return std::string(info.param.operation); });
 
 }  // namespace
 }  // namespace pellow::store

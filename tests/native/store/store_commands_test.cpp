@@ -1,9 +1,10 @@
+#include "store/store_commands.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "bridge/dispatcher.hpp"
-#include "store/store_commands.hpp"
 #include "store/store_envelope.hpp"
 #include "store_test_env.hpp"
 
@@ -109,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "expected struct SaveMediaAssetRequest"}));
 
 TEST_F(StoreCommands, SaveMediaAssetIgnoresUnknownKeysAndTakesTheArrayForm) {
-  const Answer object_form = call("save_media_asset", R"({"request":{"kind":"sound","filename":"a.mp3","bytes":[73,68,51],"note":"x"}})");
+  const Answer object_form =
+      call("save_media_asset", R"({"request":{"kind":"sound","filename":"a.mp3","bytes":[73,68,51],"note":"x"}})");
   ASSERT_TRUE(object_form.ok) << object_form.error;
   const Json saved = Json::parse(object_form.value_json);
   const std::string media_path = saved["mediaPath"];
@@ -121,7 +123,8 @@ TEST_F(StoreCommands, SaveMediaAssetIgnoresUnknownKeysAndTakesTheArrayForm) {
   for (int i = 0; i < 1000; ++i) bytes += (i ? "," : "") + std::to_string(i % 256);
   const Answer array_form = call("save_media_asset", R"({"request":["recording","take.webm",[)" + bytes + "]]}");
   ASSERT_TRUE(array_form.ok) << array_form.error;
-  const std::string content = store::testing::read_file(Json::parse(array_form.value_json)["filePath"].get<std::string>());
+  const std::string content =
+      store::testing::read_file(Json::parse(array_form.value_json)["filePath"].get<std::string>());
   ASSERT_EQ(content.size(), 1000u);
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(static_cast<unsigned char>(content[i]), i % 256) << i;
 }
@@ -130,7 +133,8 @@ TEST_F(StoreCommands, FailuresAreAnsweredAsErrorTexts) {
   store::testing::write_file(data_dir() / "state.json", "{broken");
   const Answer loaded = call("load_app_store", "{}");
   EXPECT_FALSE(loaded.ok);
-  EXPECT_EQ(loaded.error.rfind("读取本地配置失败，请检查数据文件是否损坏。" + data_dir().string() + "/state.json: ", 0), 0u)
+  EXPECT_EQ(loaded.error.rfind("读取本地配置失败，请检查数据文件是否损坏。" + data_dir().string() + "/state.json: ", 0),
+            0u)
       << loaded.error;
 
   store::testing::write_file(root() / "blocker", "x");
@@ -153,7 +157,8 @@ TEST_F(StoreCommands, AStateFileTooDeepToAnswerIsSetAside) {
     fs::remove_all(data_dir());
     fs::create_directories(data_dir());
     store::testing::write_file(data_dir() / "state.json", deep);
-    if (with_backup) store::testing::write_file(data_dir() / "state.backup.json", store::serialize_store_payload(Json{{"kept", 1}}));
+    if (with_backup)
+      store::testing::write_file(data_dir() / "state.backup.json", store::serialize_store_payload(Json{{"kept", 1}}));
 
     const Answer first = call("load_app_store", "{}");
     if (with_backup) {
@@ -161,7 +166,8 @@ TEST_F(StoreCommands, AStateFileTooDeepToAnswerIsSetAside) {
       EXPECT_EQ(Json::parse(first.value_json)["snapshot"], (Json{{"kept", 1}}));
     } else {
       ASSERT_FALSE(first.ok);
-      EXPECT_NE(first.error.find("state.json: JSON nesting is deeper than 512 levels"), std::string::npos) << first.error;
+      EXPECT_NE(first.error.find("state.json: JSON nesting is deeper than 512 levels"), std::string::npos)
+          << first.error;
     }
     int aside = 0;
     for (const auto& entry : fs::directory_iterator(data_dir())) {

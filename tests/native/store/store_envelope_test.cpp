@@ -1,3 +1,5 @@
+#include "store/store_envelope.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -5,7 +7,6 @@
 
 #include "bridge/json_depth.hpp"
 #include "store/json_string_writer.hpp"
-#include "store/store_envelope.hpp"
 #include "store/store_error.hpp"
 
 namespace pellow::store {
@@ -153,8 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"short array is bare", R"(["f",1])", R"(["f",1])", ""},
         ReadCase{"long array is bare", R"(["f",1,2,3])", R"(["f",1,2,3])", ""},
         ReadCase{"bare object", R"({"categories":[]})", R"({"categories":[]})", ""},
-        ReadCase{"bare text", R"("just text")", R"("just text")", ""},
-        ReadCase{"null", "null", "null", ""},
+        ReadCase{"bare text", R"("just text")", R"("just text")", ""}, ReadCase{"null", "null", "null", ""},
         ReadCase{"empty", "", nullptr, "store file is empty"},
         ReadCase{"blanks", " \n\t\r\n ", nullptr, "store file is empty"},
         ReadCase{"wide blanks", "\xe3\x80\x80\xc2\xa0", nullptr, "store file is empty"},
@@ -188,8 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StoreWriteJsonString,
                          ::testing::Values(StringCase{"", "\"\""}, StringCase{"plain", "\"plain\""},
                                            StringCase{"q\"b\\", "\"q\\\"b\\\\\""},
                                            StringCase{"l\nt\tc\x01", "\"l\\nt\\tc\\u0001\""},
-                                           StringCase{"音效/é", "\"音效/é\""},
-                                           StringCase{"del\x7f", "\"del\x7f\""},
+                                           StringCase{"音效/é", "\"音效/é\""}, StringCase{"del\x7f", "\"del\x7f\""},
                                            StringCase{"bad\xff", "\"bad\xef\xbf\xbd\""}));
 
 TEST(StoreWriteJsonString, AnswersTheSystemTextWhenTheStreamFails) {

@@ -15,7 +15,8 @@ using namespace pellow::testing;
 // Runs python with `body`, where `out` names the archive to write.
 fs::path make_archive(const fs::path& dir, const std::string& name, const std::string& body) {
   const fs::path out = dir / name;
-  run(std::string(TEST_PYTHON) + " - " + quoted(out) + " <<'PY'\nimport io, sys, tarfile, zipfile\nout = sys.argv[1]\n" + body + "\nPY");
+  run(std::string(TEST_PYTHON) + " - " + quoted(out) +
+      " <<'PY'\nimport io, sys, tarfile, zipfile\nout = sys.argv[1]\n" + body + "\nPY");
   return out;
 }
 

@@ -177,7 +177,8 @@ TEST_F(UpdateCommands, NothingNewerIsNotAnUpdate) {
 TEST_F(UpdateCommands, UnconfiguredSettingsAreReportedNotFetched) {
   const struct {
     std::string pubkey, endpoints;
-  } cases[] = {{"", server.url("/files/latest.json")}, {"  \t", server.url("/files/latest.json")},
+  } cases[] = {{"", server.url("/files/latest.json")},
+               {"  \t", server.url("/files/latest.json")},
                {key.pubkey_setting(), " ;\n, "}};
   for (const auto& c : cases) {
     settings.settings = {c.pubkey, c.endpoints, {}};
@@ -202,8 +203,8 @@ TEST_F(UpdateCommands, AnEndpointThatIsNoAddressFailsBothCommands) {
 
 TEST_F(UpdateCommands, LaterEndpointsStandInForFailingOnes) {
   publish(Release{});
-  settings.settings.endpoint_list = server.url("/status/500") + ";\n" + server.url("/files/missing.json") + "," +
-                                    server.url("/files/latest.json");
+  settings.settings.endpoint_list =
+      server.url("/status/500") + ";\n" + server.url("/files/missing.json") + "," + server.url("/files/latest.json");
   EXPECT_EQ(check()["available"], true);
 
   settings.settings.endpoint_list = server.url("/status/404") + ";" + server.url("/status/503");
@@ -218,7 +219,8 @@ TEST_F(UpdateCommands, AReleaseWithoutThisPlatformCannotBeChecked) {
   r.list_platform = false;
   publish(r);
   const Answer a = call("check_for_app_update");
-  EXPECT_EQ(a.error, "Failed to check for updates: the release manifest offers no archive for " + current_platform_key());
+  EXPECT_EQ(a.error,
+            "Failed to check for updates: the release manifest offers no archive for " + current_platform_key());
 }
 
 TEST_F(UpdateCommands, InstallDownloadsVerifiesInstallsAndRestarts) {

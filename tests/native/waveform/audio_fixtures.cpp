@@ -23,8 +23,8 @@ std::string read_bytes(const std::string& path) {
 
 std::string sox_tone(const TempFolder& folder, const std::string& name, double seconds, int rate, int channels) {
   const std::string path = folder.file(name);
-  run_tool("sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 '" + path +
-           "' synth " + std::to_string(seconds) + " sine 440");
+  run_tool("sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 '" + path + "' synth " +
+           std::to_string(seconds) + " sine 440");
   return path;
 }
 

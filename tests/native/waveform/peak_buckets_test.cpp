@@ -93,8 +93,8 @@ TEST(MonoMixdown, MeansOfAbsoluteValuesPerFrame) {
   const Case cases[] = {
       {{0.5f, -0.5f, 0.25f, -0.25f}, 2, {0.5f, 0.25f}},  // opposite channels are not silence
       {{-0.3f, 0.6f}, 1, {0.3f, 0.6f}},
-      {{0.2f, 0.4f, 0.6f, 1.0f}, 3, {0.4f, 1.0f}},        // a short last group keeps its own length
-      {{0.7f}, 0, {0.7f}},                                // no channel count counts as one
+      {{0.2f, 0.4f, 0.6f, 1.0f}, 3, {0.4f, 1.0f}},  // a short last group keeps its own length
+      {{0.7f}, 0, {0.7f}},                          // no channel count counts as one
       // Non-finite samples are silence.
       {{std::numeric_limits<float>::infinity(), 0.5f}, 2, {0.25f}},
       {{-std::numeric_limits<float>::infinity()}, 1, {0.0f}},

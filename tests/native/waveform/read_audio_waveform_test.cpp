@@ -87,16 +87,20 @@ std::vector<FormatCase> format_cases() {
       {"wav stereo", [&] { return f.stereo_wav; }, 2.0, 1e-9},
       {"wav mono", [&] { return f.mono_wav; }, 1.5, 1e-9},
       // lame's own header declares delay and padding; gapless decoding removes both.
-      {"mp3 stereo (lame)", [&] {
+      {"mp3 stereo (lame)",
+       [&] {
          const std::string out = f.folder.file("stereo.mp3");
          run_tool("lame --quiet '" + f.stereo_wav + "' '" + out + "'");
          return out;
-       }, 2.0, 1e-3},
-      {"mp3 mono (lame)", [&] {
+       },
+       2.0, 1e-3},
+      {"mp3 mono (lame)",
+       [&] {
          const std::string out = f.folder.file("mono.mp3");
          run_tool("lame --quiet '" + f.mono_wav + "' '" + out + "'");
          return out;
-       }, 1.5, 1e-3},
+       },
+       1.5, 1e-3},
       {"m4a aac", [&] { return encoded(f.stereo_wav, "tone.m4a", "-c:a aac -b:a 128k"); }, 2.0, 0.05},
       {"adts aac", [&] { return encoded(f.stereo_wav, "tone.aac", "-c:a aac -b:a 128k"); }, 2.0, 0.05},
       {"ogg vorbis", [&] { return encoded(f.mono_wav, "tone.ogg", "-c:a libvorbis"); }, 1.5, 1e-3},
@@ -105,38 +109,48 @@ std::vector<FormatCase> format_cases() {
       {"wav float", [&] { return encoded(f.stereo_wav, "f32.wav", "-c:a pcm_f32le"); }, 2.0, 1e-9},
       {"matroska vorbis", [&] { return encoded(f.stereo_wav, "tone.mka", "-c:a libvorbis"); }, 2.0, 0.02},
       // Two chained Ogg streams, mono then stereo: the layout changes midway.
-      {"chained ogg", [&] {
+      {"chained ogg",
+       [&] {
          const std::string mono = encoded(f.mono_wav, "part-mono.ogg", "-c:a libvorbis");
          const std::string stereo = encoded(f.stereo_wav, "part-stereo.ogg", "-c:a libvorbis");
          return f.folder.write("chained.ogg", test::read_bytes(mono) + test::read_bytes(stereo));
-       }, 3.5, 0.01},
+       },
+       3.5, 0.01},
       // A picture track ahead of the sound: the audio track is the one decoded.
-      {"matroska with a video track first", [&] {
+      {"matroska with a video track first",
+       [&] {
          const std::string out = f.folder.file("video-first.mkv");
          run_tool("ffmpeg -v error -y -f lavfi -i color=red:s=16x16:d=2:r=5 -i '" + f.stereo_wav +
                   "' -map 0:v -map 1:a -c:v ffv1 -c:a flac '" + out + "'");
          return out;
-       }, 2.0, 1e-9},
+       },
+       2.0, 1e-9},
       {"flac", [&] { return encoded(f.stereo_wav, "tone.flac", ""); }, 2.0, 1e-9},
       {"aiff", [&] { return encoded(f.mono_wav, "tone.aiff", ""); }, 1.5, 1e-9},
       {"caf alac", [&] { return encoded(f.stereo_wav, "tone.caf", "-c:a alac"); }, 2.0, 1e-9},
       // Block-aligned, with no note of the padding in its last block.
       {"wav adpcm", [&] { return encoded(f.mono_wav, "adpcm.wav", "-c:a adpcm_ima_wav"); }, 1.5, 0.1},
-      {"mp3 at 22.05 kHz", [&] {
+      {"mp3 at 22.05 kHz",
+       [&] {
          const std::string wav = test::sox_tone(f.folder, "tone-22k.wav", 1.5, 22050, 1);
          const std::string out = f.folder.file("tone-22k.mp3");
          run_tool("lame --quiet '" + wav + "' '" + out + "'");
          return out;
-       }, 1.5, 0.1},
+       },
+       1.5, 0.1},
       // One infinite sample is silence, not the loudest bucket of the file.
-      {"wav float with +Inf", [&] { return test::float_wav_with_sample(f.folder, "plus-inf.wav", INFINITY); }, 1.5, 1e-9},
-      {"wav float with -Inf", [&] { return test::float_wav_with_sample(f.folder, "minus-inf.wav", -INFINITY); }, 1.5, 1e-9},
+      {"wav float with +Inf", [&] { return test::float_wav_with_sample(f.folder, "plus-inf.wav", INFINITY); }, 1.5,
+       1e-9},
+      {"wav float with -Inf", [&] { return test::float_wav_with_sample(f.folder, "minus-inf.wav", -INFINITY); }, 1.5,
+       1e-9},
       {"wav float with NaN", [&] { return test::float_wav_with_sample(f.folder, "nan.wav", NAN); }, 1.5, 1e-9},
-      {"mp3 without extension", [&] {
+      {"mp3 without extension",
+       [&] {
          const std::string out = f.folder.file("stereo-mp3-named.bin");
          run_tool("lame --quiet '" + f.stereo_wav + "' '" + out + "'");
          return out;
-       }, 2.0, 1e-3},
+       },
+       2.0, 1e-3},
   };
 }
 
@@ -221,8 +235,9 @@ TEST(ReadAudioWaveform, PeaksAreWrittenAsSinglePrecisionNumbers) {
 TEST(ReadAudioWaveform, BucketCountIsDefaultedAndClamped) {
   const std::string path = Fixtures::get().mono_wav;
   const std::pair<Json, std::size_t> cases[] = {
-      {nullptr, 640}, {0, 96}, {50, 96}, {96, 96}, {97, 97}, {640, 640}, {2048, 2048}, {5000, 2048},
-      {Json(std::uint64_t{1} << 63), 2048},
+      {nullptr, 640}, {0, 96},      {50, 96},
+      {96, 96},       {97, 97},     {640, 640},
+      {2048, 2048},   {5000, 2048}, {Json(std::uint64_t{1} << 63), 2048},
   };
   for (const auto& [requested, expected] : cases) {
     EXPECT_EQ(parse(waveform_of(path, requested)).peaks.size(), expected) << requested.dump();
@@ -244,8 +259,9 @@ TEST(ReadAudioWaveform, RequestInArrayFormNeedsBothFields) {
 TEST(ReadAudioWaveform, MalformedRequestsAreArgumentErrors) {
   const std::string prefix = "invalid args `request` for command `read_audio_waveform`: ";
   const std::pair<std::string, std::string> cases[] = {
-      {R"({})", "invalid args `request` for command `read_audio_waveform`: command read_audio_waveform missing "
-                "required key request"},
+      {R"({})",
+       "invalid args `request` for command `read_audio_waveform`: command read_audio_waveform missing "
+       "required key request"},
       {R"({"request":{"bucketCount":100}})", prefix + "missing field `path`"},
       {R"({"request":{"path":7}})", prefix + "invalid type: integer `7`, expected a string"},
       {R"({"request":{"path":"/a","bucketCount":-1}})", prefix + "invalid value: integer `-1`, expected u64"},

@@ -55,7 +55,7 @@ std::string mp3_head(const char* tag, std::uint32_t flags, const char* encoder, 
     head += std::string(id3, '\0');
   }
   head += std::string{'\xff', '\xfb', '\x90', '\x64'};  // MPEG-1 layer III, joint stereo
-  head += std::string(32, '\0');                      // side information
+  head += std::string(32, '\0');                        // side information
   head += tag;
   for (int shift : {24, 16, 8, 0}) head += static_cast<char>((flags >> shift) & 0xff);
   if (flags & 1) head += std::string(4, '\x10');

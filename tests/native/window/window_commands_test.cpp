@@ -1,7 +1,8 @@
+#include "window/window_commands.hpp"
+
 #include <gtest/gtest.h>
 
 #include "bridge/dispatcher.hpp"
-#include "window/window_commands.hpp"
 
 namespace pellow {
 namespace {
@@ -19,17 +20,35 @@ class FakeWindow : public WindowHandle {
     if (name == fail_on) throw WindowError("window " + name + " failed");
     log.push_back(name);
   }
-  bool is_minimized() override { step("is_minimized"); return minimized; }
-  bool is_maximized() override { step("is_maximized"); return maximized; }
-  void minimize() override { step("minimize"); minimized = true; }
-  void unminimize() override { step("unminimize"); minimized = false; }
+  bool is_minimized() override {
+    step("is_minimized");
+    return minimized;
+  }
+  bool is_maximized() override {
+    step("is_maximized");
+    return maximized;
+  }
+  void minimize() override {
+    step("minimize");
+    minimized = true;
+  }
+  void unminimize() override {
+    step("unminimize");
+    minimized = false;
+  }
   void show() override { step("show"); }
   void set_focus() override { step("set_focus"); }
-  void unmaximize() override { step("unmaximize"); maximized = false; }
+  void unmaximize() override {
+    step("unmaximize");
+    maximized = false;
+  }
   void set_min_size(int w, int h) override { step("min " + std::to_string(w) + "x" + std::to_string(h)); }
   void set_size(int w, int h) override { step("size " + std::to_string(w) + "x" + std::to_string(h)); }
   void center() override { step("center"); }
-  void set_always_on_top(bool v) override { step(v ? "pin" : "unpin"); on_top = v; }
+  void set_always_on_top(bool v) override {
+    step(v ? "pin" : "unpin");
+    on_top = v;
+  }
 };
 
 class FakeHost : public WindowHost {
@@ -48,7 +67,8 @@ struct Fixture : ::testing::Test {
   void SetUp() override { register_window_commands(table, host, "0.1.20"); }
   Answer call(const std::string& name, const std::string& args = "{}") {
     Answer got;
-    EXPECT_TRUE(dispatch_command(table, name, args, [&](Answer a) { got = a; }, tasks));
+    EXPECT_TRUE(dispatch_command(
+        table, name, args, [&](Answer a) { got = a; }, tasks));
     return got;
   }
 };
@@ -97,7 +117,8 @@ TEST_F(WindowCommands, PinIgnoresWindowFailuresButNotArgumentErrors) {
   host.window.fail_on = "pin";
   EXPECT_TRUE(call("set_always_on_top", R"({"value":true})").ok);
   Answer bad = call("set_always_on_top", R"({"value":1})");
-  EXPECT_EQ(bad.error, "invalid args `value` for command `set_always_on_top`: invalid type: integer `1`, expected a boolean");
+  EXPECT_EQ(bad.error,
+            "invalid args `value` for command `set_always_on_top`: invalid type: integer `1`, expected a boolean");
   Answer missing = call("set_window_display_mode", "{}");
   EXPECT_FALSE(missing.ok);
   EXPECT_TRUE(host.window.log.empty());
