@@ -351,7 +351,9 @@ test('local files stream from the loopback server, which keeps to its secret and
 test('a file outside the allowed folders still plays, read through the bridge', async () => {
   const outside = rig.makeTone(path.join(rig.makeTempDir('pellow-outside-'), 'outside.wav'), { frequency: 700, seconds: 0.8, amplitude: 0.3 });
   await app.executeScript('window.__pb.shell.state.isLoop = false');
-  const { recording, value } = await record(playScript('{ filePath: args }'), outside, 1.4);
+  // The refused stream and the read through the bridge come first: listen long enough for the whole tone.
+  const { recording, value } = await record(playScript('{ filePath: args }'), outside, 2.5);
   assert.deepEqual(value, { error: '', playing: true });
-  assert.ok(Math.abs(secondsOf(dominant(recording, [700]), 700) - 0.8) <= 0.11);
+  const heard = secondsOf(dominant(recording, [700]), 700);
+  assert.ok(Math.abs(heard - 0.8) <= 0.11, `heard ${heard} s of the 0.8 s tone`);
 });
