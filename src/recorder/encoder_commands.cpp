@@ -1,6 +1,12 @@
 #include "recorder/encoder_commands.hpp"
 
 #include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/base64.h>
+}
 
 #include "bridge/command_error.hpp"
 #include "bridge/record_shape.hpp"
@@ -14,6 +20,7 @@ using recorder::RecordingError;
 using recorder::RecordingSession;
 
 constexpr char kSessionOver[] = "录音会话已结束。";
+constexpr char kBadPcm[] = "录音数据不是 Base64。";
 constexpr std::uint64_t kMinBitrate = 6000;
 constexpr std::uint64_t kMaxBitrate = 510000;
 
@@ -21,7 +28,7 @@ const RecordShape kStartRequest{"StartRecordingEncoderRequest",
                                 {FieldShape{"sampleRate", FieldKind::U32}, FieldShape{"channelCount", FieldKind::U32},
                                  FieldShape{"bitrate", FieldKind::U32}}};
 const RecordShape kAppendRequest{"AppendRecordingPcmRequest",
-                                 {FieldShape{"sessionId", FieldKind::U64}, FieldShape{"pcm", FieldKind::Bytes}}};
+                                 {FieldShape{"sessionId", FieldKind::U64}, FieldShape{"pcm", FieldKind::String}}};
 const RecordShape kFinishRequest{"FinishRecordingEncoderRequest",
                                  {FieldShape{"sessionId", FieldKind::U64}, FieldShape{"filename", FieldKind::String}}};
 const RecordShape kAbortRequest{"AbortRecordingEncoderRequest", {FieldShape{"sessionId", FieldKind::U64}}};
@@ -60,10 +67,21 @@ Json start_session(EncoderSessions& sessions, CommandArgs& args) {
   });
 }
 
+// The page sends each chunk as Base64 text: a tenth of a second of 48 kHz
+// stereo is 19 200 bytes, which as a JSON array of numbers costs both
+// processes far more to write and read than its 25 600 characters of text.
+std::vector<std::uint8_t> decode_pcm(const std::string& text) {
+  std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
+  const int size = av_base64_decode(bytes.data(), text.c_str(), static_cast<int>(bytes.size()));
+  if (size < 0 || (text.size() % 4) != 0) throw CommandError(kBadPcm);
+  bytes.resize(static_cast<std::size_t>(size));
+  return bytes;
+}
+
 Json append_pcm(EncoderSessions& sessions, CommandArgs& args) {
   Record request = args.request(kAppendRequest);
   const auto id = request.unsigned_number("sessionId").value_or(0);
-  const Bytes pcm = request.take_bytes("pcm");
+  const std::vector<std::uint8_t> pcm = decode_pcm(request.text("pcm"));
   RecordingSession& session = sessions.find(id);
   try {
     session.append_pcm(pcm.data(), pcm.size());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -83,10 +84,21 @@ class RecordingEncoderTest : public ::testing::Test {
   }
 
   Answer append(std::uint64_t id, const std::string& pcm) {
-    // The page's bytes road: one number per byte.
-    std::vector<int> unsigned_bytes;
-    for (const char b : pcm) unsigned_bytes.push_back(static_cast<unsigned char>(b));
-    return call("append_recording_pcm", {{"request", {{"sessionId", id}, {"pcm", unsigned_bytes}}}});
+    return call("append_recording_pcm", {{"request", {{"sessionId", id}, {"pcm", base64(pcm)}}}});
+  }
+
+  // As the page sends PCM: standard Base64 with "=" padding.
+  static std::string base64(const std::string& bytes) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+      const std::size_t n = std::min<std::size_t>(3, bytes.size() - at);
+      std::uint32_t triple = 0;
+      for (std::size_t i = 0; i < 3; ++i)
+        triple = (triple << 8) | (i < n ? static_cast<unsigned char>(bytes[at + i]) : 0U);
+      for (std::size_t i = 0; i < 4; ++i) text += i <= n ? kAlphabet[(triple >> (18 - 6 * i)) & 63] : '=';
+    }
+    return text;
   }
 
   // Sends the PCM in chunks of about 100 ms, as the page does.
@@ -236,6 +248,11 @@ TEST_F(RecordingEncoderTest, RequestsTheEncoderCannotTakeAreRefused) {
   EXPECT_TRUE(files_in_recordings().empty());
 
   const std::uint64_t id = start(48000, 2, 128000);
+  for (const char* text : {"AAA*", "AAAAA", "[1,2,3,4]"}) {
+    const Answer a = call("append_recording_pcm", {{"request", {{"sessionId", id}, {"pcm", text}}}});
+    EXPECT_EQ(a.error, "录音数据不是 Base64。") << text;
+  }
+  EXPECT_TRUE(append(id, std::string(4, '\0')).ok) << "text that is not Base64 leaves the session going";
   EXPECT_EQ(append(id, std::string(6, '\0')).error, "录音数据不完整。") << "half a stereo frame";
   EXPECT_TRUE(files_in_recordings().empty()) << "a broken session keeps nothing";
   EXPECT_EQ(append(id, std::string(4, '\0')).error, kSessionOver);

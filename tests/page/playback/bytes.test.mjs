@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { importUi } from '../helpers/pageDom.mjs';
 
-const { normalizeNativeBytesPayload, decodeBase64ToArrayBuffer, exactArrayBuffer } = await importUi('playback/nativeBytes.js');
+const { normalizeNativeBytesPayload, decodeBase64ToArrayBuffer, encodeBytesToBase64, exactArrayBuffer } = await importUi('playback/nativeBytes.js');
 const { detectAudioMimeType } = await importUi('playback/mimeTypes.js');
 const { toFileUrl } = await importUi('playback/fileUrl.js');
 
@@ -25,6 +25,16 @@ test('native byte payloads of every shape become the same bytes', () => {
     ['a number', 42, []],
   ];
   for (const [what, payload, expected] of cases) assert.deepEqual(bytesOf(payload), expected, what);
+});
+
+test('bytes become standard Base64 that decodes to the same bytes, across many slices', () => {
+  const many = Uint8Array.from({ length: 40000 }, (_, i) => (i * 7919) % 256);
+  const cases = [new Uint8Array(0), new Uint8Array([0]), new Uint8Array([255, 254]), new Uint8Array([1, 2, 3]), many];
+  for (const bytes of cases) {
+    const text = encodeBytesToBase64(bytes);
+    assert.equal(text, Buffer.from(bytes).toString('base64'), `${bytes.length} bytes`);
+    assert.deepEqual(new Uint8Array(decodeBase64ToArrayBuffer(text)), bytes);
+  }
 });
 
 test('a typed view is not copied, and an exact buffer holds only its bytes', () => {

@@ -88,3 +88,17 @@ test('paused samples are dropped; a stop sends what is left, then "stopped", and
   processor.command('stop');
   assert.equal(types(processor).length, 5);
 });
+
+test('a block crossing the end of a chunk is split there, every frame in order in one chunk or the next', () => {
+  const processor = makeProcessor(2);
+  // Blocks of 100 frames; frame n carries n / 1000 on the left, its negative on the right.
+  const block = (start) => [[0, 1].map((c) => Float32Array.from({ length: 100 }, (_, i) => ((c ? -1 : 1) * (start + i + 1)) / 1000))];
+  for (const start of [0, 100, 200]) processor.process(block(start));
+  processor.command('stop');
+  const [first, rest] = chunks(processor);
+  assert.deepEqual([first.length, rest.length], [512, 88]);
+  const all = [...first, ...rest];
+  const expected = Array.from({ length: 300 }, (_, n) => [Math.round(((n + 1) / 1000) * 32767), Math.round((-(n + 1) / 1000) * 32768)]).flat();
+  assert.deepEqual(all, expected);
+  assert.deepEqual(processor.posted.filter((message) => message.type === 'chunk').map((message) => message.frames), [256, 300]);
+});

@@ -150,7 +150,7 @@ function encoderAnswers(capture) {
     append_recording_pcm: ({ request }) => {
       if (capture.appendFailure) return Promise.reject(capture.appendFailure);
       const entry = session(request.sessionId);
-      entry.bytes += request.pcm.length;
+      entry.bytes += Buffer.from(request.pcm, 'base64').length;
       entry.chunks += 1;
       return null;
     },

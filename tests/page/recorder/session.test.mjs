@@ -55,7 +55,7 @@ test('a recording from a chosen device is paused, resumed and kept as a WebM fil
   assert.notEqual(recorderRuntime.tickTimer, null);
   assert.equal(session().bytes, 600);
   assert.deepEqual(recorderRuntime.chunks, [400, 200], 'empty pieces are left out');
-  assert.ok(commands('append_recording_pcm').every((entry) => Array.isArray(entry.args.request.pcm)), 'PCM travels as bytes');
+  assert.deepEqual(commands('append_recording_pcm').map((entry) => entry.args.request.pcm), ['A'.repeat(534) + '==', 'A'.repeat(267) + '='], 'PCM travels as Base64 text');
 
   click(mainButton());
   assert.equal(recorderState.status, 'paused');

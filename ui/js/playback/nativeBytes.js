@@ -9,6 +9,19 @@ export function decodeBase64ToArrayBuffer(text) {
   return bytes.buffer;
 }
 
+// Bytes as standard Base64 (with "=" padding), the compact form for sending
+// bytes to the native side. Built in slices: one call per byte would be slow,
+// one call for all of them can exceed the engine's argument limit.
+const BASE64_SLICE_BYTES = 0x2000;
+
+export function encodeBytesToBase64(bytes) {
+  let binary = '';
+  for (let at = 0; at < bytes.length; at += BASE64_SLICE_BYTES) {
+    binary += String.fromCharCode.apply(null, bytes.subarray(at, at + BASE64_SLICE_BYTES));
+  }
+  return globalThis.btoa(binary);
+}
+
 // Whatever the bridge delivered for a byte answer, as a Uint8Array; numbers
 // are stored modulo 256 as a typed byte array does.
 export function normalizeNativeBytesPayload(payload) {

@@ -76,13 +76,21 @@ export class PcmCaptureProcessor extends AudioWorkletProcessor {
     return true;
   }
 
+  // Runs up to the end of the chunk at a time, one channel after the other:
+  // this is the audio thread's work for every sample recorded.
   append(input, frames) {
     const last = input.length - 1;
-    for (let i = 0; i < frames; i += 1) {
-      const at = this.filled * this.channels;
-      for (let c = 0; c < this.channels; c += 1) this.buffer[at + c] = toInt16(input[Math.min(c, last)][i]);
-      this.filled += 1;
-      this.recordedFrames += 1;
+    const step = this.channels;
+    for (let from = 0; from < frames; ) {
+      const count = Math.min(frames - from, this.chunkFrames - this.filled);
+      for (let c = 0; c < step; c += 1) {
+        const samples = input[Math.min(c, last)];
+        let at = this.filled * step + c;
+        for (let i = from; i < from + count; i += 1, at += step) this.buffer[at] = toInt16(samples[i]);
+      }
+      this.filled += count;
+      this.recordedFrames += count;
+      from += count;
       if (this.filled === this.chunkFrames) this.postChunk();
     }
   }

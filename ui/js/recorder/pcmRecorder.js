@@ -11,6 +11,7 @@
 // wall clock: the audio thread may render ahead of real time in bursts, and
 // the count must be what the file holds.
 import { invokeNative } from '../shell/bridge.js';
+import { encodeBytesToBase64 } from '../playback/nativeBytes.js';
 
 export const PCM_RECORDER_MIME_TYPE = 'audio/webm;codecs=opus';
 const PROCESSOR_NAME = 'pellow-pcm-capture';
@@ -157,7 +158,7 @@ export class PcmRecorder extends EventTarget {
     this.sending = this.sending.then(async () => {
       if (this.failure || !this.sessionId) return;
       try {
-        await invokeNative('append_recording_pcm', { request: { sessionId: this.sessionId, pcm: Array.from(bytes) } });
+        await invokeNative('append_recording_pcm', { request: { sessionId: this.sessionId, pcm: encodeBytesToBase64(bytes) } });
         this.dispatchEvent(recorderEvent('dataavailable', { data: { size: bytes.length, type: this.mimeType } }));
       } catch (error) {
         this.failure = error;
