@@ -98,7 +98,8 @@ Json finish_session(EncoderSessions& sessions, CommandArgs& args) {
   if (!session) throw CommandError(kSessionOver);
   return answer_failures_of<RecordingError>([&] {
     const auto saved = session->finish(request.text("filename"));
-    return Json{{"mediaPath", saved.media_path}, {"filePath", saved.file_path}, {"durationSeconds", saved.duration_seconds}};
+    return Json{
+        {"mediaPath", saved.media_path}, {"filePath", saved.file_path}, {"durationSeconds", saved.duration_seconds}};
   });
 }
 
@@ -112,10 +113,14 @@ Json abort_session(EncoderSessions& sessions, CommandArgs& args) {
 
 void register_recording_encoder_commands(CommandTable& table) {
   auto sessions = std::make_shared<EncoderSessions>();
-  table.add("start_recording_encoder", CommandThread::Main, [sessions](CommandArgs& a) { return start_session(*sessions, a); });
-  table.add("append_recording_pcm", CommandThread::Main, [sessions](CommandArgs& a) { return append_pcm(*sessions, a); });
-  table.add("finish_recording_encoder", CommandThread::Main, [sessions](CommandArgs& a) { return finish_session(*sessions, a); });
-  table.add("abort_recording_encoder", CommandThread::Main, [sessions](CommandArgs& a) { return abort_session(*sessions, a); });
+  table.add("start_recording_encoder", CommandThread::Main,
+            [sessions](CommandArgs& a) { return start_session(*sessions, a); });
+  table.add("append_recording_pcm", CommandThread::Main,
+            [sessions](CommandArgs& a) { return append_pcm(*sessions, a); });
+  table.add("finish_recording_encoder", CommandThread::Main,
+            [sessions](CommandArgs& a) { return finish_session(*sessions, a); });
+  table.add("abort_recording_encoder", CommandThread::Main,
+            [sessions](CommandArgs& a) { return abort_session(*sessions, a); });
 }
 
 }  // namespace pellow

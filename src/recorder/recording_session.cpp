@@ -28,8 +28,9 @@ constexpr unsigned kTempNameAttempts = 100;
 fs::path create_temporary_file(const fs::path& dir) {
   static std::atomic<unsigned> counter{0};
   for (unsigned attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    const fs::path path = dir / (".recording-" + std::to_string(::getpid()) + "-" + std::to_string(store::unix_time_ms()) +
-                                 "-" + std::to_string(counter++) + ".webm.part");
+    const fs::path path =
+        dir / (".recording-" + std::to_string(::getpid()) + "-" + std::to_string(store::unix_time_ms()) + "-" +
+               std::to_string(counter++) + ".webm.part");
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::close(fd);

@@ -55,7 +55,8 @@ TEST(RecorderCommands, StopWithAnUnreadableRequestAnswersTheArgumentError) {
       {R"({"request":null})",
        prefix + "invalid type: unit value, expected struct StopWindowsSystemAudioRecordingRequest"},
   };
-  for (const auto& [args, error] : cases) EXPECT_EQ(call("stop_windows_system_audio_recording", args).error, error) << args;
+  for (const auto& [args, error] : cases)
+    EXPECT_EQ(call("stop_windows_system_audio_recording", args).error, error) << args;
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include "audio_fixtures.hpp"
 #include "bridge/dispatcher.hpp"
 #include "recorder/recorder_commands.hpp"
-#include "recorder/recording_session.hpp"
 #include "recorder/recording_error.hpp"
+#include "recorder/recording_session.hpp"
 
 namespace pellow {
 namespace {
@@ -38,8 +38,8 @@ std::string run_output(const std::string& command) {
 
 // Amplitude of one frequency in a stretch of one channel (Goertzel), as a
 // sine's peak relative to full scale.
-double tone_level(const std::vector<float>& samples, int channels, int channel, int rate, double frequency, double from_s,
-                  double to_s) {
+double tone_level(const std::vector<float>& samples, int channels, int channel, int rate, double frequency,
+                  double from_s, double to_s) {
   const auto first = static_cast<std::size_t>(from_s * rate);
   const auto last = std::min(samples.size() / channels, static_cast<std::size_t>(to_s * rate));
   const double coeff = 2 * std::cos(2 * M_PI * frequency / rate);
@@ -157,7 +157,8 @@ TEST_F(RecordingEncoderTest, AFinishedSessionIsAnOpusWebmFileWithTheTonesInOrder
     ASSERT_EQ(files_in_recordings().size(), 1u) << "only the hidden file while recording";
     EXPECT_EQ(files_in_recordings()[0][0], '.');
 
-    const Answer done = call("finish_recording_encoder", {{"request", {{"sessionId", id}, {"filename", "录音 1.webm"}}}});
+    const Answer done =
+        call("finish_recording_encoder", {{"request", {{"sessionId", id}, {"filename", "录音 1.webm"}}}});
     ASSERT_TRUE(done.ok) << done.error;
     const auto answer = nlohmann::json::parse(done.value_json);
     const std::string media_path = answer.at("mediaPath");
@@ -167,8 +168,10 @@ TEST_F(RecordingEncoderTest, AFinishedSessionIsAnOpusWebmFileWithTheTonesInOrder
     const fs::path file = answer.at("filePath").get<std::string>();
     EXPECT_EQ(files_in_recordings(), std::vector<std::string>{file.filename().string()}) << "no temporary file is left";
 
-    const std::string probe = run_output("ffprobe -v error -show_entries stream=codec_name,channels:format=format_name,duration "
-                                         "-of default=nw=1 -show_data '" + file.string() + "'");
+    const std::string probe = run_output(
+        "ffprobe -v error -show_entries stream=codec_name,channels:format=format_name,duration "
+        "-of default=nw=1 -show_data '" +
+        file.string() + "'");
     EXPECT_NE(probe.find("codec_name=opus"), std::string::npos) << probe;
     EXPECT_NE(probe.find("format_name=matroska,webm"), std::string::npos) << probe;
     EXPECT_NE(probe.find("channels=" + std::to_string(c.channels)), std::string::npos) << probe;
@@ -210,7 +213,8 @@ TEST_F(RecordingEncoderTest, AnAbortMidwayLeavesNoFileAndEndsTheSession) {
   EXPECT_TRUE(aborted.ok) << aborted.error;
   EXPECT_TRUE(files_in_recordings().empty());
   EXPECT_EQ(append(id, std::string(4, '\0')).error, kSessionOver);
-  EXPECT_EQ(call("finish_recording_encoder", {{"request", {{"sessionId", id}, {"filename", "a.webm"}}}}).error, kSessionOver);
+  EXPECT_EQ(call("finish_recording_encoder", {{"request", {{"sessionId", id}, {"filename", "a.webm"}}}}).error,
+            kSessionOver);
   EXPECT_TRUE(call("abort_recording_encoder", {{"request", {{"sessionId", id}}}}).ok) << "a second abort is harmless";
   EXPECT_TRUE(files_in_recordings().empty());
 }
@@ -239,12 +243,14 @@ TEST_F(RecordingEncoderTest, RequestsTheEncoderCannotTakeAreRefused) {
   const std::string prefix = "invalid args `request` for command `start_recording_encoder`: ";
   EXPECT_EQ(call("start_recording_encoder", {{"request", {{"sampleRate", 48000}, {"channelCount", 1}}}}).error,
             prefix + "missing field `bitrate`");
-  EXPECT_EQ(call("start_recording_encoder",
-                 {{"request", {{"sampleRate", 48000}, {"channelCount", 1}, {"bitrate", 1000}}}}).error,
-            "不支持的录音比特率：1000");
-  EXPECT_EQ(call("start_recording_encoder",
-                 {{"request", {{"sampleRate", 48000}, {"channelCount", 3}, {"bitrate", 128000}}}}).error,
-            "不支持的录音格式：48000 Hz, 3 ch");
+  EXPECT_EQ(
+      call("start_recording_encoder", {{"request", {{"sampleRate", 48000}, {"channelCount", 1}, {"bitrate", 1000}}}})
+          .error,
+      "不支持的录音比特率：1000");
+  EXPECT_EQ(
+      call("start_recording_encoder", {{"request", {{"sampleRate", 48000}, {"channelCount", 3}, {"bitrate", 128000}}}})
+          .error,
+      "不支持的录音格式：48000 Hz, 3 ch");
   EXPECT_TRUE(files_in_recordings().empty());
 
   const std::uint64_t id = start(48000, 2, 128000);
