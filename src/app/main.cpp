@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "app/app_context.hpp"
 #include "app/command_registry.hpp"
@@ -87,12 +88,17 @@ int run(int argc, char** argv) {
   for (const auto& [dir, recursive] : expand_scope_patterns(config.asset_scope, folders))
     scope.allow_directory(dir, recursive);
 
-  // Without it the page plays local files from memory, as it can.
+  // Streaming local files from the loopback server is opt-in for now: on that
+  // road the music player can stall after the output device is changed back.
+  // Without the server the page reads local files through the bridge.
   std::unique_ptr<MediaServer> media;
-  try {
-    media = std::make_unique<MediaServer>(scope, kPageOrigin);
-  } catch (const std::exception& e) {
-    spdlog::warn("media server unavailable: {}", e.what());
+  const char* stream_files = std::getenv("PELLOW_STREAM_LOCAL_FILES");
+  if (stream_files && std::string_view(stream_files) == "1") {
+    try {
+      media = std::make_unique<MediaServer>(scope, kPageOrigin);
+    } catch (const std::exception& e) {
+      spdlog::warn("media server unavailable: {}", e.what());
+    }
   }
 
   ThreadPool tasks(4);

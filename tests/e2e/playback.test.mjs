@@ -41,7 +41,8 @@ function makeFixtures(dir) {
 
 before(async () => {
   pulse = await rig.startPulse();
-  env = await startEnvironment({ env: pulse.env });
+  // Local files stream from the loopback server here (opt-in in the product), so both roads stay checked.
+  env = await startEnvironment({ env: { ...pulse.env, PELLOW_STREAM_LOCAL_FILES: '1' } });
   app = await env.launch();
   const dir = rig.makeTempDir('pellow-playback-fixtures-');
   for (const [name, file] of Object.entries(makeFixtures(dir))) files[name] = await saveFixture(name, file);
