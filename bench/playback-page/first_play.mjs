@@ -14,6 +14,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startEnvironment, mainWindowId, windowGeometry, delay, appBinary } from '../../tests/e2e/lib/app.mjs';
 import * as rig from './audioRig.mjs';
+import { inPage, summarise } from './benchPage.mjs';
 import { findProcess, treeMemory } from './process_memory.mjs';
 
 const trials = Number(process.argv[2]) || 20;
@@ -21,23 +22,6 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const BUTTON = { x: 60, y: 40 };
 const SILENCE_MS = 600;
 const ONSET_RMS = 0.02;
-
-function summarise(samples) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.round(q * (sorted.length - 1))];
-  return { median: at(0.5), p90: at(0.9), min: sorted[0], max: sorted[sorted.length - 1], n: sorted.length };
-}
-
-function inPage(app, code, ...args) {
-  return app.executeAsyncScript(`
-    const done = arguments[arguments.length - 1];
-    const args = Array.prototype.slice.call(arguments, 0, -1);
-    (async () => { ${code} })().then((value) => done({ value }), (error) => done({ error: String(error && error.stack || error) }));`, ...args)
-    .then((answer) => {
-      if (answer.error) throw new Error(answer.error);
-      return answer.value;
-    });
-}
 
 const dir = rig.makeTempDir('pellow-first-play-');
 const made = {

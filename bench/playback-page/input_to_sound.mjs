@@ -18,6 +18,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startEnvironment, mainWindowId, windowGeometry, delay } from '../../tests/e2e/lib/app.mjs';
 import * as rig from './audioRig.mjs';
+import { inPage, summarise } from './benchPage.mjs';
 
 const trials = Number(process.argv[2]) || 10;
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -25,23 +26,6 @@ const HOTKEY = { page: 'Ctrl+Alt+J', keysyms: 'Control_L+Alt_L+j' };
 const BUTTON = { x: 60, y: 40 };
 const SILENCE_MS = 700;
 const ONSET_RMS = 0.02;
-
-function summarise(samples) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.round(q * (sorted.length - 1))];
-  return { median: at(0.5), p90: at(0.9), min: sorted[0], max: sorted[sorted.length - 1], n: sorted.length };
-}
-
-function inPage(app, code, ...args) {
-  return app.executeAsyncScript(`
-    const done = arguments[arguments.length - 1];
-    const args = Array.prototype.slice.call(arguments, 0, -1);
-    (async () => { ${code} })().then((value) => done({ value }), (error) => done({ error: String(error && error.stack || error) }));`, ...args)
-    .then((answer) => {
-      if (answer.error) throw new Error(answer.error);
-      return answer.value;
-    });
-}
 
 const dir = rig.makeTempDir('pellow-latency-');
 let shortTone = rig.makeTone(path.join(dir, 'short.wav'), { frequency: 1000, seconds: 0.5, amplitude: 0.3 });
