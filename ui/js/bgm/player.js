@@ -24,6 +24,7 @@ import {
   syncMusicVolume,
 } from './playbackPort.js';
 import { renderBgmPageIfShown } from './pageRefresh.js';
+import { canReuseLoadedSource, playWithStallLimit } from '../playback/elementStart.js';
 
 const playerRuntime = {
   ticket: 0,
@@ -154,13 +155,16 @@ function loadTrack(track, url, options) {
   // A gain stage built just now needs a fresh load of the source: joined to
   // a running pipeline this WebKit loses the sound.
   const stageBuilt = prepareBgmPlayback(track);
-  if (stageBuilt || bgmAudio.getAttribute('src') !== url || bgmAudio.error) {
+  if (stageBuilt || !canReuseLoadedSource(bgmAudio, url)) {
     bgmState.currentTime = 0;
     bgmState.duration = Number(track.duration) || 0;
     // Loading pauses the element without a pause event.
     bgmState.isPlaying = false;
     setElementSource(bgmAudio, url);
     bgmAudio.load();
+    // A fresh source starts at its beginning: a seek there, asked for once
+    // it already plays, would be heard as a second start.
+    if (start === 0) bgmState.pendingSeekStart = null;
   }
   applyPendingSeek();
 }
@@ -192,7 +196,7 @@ function reportPlayFailure(track, error) {
 async function playWithRecovery(track, ticket, avoidUrl) {
   let lastError = null;
   try {
-    await bgmAudio.play();
+    await playWithStallLimit(bgmAudio);
     return;
   } catch (error) {
     lastError = error;
@@ -203,9 +207,9 @@ async function playWithRecovery(track, ticket, avoidUrl) {
     const recovered = await recoverTrackSource(track, avoidUrl);
     if (!isCurrentTicket(ticket)) return;
     if (recovered) {
-      bgmState.pendingSeekStart = position;
+      bgmState.pendingSeekStart = position > 0 ? position : null;
       applyPendingSeek();
-      await bgmAudio.play();
+      await playWithStallLimit(bgmAudio);
       return;
     }
   } catch (error) {

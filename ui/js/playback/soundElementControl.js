@@ -5,6 +5,7 @@ import { soundAudio, hasMediaSource } from './mediaElements.js';
 import { soundState, soundRuntime } from './playbackState.js';
 import { silenceGainStage } from './volumeRuntime.js';
 import { isWholeFile } from './cutRange.js';
+import { playWithStallLimit } from './elementStart.js';
 import { heardTime, isHeardClockRunning, noteSeek, noteStartPosition, usesGainStage } from './heardClock.js';
 
 export function seekSoundElement(seconds) {
@@ -29,7 +30,7 @@ export function seekSoundElement(seconds) {
 export function playSoundElement() {
   if (soundState.pendingSeekStart === null) noteStartPosition(soundAudio.currentTime);
   silenceGainStage(soundRuntime, false);
-  return soundAudio.play();
+  return playWithStallLimit(soundAudio);
 }
 
 // Stops where the file starts, silent at once.

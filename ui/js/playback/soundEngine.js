@@ -33,6 +33,7 @@ import {
 } from './soundView.js';
 import { clearCutEndTimer } from './cutEndTimer.js';
 import { setElementSource } from './streamedFiles.js';
+import { canReuseLoadedSource } from './elementStart.js';
 import { resetHeardClock, usesGainStage } from './heardClock.js';
 import { applyElementLoop, haltSoundElement, playSoundElement, rewindSoundElement, seekSoundElement } from './soundElementControl.js';
 
@@ -74,10 +75,12 @@ function prepareSoundGainStage(item) {
 }
 
 // A cached source that is already loaded is not loaded again: seeking is
-// enough and saves decoding the whole file. Behind a gain stage this WebKit
+// enough and saves decoding the whole file. One that cannot play on from
+// where it stands is loaded afresh: this WebKit can leave a streamed source
+// reused in that state waiting for good. Behind a gain stage this WebKit
 // loses track of where a paused source stands, so it is always loaded anew.
 function setSoundSource(url, forceReload) {
-  const reusable = !forceReload && !usesGainStage() && soundAudio.getAttribute('src') === url && !soundAudio.error && soundAudio.readyState >= 1;
+  const reusable = !forceReload && !usesGainStage() && canReuseLoadedSource(soundAudio, url);
   if (!reusable) {
     resetHeardClock();
     setElementSource(soundAudio, url);
@@ -202,7 +205,11 @@ async function playWithRecovery(item, { ticket, avoidUrl, resumeAt, tag }) {
     const recovered = await recoverAudioElementSourceFromFile(item, soundAudio, avoidUrl);
     if (!isCurrentTicket(ticket)) return;
     if (recovered) {
+      // Started like a first play: a seek to the start asked for once the
+      // fresh source already plays would be heard as a second start.
       soundState.pendingSeekStart = position;
+      if (!takeStartAtOnce()) await waitForStartPosition();
+      if (!isCurrentTicket(ticket)) return;
       await playSoundElement();
       return;
     }
