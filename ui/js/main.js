@@ -5,12 +5,19 @@
 // they are imported first, so their hooks are in place before any binder runs.
 import './subsystems.js';
 import { collectDomElements } from './shell/dom.js';
-import { pageHooks, uninstalledPageHooks } from './shell/pageHooks.js';
+import { uninstalledPageHooks } from './shell/pageHooks.js';
 import { bindWindowDragHandles } from './shell/windowDrag.js';
 import { bindSidebarEvents } from './shell/bodyClicks.js';
-import { bindSearchEvents } from './shell/search.js';
+import { bindSearchEvents } from './shell/searchEvents.js';
 import { bootstrapApp } from './shell/bootstrap.js';
 import { bindWindowCloseRequests } from './shell/closeWindow.js';
+import { bindSoundEvents } from './board/gridEvents.js';
+import { bindSoundAudioEvents } from './playback/soundEvents.js';
+import { bindBgmEvents } from './bgm/pageEvents.js';
+import { bindBgmAudioEvents } from './bgm/playerEvents.js';
+import { bindCloudAudioEvents } from './cloud/cloudPlayer.js';
+import { bindEditorEvents } from './editor/editorEvents.js';
+import { bindCategoryManageEvents } from './board/categoryManager.js';
 
 // A binder that fails leaves its region dead but never the whole page.
 function runBinder(name, binder) {
@@ -26,13 +33,13 @@ export function bindPageEvents() {
   runBinder('sidebar', () => bindSidebarEvents());
   runBinder('search', () => bindSearchEvents());
   runBinder('window close', () => bindWindowCloseRequests());
-  runBinder('sound grid', () => pageHooks.bindSoundEvents());
-  runBinder('sound player', () => pageHooks.bindSoundAudioEvents());
-  runBinder('music page', () => pageHooks.bindBgmEvents());
-  runBinder('music player', () => pageHooks.bindBgmAudioEvents());
-  runBinder('cloud player', () => pageHooks.bindCloudAudioEvents());
-  runBinder('editor', () => pageHooks.bindEditorEvents());
-  runBinder('category manager', () => pageHooks.bindCategoryManageEvents());
+  runBinder('sound grid', () => bindSoundEvents());
+  runBinder('sound player', () => bindSoundAudioEvents());
+  runBinder('music page', () => bindBgmEvents());
+  runBinder('music player', () => bindBgmAudioEvents());
+  runBinder('cloud player', () => bindCloudAudioEvents());
+  runBinder('editor', () => bindEditorEvents());
+  runBinder('category manager', () => bindCategoryManageEvents());
 }
 
 function startPage() {

@@ -5,8 +5,9 @@ import assert from 'node:assert/strict';
 import { loadBoard, fillCategory } from './boardHarness.mjs';
 import { click } from '../helpers/pageDom.mjs';
 
-const { store, state, board, pageHooks, replacePageHooksForTest, document } = await loadBoard();
+const { store, state, board, replacePageHooksForTest, document } = await loadBoard();
 const { planSoundRestore } = await import('../../../ui/js/board/recycleRestore.js');
+const { renderRecycleBinSection } = await import('../../../ui/js/board/recycleView.js');
 const toasts = () => [...document.querySelectorAll('.toast-item')].map((toast) => toast.textContent);
 
 function deleteSlot(categoryId, position) {
@@ -128,7 +129,7 @@ test('the view filters by kind, escapes names, and its buttons restore and purge
   state.route = 'user-center';
   const host = document.createElement('div');
   document.body.appendChild(host);
-  const draw = () => { host.innerHTML = pageHooks.renderRecycleBinSection(); };
+  const draw = () => { host.innerHTML = renderRecycleBinSection(); };
   draw();
   const rows = [...host.querySelectorAll('.recycle-row')];
   assert.deepEqual(rows.map((row) => row.querySelector('.recycle-row-name').textContent), ['未命名项', '<i>坏</i>', '鼓']);

@@ -6,6 +6,7 @@ import { loadEditorPage, $, setField, setChecked, press, pressData, keyDown, ans
 
 const { hooks, state, store, bgm, playback, editor } = await loadEditorPage();
 const { replacePageHooksForTest } = hooks;
+const { getShortcutCaptureTarget } = await import('../../../ui/js/hotkeys/editorCapture.js');
 
 const calls = { played: [], stopped: 0, bgmSynced: [], saves: 0, hints: 0 };
 replacePageHooksForTest({
@@ -223,7 +224,7 @@ test('the Command key does not save and Escape waits for a running capture', () 
   assert.equal(state.editorOpen, true);
   click(document.querySelector('[data-editor-tab="shortcut"]'));
   press('capture-part-shortcut');
-  assert.equal(hooks.pageHooks.getShortcutCaptureTarget(), 'part');
+  assert.equal(getShortcutCaptureTarget(), 'part');
   keyDown({ key: 'Escape' });
   assert.equal(state.editorOpen, true);
   keyDown({ key: 'Escape' });

@@ -53,8 +53,8 @@ beforeEach(() => {
   saves = 0;
   editorRefreshes = 0;
   host.log.length = 0;
-  pageHooks.setShortcutCaptureState(null);
-  pageHooks.setSettingsShortcutCaptureAction(null);
+  hotkeys.setShortcutCaptureState(null);
+  hotkeys.setSettingsShortcutCaptureAction(null);
   Object.assign(state, { shortcutType: 'global', editorOpen: false, editorTab: 'base', route: 'my-sounds' });
   state.appShortcuts = { ...buildDefaultAppShortcuts(), bgm_next: 'Ctrl+N' };
   library.soundsByCategory.host[0].global_shortcut = 'Ctrl+K';
@@ -69,22 +69,22 @@ function openEditorOn(index) {
 
 test('a capture button starts and stops recording its field', () => {
   openEditorOn(2);
-  pageHooks.toggleShortcutCapture('global');
+  hotkeys.toggleShortcutCapture('global');
   assert.equal(shortcutCaptureState.target, 'global');
   assert.equal($('#capture-global-shortcut').textContent, '录制中');
   assert.ok($('#capture-global-shortcut').classList.contains('active'));
   assert.equal($('#capture-part-shortcut').textContent, '开始录制');
   assert.equal($('#shortcut-capture-tip').textContent, CAPTURE_TIP);
-  pageHooks.toggleShortcutCapture('part');
+  hotkeys.toggleShortcutCapture('part');
   assert.equal(shortcutCaptureState.target, 'part');
-  pageHooks.toggleShortcutCapture('part');
+  hotkeys.toggleShortcutCapture('part');
   assert.equal(shortcutCaptureState.target, null);
   assert.equal($('#shortcut-capture-tip').textContent, '');
 });
 
 test('modifier keys alone, the Super key and AltGr never record a shortcut', () => {
   openEditorOn(2);
-  pageHooks.setShortcutCaptureState('global');
+  hotkeys.setShortcutCaptureState('global');
   for (const init of [{ key: 'Control', ctrlKey: true }, { key: 'Super' }, { key: 'Meta', metaKey: true }, { key: 'AltGraph' }, { key: 'OS' }, { key: '+', ctrlKey: true }]) {
     const event = keyDown(document.body, init);
     assert.equal(event.defaultPrevented, true);
@@ -95,7 +95,7 @@ test('modifier keys alone, the Super key and AltGr never record a shortcut', () 
 
 test('the other field\'s combination is refused with a tip', () => {
   openEditorOn(2);
-  pageHooks.setShortcutCaptureState('part');
+  hotkeys.setShortcutCaptureState('part');
   keyDown(document.body, { key: 'd', ctrlKey: true });
   assert.equal($('#shortcut-capture-tip').textContent, SAME_KEYS_TIP);
   assert.equal(shortcutCaptureState.target, 'part');
@@ -104,7 +104,7 @@ test('the other field\'s combination is refused with a tip', () => {
 
 test('taking a combination from an action or another slot asks first', () => {
   openEditorOn(2);
-  pageHooks.setShortcutCaptureState('global');
+  hotkeys.setShortcutCaptureState('global');
   state.appShortcuts.bgm_next = 'Ctrl+K';
 
   keyDown(document.body, { key: 'k', ctrlKey: true });
@@ -128,16 +128,16 @@ test('taking a combination from an action or another slot asks first', () => {
 
 test('Escape stops, Backspace clears, and the capture ends when the editor is not on its tab', () => {
   openEditorOn(2);
-  pageHooks.setShortcutCaptureState('global');
+  hotkeys.setShortcutCaptureState('global');
   keyDown(document.body, { key: 'Escape' });
   assert.equal(shortcutCaptureState.target, null);
   assert.equal($('#edit-global-shortcut').value, 'Ctrl+D');
-  pageHooks.setShortcutCaptureState('global');
+  hotkeys.setShortcutCaptureState('global');
   $('#edit-use-global').checked = true;
   keyDown(document.body, { key: 'Backspace' });
   assert.equal($('#edit-global-shortcut').value, '');
   assert.equal($('#edit-use-global').checked, false);
-  pageHooks.setShortcutCaptureState('part');
+  hotkeys.setShortcutCaptureState('part');
   state.editorTab = 'cut';
   keyDown(document.body, { key: 'x' });
   assert.equal($('#edit-part-shortcut').value, 'W');

@@ -8,11 +8,11 @@ import { installLibrary, slot } from './fixtures.mjs';
 
 const host = createFakeDeskHost({ answers: { sync_global_shortcuts: ({ request }) => ({ registered: request.shortcuts, failed: [] }) } });
 installPageDom({ deskHost: host });
-const { replacePageHooksForTest, pageHooks } = await importUi('shell/pageHooks.js');
+const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
 const { pageReady } = await importUi('main.js');
 await pageReady;
-const { buildDefaultAppShortcuts, setShortcutMode, shortcutRuntime } = await importUi('hotkeys/index.js');
+const { buildDefaultAppShortcuts, setShortcutMode, toggleShortcutEnabledState, shortcutRuntime } = await importUi('hotkeys/index.js');
 
 let pillSyncs = 0;
 replacePageHooksForTest({ syncEditorShortcutModePill: () => { pillSyncs += 1; } });
@@ -43,9 +43,9 @@ test('an unknown mode counts as off; the master toggle restores the remembered m
   setShortcutMode('sometimes');
   assert.equal(state.shortcutType, 'none');
   assert.equal(state.shortcutRestoreType, 'global');
-  pageHooks.toggleShortcutEnabledState();
+  toggleShortcutEnabledState();
   assert.equal(state.shortcutType, 'global');
-  pageHooks.toggleShortcutEnabledState();
+  toggleShortcutEnabledState();
   assert.equal(state.shortcutType, 'none');
 });
 

@@ -228,7 +228,7 @@ test('the volume slider sets the master volume and paints its track', () => {
 });
 
 test('the dark theme shows the white sidebar icons for every entry', async () => {
-  const { setTheme } = await importUi('shell/themes.js');
+  const { setTheme } = await importUi('shell/themeMenu.js');
   setTheme('theme3');
   assert.equal(decodeURIComponent($('[data-route="bg-music"] .sidebar-icon').getAttribute('src')), './icons/背景音乐_白.png');
   assert.equal(decodeURIComponent($('.sidebar-setting-logo').getAttribute('src')), './icons/设置_白.png');

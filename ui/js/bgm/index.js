@@ -6,8 +6,6 @@ import { onBgmDragTrace } from './dragTrace.js';
 import { syncBgmTopText } from './topText.js';
 import { registerBgmSnapshotSection } from './snapshotSection.js';
 import { renderBgMusicPage } from './pageRender.js';
-import { bindBgmEvents } from './pageEvents.js';
-import { bindBgmAudioEvents } from './playerEvents.js';
 import { bindNativeBgmDropEvents } from './nativeDrops.js';
 import { pauseBgmPlayback, stepBgmTrack, syncBgmCurrent, toggleBgmPlayback } from './player.js';
 import { restoreBgmFromRecycle } from './rowActions.js';
@@ -23,8 +21,6 @@ installPageHooks({
   toggleBgmPlayback,
   stepBgmTrack,
   renderBgMusicPage,
-  bindBgmEvents,
-  bindBgmAudioEvents,
   bindNativeFileDrops: bindNativeBgmDropEvents,
   restoreBgmFromRecycle,
 });

@@ -3,13 +3,10 @@ import { state } from '../shell/state.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { showToast } from '../shell/toasts.js';
 import { showBgmClearConfirm, showBgmDeleteConfirm } from '../shell/dialogs.js';
-import {
-  buildSoundClipboardPayload,
-  buildSoundExportPayload,
-  createRecycleEntry,
-  pushRecycleEntry,
-  resolveMediaAbsolutePath,
-} from '../store/index.js';
+import { buildSoundClipboardPayload } from '../store/clipboard.js';
+import { buildSoundExportPayload } from '../store/soundRecords.js';
+import { createRecycleEntry, pushRecycleEntry } from '../store/recycle.js';
+import { resolveMediaAbsolutePath } from '../store/mediaPaths.js';
 import { isPlainRecord } from '../store/values.js';
 import { bgmState, isBgmPageShown } from './bgmState.js';
 import { getBgmTrackByIndex, insertImportedBgmTrack, removeBgmTrack, sameTrackIndex } from './playlist.js';

@@ -3,16 +3,11 @@
 import { pageHooks } from '../shell/pageHooks.js';
 import { resolveSourceFileName } from '../shell/fileNames.js';
 import { sanitizeCssColor } from '../shell/safeValues.js';
-import {
-  takeSoundIndex,
-  sanitizeMediaPath,
-  resolveMediaAbsolutePath,
-  resolveMediaAudioUrl,
-  resolveBundledAudioUrl,
-  resolveCloudOriginUrl,
-  normalizeFadeInTime,
-  normalizeSoundVolumeText,
-} from '../store/index.js';
+import { takeSoundIndex } from '../store/soundIdentity.js';
+import { sanitizeMediaPath, resolveMediaAbsolutePath, resolveMediaAudioUrl } from '../store/mediaPaths.js';
+import { resolveBundledAudioUrl } from '../store/builtinAudio.js';
+import { resolveCloudOriginUrl } from '../store/cloudReferences.js';
+import { normalizeFadeInTime, normalizeSoundVolumeText } from '../store/soundRecords.js';
 import { normalizeRange } from '../store/soundRecords.js';
 import { toFiniteNumber } from '../store/values.js';
 import { createDemoAudioUrl } from '../playback/demoTone.js';

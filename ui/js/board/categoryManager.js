@@ -6,14 +6,9 @@ import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { showToast } from '../shell/toasts.js';
 import { showCustomConfirm } from '../shell/dialogs.js';
 import { elementFromEventTarget } from '../shell/clickTargets.js';
-import {
-  categories,
-  cloneCategoryConfig,
-  getCategoryList,
-  recycleState,
-  RECYCLE_LIMIT,
-  MAX_CATEGORY_NAME_LENGTH,
-} from '../store/index.js';
+import { categories, cloneCategoryConfig, MAX_CATEGORY_NAME_LENGTH } from '../store/categories.js';
+import { getCategoryList } from '../store/library.js';
+import { recycleState, RECYCLE_LIMIT } from '../store/recycle.js';
 import { slotHasContent } from './slotLookup.js';
 import {
   findDraft,
@@ -29,12 +24,13 @@ import {
 } from './categoryDrafts.js';
 import { categoryManageMarkup, iconPickerMarkup, nameLength } from './categoryManagerView.js';
 import { planCategorySave, applyCategorySave } from './categorySave.js';
+import { getThemeDefaultColors } from '../editor/colors.js';
 
 export const tempCategories = [];
 
 export function renderCategoryManage() {
   if (!dom.categoryManageBody) return;
-  const themeBackground = pageHooks.getThemeDefaultColors()?.background ?? '';
+  const themeBackground = getThemeDefaultColors()?.background ?? '';
   dom.categoryManageBody.innerHTML = categoryManageMarkup(tempCategories, { themeBackground });
 }
 

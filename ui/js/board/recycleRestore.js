@@ -4,14 +4,9 @@ import { state } from '../shell/state.js';
 import { MAX_PER_CATEGORY } from '../shell/constants.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { showToast } from '../shell/toasts.js';
-import {
-  recycleState,
-  getCategoryList,
-  getSoundByIndex,
-  isBlankSlot,
-  replaceSoundFields,
-  buildSoundItemFromPayload,
-} from '../store/index.js';
+import { recycleState } from '../store/recycle.js';
+import { getCategoryList, getSoundByIndex, isBlankSlot } from '../store/library.js';
+import { replaceSoundFields, buildSoundItemFromPayload } from '../store/soundFields.js';
 import { RECYCLE_FILTERS } from '../store/recycle.js';
 import { findSlotPosition } from './slotLookup.js';
 

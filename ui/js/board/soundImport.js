@@ -3,7 +3,9 @@
 import { state } from '../shell/state.js';
 import { dom } from '../shell/dom.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
-import { saveMediaAsset, localFileAddress, replaceSoundFields } from '../store/index.js';
+import { saveMediaAsset } from '../store/mediaAssets.js';
+import { localFileAddress } from '../store/mediaPaths.js';
+import { replaceSoundFields } from '../store/soundFields.js';
 import { boardState } from './boardState.js';
 import { findSlotInCategory, sameIndex } from './slotLookup.js';
 

@@ -2,7 +2,7 @@
 import { scheduleAppStoreSave, pageHooks } from '../shell/pageHooks.js';
 import { state } from '../shell/state.js';
 import { getCategoryTitle } from '../shell/categoryTitle.js';
-import { insertSoundPayloadIntoCategory } from '../store/index.js';
+import { insertSoundPayloadIntoCategory } from '../store/slotInsert.js';
 import { cloudState, getCloudItemById, getDownloadItemById } from './cloudState.js';
 import { queueCloudDownload } from './downloadQueue.js';
 import { syncCloudCurrent } from './cloudPlayer.js';

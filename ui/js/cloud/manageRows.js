@@ -2,7 +2,7 @@
 // sound still used by a slot or track without one; and the slots and tracks
 // that use a cloud sound.
 import { pageHooks } from '../shell/pageHooks.js';
-import { extractCloudSourceId } from '../store/index.js';
+import { extractCloudSourceId } from '../store/cloudReferences.js';
 import { cloudState, getDownloadItemById } from './cloudState.js';
 import { buildCloudUsageMap } from './references.js';
 

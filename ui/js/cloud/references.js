@@ -2,7 +2,7 @@
 // sound is used.
 import { pageHooks } from '../shell/pageHooks.js';
 import { getCategoryTitle } from '../shell/categoryTitle.js';
-import { extractCloudSourceId, isCloudBackedItem } from '../store/index.js';
+import { extractCloudSourceId, isCloudBackedItem } from '../store/cloudReferences.js';
 
 export function collectCloudReferenceEntries() {
   const entries = [];

@@ -4,7 +4,7 @@ import { dom } from '../shell/dom.js';
 import { state } from '../shell/state.js';
 import { escapeHtml, escapeAttr } from '../shell/escape.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
-import { resolveCloudOriginUrl } from '../store/index.js';
+import { resolveCloudOriginUrl } from '../store/cloudReferences.js';
 import { createBgmTrack } from '../bgm/trackRecord.js';
 import { insertImportedBgmTrack } from '../bgm/playlist.js';
 import { cloudState, getCloudItemById, findDownloadByCloudId } from './cloudState.js';

@@ -2,30 +2,24 @@
 // music page and the hotkey capture through the page hooks.
 import { installPageHooks } from '../shell/pageHooks.js';
 import { getEditorCurrentSound } from './editorState.js';
-import { bindEditorEvents } from './editorEvents.js';
 import { openEditor } from './drawerOpen.js';
 import { setEditorTab } from './drawerRender.js';
 import { refreshEditorMeta, syncEditorShortcutModePill } from './meta.js';
-import { syncCurrentSoundAfterEditorSave } from './afterSave.js';
 import { refreshEditorForSound } from './itemActions.js';
 import { syncEditorPreviewPlaybackUi } from './preview.js';
-import { getThemeDefaultColors } from './colors.js';
 import { syncEditorWaveformPlayhead } from './waveformDraw.js';
 
 installPageHooks({
-  bindEditorEvents,
   openEditor,
   switchEditorTab: setEditorTab,
   getEditorCurrentSound,
   refreshEditorMeta: () => refreshEditorMeta(),
   syncEditorShortcutModePill,
-  syncCurrentSoundAfterEditorSave,
   refreshEditorForSound,
   syncEditorPlaybackViews: () => {
     syncEditorPreviewPlaybackUi();
     syncEditorWaveformPlayhead();
   },
-  getThemeDefaultColors,
 });
 
 export { openEditor, closeEditor } from './drawerOpen.js';
@@ -36,6 +30,7 @@ export { validateEditorShortcuts } from './shortcutValidation.js';
 export { clearSoundInfoSafe, clearSoundInfo, copyCurrentSound, resetSoundToFactory } from './itemActions.js';
 export { editorState, findSoundByIndex, getEditorList, getEditorCurrentSound } from './editorState.js';
 export * from './cutTime.js';
+export * from './cutDraft.js';
 export * from './cutControls.js';
 export * from './fieldValues.js';
 export * from './colors.js';

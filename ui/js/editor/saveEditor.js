@@ -1,10 +1,10 @@
 // Writing the drawer's fields into the item.
 import { state } from '../shell/state.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
-import { replaceSoundFields } from '../store/index.js';
-import { bgmState } from '../bgm/index.js';
+import { replaceSoundFields } from '../store/soundFields.js';
+import { bgmState } from '../bgm/bgmState.js';
 import { editorElement, getEditorCurrentSound, isEditingTrack, sameIndex } from './editorState.js';
-import { getEditorCutPayload } from './cutControls.js';
+import { getEditorCutPayload } from './cutDraft.js';
 import { readEditorStyleFields, syncEditorStyleControls } from './styleControls.js';
 import { resolveEditorColors } from './colorTracking.js';
 import { validateEditorShortcuts } from './shortcutValidation.js';

@@ -10,21 +10,11 @@ import { installPageHooks } from '../shell/pageHooks.js';
 import { addBodyClickRoute } from '../shell/bodyClicks.js';
 import { buildDefaultAppShortcuts, ensureAppShortcutDefaults } from './appShortcutItems.js';
 import { normalizeShortcutText } from './shortcutText.js';
-import { cycleShortcutMode, setShortcutMode, toggleShortcutEnabledState } from './modes.js';
+import { cycleShortcutMode } from './modes.js';
 import { scheduleGlobalShortcutSync, syncGlobalShortcutsNow } from './globalSync.js';
 import { bindGlobalShortcutEvents } from './globalEvents.js';
 import { bindHotkeyKeyListeners } from './keyboard.js';
-import {
-  clearShortcutValue,
-  getShortcutCaptureTarget,
-  setShortcutCaptureState,
-  toggleShortcutCapture,
-} from './editorCapture.js';
-import {
-  clearSettingsShortcutValue,
-  setSettingsShortcutCaptureAction,
-  toggleAppShortcutCapture,
-} from './settingsCapture.js';
+import { clearSettingsShortcutValue, toggleAppShortcutCapture } from './settingsCapture.js';
 import { renderAppShortcutSection } from './settingsSection.js';
 
 export async function startHotkeys() {
@@ -41,15 +31,6 @@ installPageHooks({
   buildDefaultAppShortcuts,
   normalizeShortcutText,
   cycleShortcutMode,
-  setShortcutMode,
-  toggleShortcutEnabledState,
-  getShortcutCaptureTarget,
-  setShortcutCaptureState,
-  toggleShortcutCapture,
-  clearShortcutValue,
-  setSettingsShortcutCaptureAction,
-  clearSettingsShortcutValue,
-  toggleAppShortcutCapture,
   renderAppShortcutSection,
 });
 

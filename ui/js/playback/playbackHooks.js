@@ -10,16 +10,13 @@ import {
   isSoundPlaying,
   applySoundLoop,
 } from './soundEngine.js';
-import { bindSoundAudioEvents } from './soundEvents.js';
 import { getPlayingTimeText, markPlaying } from './soundView.js';
-import { syncDuckingVolumes, applyBgmMasterVolumeToRuntime } from './ducking.js';
+import { applyBgmMasterVolumeToRuntime } from './ducking.js';
 import { updateMainSoundVolume, updateBgmMasterVolume, toggleBgmDucking } from './volumeControls.js';
 import { audioOutputState, hydrateAudioOutputDevices } from './outputDevices.js';
 import { loadSoundDuration } from './soundDuration.js';
 import { normalizeAudioOutputDeviceId } from './outputRouting.js';
 import { routedMediaElements } from './mediaElements.js';
-import { renderDuckingSection } from './duckingSection.js';
-import { renderAudioOutputSection } from './channelSection.js';
 
 // Every player stands still (the application data is being reset).
 function pauseAllPlayers() {
@@ -28,7 +25,6 @@ function pauseAllPlayers() {
 }
 
 installPageHooks({
-  bindSoundAudioEvents,
   hydrateAudioOutputDevices,
   playSoundEntity,
   stopCurrentSound,
@@ -40,7 +36,6 @@ installPageHooks({
   applySoundLoop,
   markPlaying,
   setMasterVolume: updateMainSoundVolume,
-  syncDuckingVolumes,
   toggleBgmDucking,
   updateBgmMasterVolume,
   loadSoundDuration,
@@ -48,8 +43,6 @@ installPageHooks({
     audioOutputState.activeDeviceId = normalizeAudioOutputDeviceId(id);
   },
   pauseAllPlayers,
-  renderDuckingSection,
-  renderAudioOutputSection,
 });
 
 applyBgmMasterVolumeToRuntime();

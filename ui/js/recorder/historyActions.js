@@ -4,14 +4,10 @@
 import { state } from '../shell/state.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { showToast } from '../shell/toasts.js';
-import {
-  createRecycleEntry,
-  pushRecycleEntry,
-  insertSoundPayloadIntoCategory,
-  findCategory,
-  localFileAddress,
-  resolveMediaAudioUrl,
-} from '../store/index.js';
+import { createRecycleEntry, pushRecycleEntry } from '../store/recycle.js';
+import { insertSoundPayloadIntoCategory } from '../store/slotInsert.js';
+import { findCategory } from '../store/categories.js';
+import { localFileAddress, resolveMediaAudioUrl } from '../store/mediaPaths.js';
 import { recorderAudio, isElementPlaying } from '../playback/mediaElements.js';
 import { resolvePlaybackSourceUrl } from '../playback/itemSources.js';
 import { recorderState } from './recorderState.js';

@@ -4,15 +4,18 @@ import { pageHooks } from '../shell/pageHooks.js';
 import { renderUpdateSection } from '../update/updateSection.js';
 import { renderBaseSection } from './baseSection.js';
 import { renderQuestionSection } from './questionSection.js';
+import { renderDuckingSection } from '../playback/duckingSection.js';
+import { renderAudioOutputSection } from '../playback/channelSection.js';
+import { renderRecycleBinSection } from '../board/recycleView.js';
 
 const SECTION_RENDERERS = {
   base: renderBaseSection,
-  channel: () => pageHooks.renderAudioOutputSection(),
+  channel: () => renderAudioOutputSection(),
   // The ducking section re-normalises its settings (without saving) itself.
-  ducking: () => pageHooks.renderDuckingSection(),
+  ducking: () => renderDuckingSection(),
   notice: () => pageHooks.renderAppShortcutSection(),
   question: renderQuestionSection,
-  recyclebin: () => pageHooks.renderRecycleBinSection(),
+  recyclebin: () => renderRecycleBinSection(),
 };
 
 export function renderCenterSectionContent(sectionId) {

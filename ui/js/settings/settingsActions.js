@@ -11,6 +11,7 @@ import { setAutoDuckOnSound, setDuckingSpeed, setDuckingTarget, setDuckingVolume
 import { applyAudioOutputDevice, hydrateAudioOutputDevices, previewAudioOutputChannel } from '../playback/outputDevices.js';
 import { runAppUpdateCheck } from '../update/updateCheck.js';
 import { refreshOutputDevicesWhenUnknown, renderSettingsPage, renderUserCenterPage } from './settingsPage.js';
+import { setSettingsShortcutCaptureAction, clearSettingsShortcutValue, toggleAppShortcutCapture } from '../hotkeys/settingsCapture.js';
 
 const RANK = 11;
 const VOLUME_STEP = 5;
@@ -35,7 +36,7 @@ function directionSign(element) {
 
 export function selectSettingsSection(name) {
   settingsState.activeName = normalizeSettingsSectionName(name);
-  if (settingsState.activeName !== 'notice') pageHooks.setSettingsShortcutCaptureAction(null);
+  if (settingsState.activeName !== 'notice') setSettingsShortcutCaptureAction(null);
   if (settingsState.activeName === 'channel') refreshOutputDevicesWhenUnknown();
   scheduleAppStoreSave();
   renderControls();
@@ -84,8 +85,8 @@ const SETTINGS_ACTIONS = {
     settingsState.activeName = 'notice';
     saveAndRedraw();
   },
-  'capture-app-shortcut': (value, element) => pageHooks.toggleAppShortcutCapture(element.getAttribute('data-app-shortcut-id')),
-  'clear-app-shortcut': (value, element) => pageHooks.clearSettingsShortcutValue(element.getAttribute('data-app-shortcut-id')),
+  'capture-app-shortcut': (value, element) => toggleAppShortcutCapture(element.getAttribute('data-app-shortcut-id')),
+  'clear-app-shortcut': (value, element) => clearSettingsShortcutValue(element.getAttribute('data-app-shortcut-id')),
 };
 
 export function handleSettingsAction(element) {

@@ -4,8 +4,9 @@
 import { SHARE_BUNDLE_MANIFEST_FORMAT_V2 } from '../shell/constants.js';
 import { pageHooks } from '../shell/pageHooks.js';
 import { nextUiFrame } from '../shell/uiFrame.js';
-import { buildSoundExportPayload, getCategoryList, isBlankSlot } from '../store/index.js';
-import { bgmState } from '../bgm/index.js';
+import { buildSoundExportPayload } from '../store/soundRecords.js';
+import { getCategoryList, isBlankSlot } from '../store/library.js';
+import { bgmState } from '../bgm/bgmState.js';
 import { isBlobUrl } from '../shell/fileNames.js';
 import { shareState, setExportBanner } from './shareState.js';
 import { getShareSelectedTargets } from './shareTargets.js';

@@ -2,14 +2,8 @@
 // characters, a fresh id and 40 empty slots.
 import { BASE_SLOT_COUNT } from '../shell/constants.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
-import {
-  categories,
-  defaultCategories,
-  cloneCategoryConfig,
-  createEmptySlotList,
-  setCategoryList,
-  MAX_CATEGORY_NAME_LENGTH,
-} from '../store/index.js';
+import { categories, defaultCategories, cloneCategoryConfig, MAX_CATEGORY_NAME_LENGTH } from '../store/categories.js';
+import { createEmptySlotList, setCategoryList } from '../store/library.js';
 import { collapseSpaces } from './importMapping.js';
 import { timedId } from './shareIds.js';
 

@@ -7,14 +7,12 @@ import { MAX_PER_CATEGORY, SHARE_IMPORT_MODE_REPLACE } from '../shell/constants.
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { nextUiFrame } from '../shell/uiFrame.js';
 import { state } from '../shell/state.js';
-import {
-  categories,
-  getCategoryList,
-  insertSoundPayloadIntoList,
-  buildReplacementSlotList,
-} from '../store/index.js';
+import { categories } from '../store/categories.js';
+import { getCategoryList } from '../store/library.js';
+import { insertSoundPayloadIntoList, buildReplacementSlotList } from '../store/slotInsert.js';
 import { persistableAudioAddress } from '../store/addresses.js';
-import { createBgmTrack, insertImportedBgmTrack } from '../bgm/index.js';
+import { createBgmTrack } from '../bgm/trackRecord.js';
+import { insertImportedBgmTrack } from '../bgm/playlist.js';
 import { shareState } from './shareState.js';
 import {
   getImportEntryTarget,

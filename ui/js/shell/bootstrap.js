@@ -7,7 +7,7 @@ import { invokeNative } from './bridge.js';
 import { renderMain } from './routing.js';
 import { renderHeader } from './header.js';
 import { applyThemeAttribute } from './themes.js';
-import { applyMiniModeLayout, applyWindowDisplayMode } from './miniMode.js';
+import { applyMiniModeLayout, applyWindowDisplayMode } from './miniLayout.js';
 import { announcePageRestart } from './restartNotice.js';
 
 async function runStartupStep(name, step) {

@@ -1,33 +1,15 @@
-// Named places where the subsystem modules plug into the shell. Each starts
-// as a harmless default, so the shell runs (and shows empty pages) before the
-// modules of the sounds board, playback, hotkeys, cloud, recorder, share,
-// settings and update exist. A module installs its functions once when it is
-// imported: installPageHooks({ hydrateAppStore, scheduleAppStoreSave, ... }).
-import {
-  renderEmptySoundsPage,
-  renderEmptyCloudPage,
-  renderEmptyDownloadPage,
-  renderEmptyBgmPage,
-  renderEmptyUserCenterPage,
-  renderEmptyRecorderPage,
-  renderEmptySharePage,
-  renderEmptySettingsPage,
-} from './emptyPages.js';
-import { cycleShortcutModeFallback, setMasterVolumeFallback } from './fallbacks.js';
-
+// Named places where a lower layer (the shell, the store, the players) calls
+// into a subsystem above it that imports it: the page renderers, the start-up
+// steps, the players' views. Everything else is imported directly. Each hook
+// has one owning subsystem, which installs it once when it is imported:
+// installPageHooks({ renderMySoundsModule, ... }); a hook nothing installed is
+// reported after start-up and complains when it is called.
 const noop = () => {};
 const asyncNoop = async () => {};
 const emptyList = () => [];
 
-export const pageHooks = {
+const defaults = {
   // Binders that run after the shell's own, in this order.
-  bindSoundEvents: noop,
-  bindSoundAudioEvents: noop,
-  bindBgmEvents: noop,
-  bindBgmAudioEvents: noop,
-  bindCloudAudioEvents: noop,
-  bindEditorEvents: noop,
-  bindCategoryManageEvents: noop,
 
   // Start-up steps.
   bindGlobalShortcutEvent: asyncNoop,
@@ -66,20 +48,20 @@ export const pageHooks = {
   reconcileCloudDownloadsFromReferences: () => false,
 
   // Page renderers, by route.
-  renderMySoundsModule: renderEmptySoundsPage,
-  renderCloudPage: renderEmptyCloudPage,
-  renderDownloadSoundsPage: renderEmptyDownloadPage,
-  renderBgMusicPage: renderEmptyBgmPage,
-  renderUserCenterPage: renderEmptyUserCenterPage,
-  renderRecorderPage: renderEmptyRecorderPage,
-  renderSharePage: renderEmptySharePage,
-  renderSettingsPage: renderEmptySettingsPage,
+  renderMySoundsModule: noop,
+  renderCloudPage: noop,
+  renderDownloadSoundsPage: noop,
+  renderBgMusicPage: noop,
+  renderUserCenterPage: noop,
+  renderRecorderPage: noop,
+  renderSharePage: noop,
+  renderSettingsPage: noop,
 
   // Navigation and controller actions owned by other subsystems.
   closeSoundContextMenu: noop,
   refreshCloudLibraryIfNeeded: noop,
-  cycleShortcutMode: cycleShortcutModeFallback,
-  setMasterVolume: setMasterVolumeFallback,
+  cycleShortcutMode: noop,
+  setMasterVolume: noop,
   applySoundLoop: noop,
   togglePlayPause: noop,
   openCategoryManager: noop,
@@ -93,7 +75,6 @@ export const pageHooks = {
   pauseCurrentSound: noop,
   resumeCurrentSound: asyncNoop,
   // Brings the current sound and track to their (ducked) volumes.
-  syncDuckingVolumes: noop,
   // Measures an item's length from its audio; answers seconds.
   loadSoundDuration: async () => 0,
   // The music player's state: { playlist, currentId, isPlaying, volume }.
@@ -109,16 +90,7 @@ export const pageHooks = {
   refreshEditorMeta: noop,
   syncEditorShortcutModePill: noop,
   // Hotkey capture, bound by the editor and the settings page.
-  getShortcutCaptureTarget: () => null,
-  setShortcutCaptureState: noop,
-  toggleShortcutCapture: noop,
-  clearShortcutValue: noop,
-  setSettingsShortcutCaptureAction: noop,
-  clearSettingsShortcutValue: noop,
-  toggleAppShortcutCapture: noop,
   renderAppShortcutSection: () => '',
-  setShortcutMode: noop,
-  toggleShortcutEnabledState: noop,
   // The library's paths and cloud items, as the players resolve sources.
   resolveMediaAbsolutePath: () => '',
   resolveMediaAudioUrl: () => '',
@@ -135,8 +107,6 @@ export const pageHooks = {
   // Re-renders a settings section ("channel", "ducking") when it is shown.
   refreshSettingsSection: noop,
   // Markup of the settings sections "ducking" and "channel" (playback).
-  renderDuckingSection: () => '',
-  renderAudioOutputSection: () => '',
   // Name of what the cloud and the recorder preview players play, or ''.
   getCloudPreviewName: () => '',
   getRecorderPreviewName: () => '',
@@ -157,12 +127,10 @@ export const pageHooks = {
 
   // Sound board: the editor drawer and what follows a change of its sound.
   openEditor: noop,
-  syncCurrentSoundAfterEditorSave: noop,
   // Refills the open editor's fields when it shows this sound.
   refreshEditorForSound: noop,
   // The current theme's default tile colours { background, text } ("#rrggbb");
   // the editor installs the table of every theme, this is the default theme's.
-  getThemeDefaultColors: () => ({ background: '#2d2d2d', text: '#e0e0e0' }),
   // Backup page: export selections follow the categories; the backup hint.
   syncShareExportSelections: noop,
   bumpBackupHint: noop,
@@ -176,8 +144,22 @@ export const pageHooks = {
   restoreBgmFromRecycle: () => false,
   restoreRecordingFromRecycle: () => false,
   // Markup of the recycle bin section (user centre or settings page).
-  renderRecycleBinSection: () => '',
 };
+
+// A hook called before any subsystem installed it says so once, loudly, and
+// answers its harmless default.
+const reported = new Set();
+function unowned(name, fallback) {
+  return (...args) => {
+    if (!reported.has(name)) {
+      reported.add(name);
+      console.error(`page hook ${name} has no owner`);
+    }
+    return fallback(...args);
+  };
+}
+
+export const pageHooks = Object.fromEntries(Object.entries(defaults).map(([name, fallback]) => [name, unowned(name, fallback)]));
 
 // Which hooks a subsystem has installed: each has one owner, and a hook left
 // at its default is a feature that silently does nothing.
