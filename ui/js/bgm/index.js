@@ -8,7 +8,6 @@ import { registerBgmSnapshotSection } from './snapshotSection.js';
 import { renderBgMusicPage } from './pageRender.js';
 import { bindNativeBgmDropEvents } from './nativeDrops.js';
 import { pauseBgmPlayback, stepBgmTrack, syncBgmCurrent, toggleBgmPlayback } from './player.js';
-import { restoreBgmFromRecycle } from './rowActions.js';
 
 registerBgmSnapshotSection();
 onBgmDragTrace(() => syncBgmTopText());
@@ -22,7 +21,6 @@ installPageHooks({
   stepBgmTrack,
   renderBgMusicPage,
   bindNativeFileDrops: bindNativeBgmDropEvents,
-  restoreBgmFromRecycle,
 });
 
 export { bgmState } from './bgmState.js';

@@ -1,6 +1,6 @@
 // What the playlist rows and the clear button do.
 import { state } from '../shell/state.js';
-import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { showToast } from '../shell/toasts.js';
 import { showBgmClearConfirm, showBgmDeleteConfirm } from '../shell/dialogs.js';
 import { buildSoundClipboardPayload } from '../store/clipboard.js';
@@ -14,6 +14,7 @@ import { createBgmTrack } from './trackRecord.js';
 import { pauseBgmPlayback, syncBgmCurrent } from './player.js';
 import { renderBgmPageIfShown } from './pageRefresh.js';
 import { paintBgmSelection } from './pageRender.js';
+import { openEditor } from '../editor/drawerOpen.js';
 
 export function isTrackPlaying(track) {
   return sameTrackIndex(bgmState.currentId, track?.index) && bgmState.isPlaying;
@@ -40,7 +41,7 @@ export function copyBgmTrack(track) {
 }
 
 export function editBgmTrack(track) {
-  pageHooks.openEditor('bgm', track.index, 'edit', 'bgm');
+  openEditor('bgm', track.index, 'edit', 'bgm');
 }
 
 // Moves the track into the recycle bin. The current mark goes to the first

@@ -25,6 +25,7 @@ import {
 import { categoryManageMarkup, iconPickerMarkup, nameLength } from './categoryManagerView.js';
 import { planCategorySave, applyCategorySave } from './categorySave.js';
 import { getThemeDefaultColors } from '../editor/colors.js';
+import { syncShareExportSelections } from '../share/shareTargets.js';
 
 export const tempCategories = [];
 
@@ -125,7 +126,7 @@ export function saveCategoryManage() {
     applyCategorySave(plan);
     // The player must not keep a button that no longer exists.
     if (currentSlot) pageHooks.stopCurrentSound();
-    pageHooks.syncShareExportSelections();
+    syncShareExportSelections();
     scheduleAppStoreSave();
   } catch (error) {
     console.error('save category manage failed', error);

@@ -9,6 +9,8 @@ import { getCategoryList, getSoundByIndex, isBlankSlot } from '../store/library.
 import { replaceSoundFields, buildSoundItemFromPayload } from '../store/soundFields.js';
 import { RECYCLE_FILTERS } from '../store/recycle.js';
 import { findSlotPosition } from './slotLookup.js';
+import { restoreBgmFromRecycle } from '../bgm/rowActions.js';
+import { restoreRecordingFromRecycle } from '../recorder/historyActions.js';
 
 export const RECYCLE_FALLBACK_CATEGORY = 'diy';
 export const RESTORE_NO_ROOM_TEXT = '目标分类已满，无法恢复该音效。';
@@ -71,8 +73,8 @@ function restoreSoundEntry(entry) {
 
 function restoreEntryContent(entry) {
   if (entry.kind === 'sound') return restoreSoundEntry(entry);
-  if (entry.kind === 'bgm') return Boolean(pageHooks.restoreBgmFromRecycle(entry));
-  if (entry.kind === 'recording') return Boolean(pageHooks.restoreRecordingFromRecycle(entry));
+  if (entry.kind === 'bgm') return Boolean(restoreBgmFromRecycle(entry));
+  if (entry.kind === 'recording') return Boolean(restoreRecordingFromRecycle(entry));
   return false;
 }
 

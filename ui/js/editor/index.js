@@ -2,7 +2,6 @@
 // music page and the hotkey capture through the page hooks.
 import { installPageHooks } from '../shell/pageHooks.js';
 import { getEditorCurrentSound } from './editorState.js';
-import { openEditor } from './drawerOpen.js';
 import { setEditorTab } from './drawerRender.js';
 import { refreshEditorMeta, syncEditorShortcutModePill } from './meta.js';
 import { refreshEditorForSound } from './itemActions.js';
@@ -10,7 +9,6 @@ import { syncEditorPreviewPlaybackUi } from './preview.js';
 import { syncEditorWaveformPlayhead } from './waveformDraw.js';
 
 installPageHooks({
-  openEditor,
   switchEditorTab: setEditorTab,
   getEditorCurrentSound,
   refreshEditorMeta: () => refreshEditorMeta(),

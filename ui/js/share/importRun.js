@@ -5,6 +5,7 @@
 // part-way leaves it as it was.
 import { MAX_PER_CATEGORY, SHARE_IMPORT_MODE_REPLACE } from '../shell/constants.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { importRecordingPayload } from '../recorder/recordingImport.js';
 import { nextUiFrame } from '../shell/uiFrame.js';
 import { state } from '../shell/state.js';
 import { categories } from '../store/categories.js';
@@ -66,7 +67,7 @@ function placeItem(run, entry, report, categoryId, payload) {
     return false;
   }
   if (entry.type === 'bgm' && report.target === 'bgm') return placeBgm(run, payload);
-  if (entry.type === 'recording' && report.target === 'recordings' && pageHooks.importRecordingPayload(payload)) return true;
+  if (entry.type === 'recording' && report.target === 'recordings' && importRecordingPayload(payload)) return true;
   addNote(report, '目标位置不存在，当前分组未导入。');
   return false;
 }

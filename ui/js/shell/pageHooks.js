@@ -126,23 +126,17 @@ const defaults = {
   getVisibleSounds: emptyList,
 
   // Sound board: the editor drawer and what follows a change of its sound.
-  openEditor: noop,
   // Refills the open editor's fields when it shows this sound.
   refreshEditorForSound: noop,
   // The current theme's default tile colours { background, text } ("#rrggbb");
   // the editor installs the table of every theme, this is the default theme's.
   // Backup page: export selections follow the categories; the backup hint.
-  syncShareExportSelections: noop,
   bumpBackupHint: noop,
   // Recorder history as the backup page exports it (newest first), and the
   // import of one exported recording record to the front of the history;
   // answers true when it was placed.
-  listRecordings: emptyList,
-  importRecordingPayload: () => false,
   // Recycle bin: the music page and the recorder put their entries back;
   // answer true when the item was placed.
-  restoreBgmFromRecycle: () => false,
-  restoreRecordingFromRecycle: () => false,
   // Markup of the recycle bin section (user centre or settings page).
 };
 
