@@ -21,17 +21,14 @@ const questions = [];
 let answer = false;
 window.confirm = (question) => { questions.push(question); return answer; };
 let saves = 0;
-let editorRefreshes = 0;
-let edited = null;
+const { editorState } = await importUi('editor/editorState.js');
 const fired = [];
 replacePageHooksForTest({
   scheduleAppStoreSave: () => { saves += 1; },
-  refreshEditorMeta: () => { editorRefreshes += 1; },
-  getEditorCurrentSound: () => edited,
   renderSettingsPage: () => { dom.settingsPanel.innerHTML = pageHooks.renderAppShortcutSection(); },
   playSoundEntity: (item) => { fired.push(item.name); },
 });
-const library = installLibrary(replacePageHooksForTest, {
+const library = await installLibrary({
   categories: { host: [slot(1, '掌声', { part: 'Q', global: 'Ctrl+K' }), slot(2, '鼓', { part: 'W', global: 'Ctrl+D' })] },
   playlist: [track(300, '片头', { part: 'Ctrl+K' })],
 });
@@ -42,7 +39,7 @@ function drawEditorShortcutTab(values) {
     <button id="capture-global-shortcut">开始录制</button>
     <input id="edit-use-part" type="checkbox"><input id="edit-part-shortcut" readonly>
     <button id="capture-part-shortcut">开始录制</button>
-    <div id="shortcut-capture-tip"></div>`;
+    <div id="shortcut-capture-tip"></div><div id="editor-base-meta"></div>`;
   $('#edit-global-shortcut').value = values.global;
   $('#edit-part-shortcut').value = values.part;
 }
@@ -51,7 +48,6 @@ beforeEach(() => {
   questions.length = 0;
   answer = false;
   saves = 0;
-  editorRefreshes = 0;
   host.log.length = 0;
   hotkeys.setShortcutCaptureState(null);
   hotkeys.setSettingsShortcutCaptureAction(null);
@@ -62,7 +58,8 @@ beforeEach(() => {
 });
 
 function openEditorOn(index) {
-  edited = library.soundsByCategory.host.find((item) => item.index === index);
+  const edited = library.soundsByCategory.host.find((item) => item.index === index);
+  Object.assign(editorState, { sourceType: 'sound', categoryId: 'host', index });
   Object.assign(state, { editorOpen: true, editorTab: 'shortcut' });
   drawEditorShortcutTab({ global: edited.global_shortcut, part: edited.part_shortcut });
 }
@@ -122,7 +119,8 @@ test('taking a combination from an action or another slot asks first', () => {
   assert.equal($('#edit-global-shortcut').value, 'Ctrl+K');
   assert.equal($('#edit-use-global').checked, true);
   assert.equal(shortcutCaptureState.target, null);
-  assert.equal(editorRefreshes, 1);
+  // The drawer's information card shows the new key.
+  assert.match($('#editor-base-meta').textContent, /快捷键Ctrl\+K/);
   assert.equal(saves, 0, 'nothing is saved until the editor is saved');
 });
 

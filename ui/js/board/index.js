@@ -7,7 +7,6 @@ import { boardState } from './boardState.js';
 import { renderMySoundsModule } from './gridRender.js';
 import { hideSoundContextMenu } from './contextMenu.js';
 import { getVisibleSounds } from './slotFilter.js';
-import { bumpBackupHint } from './backupHint.js';
 import { addRecycleClickRoutes } from './recycleView.js';
 import { openCategoryManage } from './categoryManager.js';
 
@@ -16,7 +15,6 @@ installPageHooks({
   closeSoundContextMenu: hideSoundContextMenu,
   getVisibleSounds,
   openCategoryManager: openCategoryManage,
-  bumpBackupHint,
   getMenuStatus: () => ({ dragLines: boardState.dragDebugEntries.slice(), playerError: soundState.playbackError }),
 });
 

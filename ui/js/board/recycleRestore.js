@@ -11,6 +11,7 @@ import { RECYCLE_FILTERS } from '../store/recycle.js';
 import { findSlotPosition } from './slotLookup.js';
 import { restoreBgmFromRecycle } from '../bgm/rowActions.js';
 import { restoreRecordingFromRecycle } from '../recorder/historyActions.js';
+import { bgmState } from '../bgm/bgmState.js';
 
 export const RECYCLE_FALLBACK_CATEGORY = 'diy';
 export const RESTORE_NO_ROOM_TEXT = '目标分类已满，无法恢复该音效。';
@@ -28,7 +29,7 @@ export function getFilteredRecycleItems(filter = recycleState.filter) {
 
 function indexInUse(index) {
   if (getSoundByIndex(index)) return true;
-  const tracks = pageHooks.listBgmTracks() || [];
+  const tracks = bgmState.playlist || [];
   return tracks.some((track) => Number(track?.index) === Number(index));
 }
 

@@ -12,6 +12,7 @@ import { buildSoundExportPayload } from '../store/soundRecords.js';
 import { createRecycleEntry, pushRecycleEntry } from '../store/recycle.js';
 import { findSlotInCategory, findSlotPosition, slotHasContent } from './slotLookup.js';
 import { syncCurrentSoundAfterEditorSave } from '../editor/afterSave.js';
+import { bumpBackupHint } from './backupHint.js';
 
 function renderBoard() {
   pageHooks.renderMySoundsModule();
@@ -53,7 +54,7 @@ export function pasteSoundToTarget(categoryId, soundIndex) {
   const slot = findSlotInCategory(categoryId, soundIndex);
   if (!clipboard || !slot) return false;
   replaceSoundFields(slot, clipboard);
-  pageHooks.bumpBackupHint(1);
+  bumpBackupHint(1);
   scheduleAppStoreSave();
   if (slot.curr) syncCurrentSoundAfterEditorSave(slot);
   renderBoard();
@@ -66,7 +67,7 @@ export function clearSoundSlot(categoryId, soundIndex) {
   if (!slot) return false;
   const wasCurrent = Boolean(slot.curr);
   emptySlotInPlace(slot);
-  pageHooks.bumpBackupHint(1);
+  bumpBackupHint(1);
   scheduleAppStoreSave();
   if (wasCurrent) pageHooks.stopCurrentSound();
   renderBoard();

@@ -8,6 +8,8 @@ import { localFileAddress } from '../store/mediaPaths.js';
 import { replaceSoundFields } from '../store/soundFields.js';
 import { boardState } from './boardState.js';
 import { findSlotInCategory, sameIndex } from './slotLookup.js';
+import { getEditorCurrentSound } from '../editor/editorState.js';
+import { bumpBackupHint } from './backupHint.js';
 
 // "a.b.mp3" gives "a.b"; a name that would be left empty stays whole.
 export function fileNameWithoutExtension(fileName) {
@@ -53,7 +55,7 @@ function measureInBackground(slot) {
     .then(() => pageHooks.loadSoundDuration(slot))
     .then(() => {
       scheduleAppStoreSave();
-      if (state.editorOpen && sameIndex(pageHooks.getEditorCurrentSound()?.index, slot.index)) {
+      if (state.editorOpen && sameIndex(getEditorCurrentSound()?.index, slot.index)) {
         pageHooks.refreshEditorForSound(slot);
       }
     })
@@ -72,7 +74,7 @@ export async function importSoundFile(file) {
   const slot = findSlotInCategory(categoryId, soundIndex);
   if (!slot) return null;
   replaceSoundFields(slot, importedSlotPayload(slot, file, saved));
-  pageHooks.bumpBackupHint(1);
+  bumpBackupHint(1);
   scheduleAppStoreSave();
   pageHooks.renderMySoundsModule();
   measureInBackground(slot);

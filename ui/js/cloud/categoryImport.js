@@ -7,6 +7,7 @@ import { cloudState, getCloudItemById, getDownloadItemById } from './cloudState.
 import { queueCloudDownload } from './downloadQueue.js';
 import { syncCloudCurrent } from './cloudPlayer.js';
 import { setCloudStatus, quoted, rerenderCloudRoute } from './cloudStatus.js';
+import { bumpBackupHint } from '../board/backupHint.js';
 
 export function importCloudPayloadToCategory(payload, categoryId) {
   const origin = String(payload.remoteOriginAudioUrl || payload.originAudioUrl || payload.audioUrl || '');
@@ -23,7 +24,7 @@ export function importCloudPayloadToCategory(payload, categoryId) {
     duration,
     rangeMax: duration,
   });
-  if (placed) pageHooks.bumpBackupHint();
+  if (placed) bumpBackupHint();
   return placed;
 }
 

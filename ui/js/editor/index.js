@@ -1,18 +1,13 @@
 // Entry of the editor drawer: plugs it into the shell, the board, the
 // music page and the hotkey capture through the page hooks.
 import { installPageHooks } from '../shell/pageHooks.js';
-import { getEditorCurrentSound } from './editorState.js';
 import { setEditorTab } from './drawerRender.js';
-import { refreshEditorMeta, syncEditorShortcutModePill } from './meta.js';
 import { refreshEditorForSound } from './itemActions.js';
 import { syncEditorPreviewPlaybackUi } from './preview.js';
 import { syncEditorWaveformPlayhead } from './waveformDraw.js';
 
 installPageHooks({
   switchEditorTab: setEditorTab,
-  getEditorCurrentSound,
-  refreshEditorMeta: () => refreshEditorMeta(),
-  syncEditorShortcutModePill,
   refreshEditorForSound,
   syncEditorPlaybackViews: () => {
     syncEditorPreviewPlaybackUi();

@@ -17,6 +17,7 @@ import { editorState, getEditorCurrentSound, getEditorList, isEditingTrack, same
 import { closeEditor } from './drawerOpen.js';
 import { applyEditorValues } from './fillFields.js';
 import { renderEditor } from './drawerRender.js';
+import { bumpBackupHint } from '../board/backupHint.js';
 
 function hasContent(item) {
   return Boolean(item && (item.name || item.src));
@@ -71,7 +72,7 @@ export function clearSoundInfo(removeButton) {
     if (currentSound) pageHooks.stopCurrentSound();
     if (currentTrack) pageHooks.syncBgmCurrent(null);
   }
-  if (hadContent) pageHooks.bumpBackupHint(1);
+  if (hadContent) bumpBackupHint(1);
   scheduleAppStoreSave();
   redrawOwnPage();
   closeEditor();

@@ -11,6 +11,7 @@ import { validateEditorShortcuts } from './shortcutValidation.js';
 import { refreshEditorMeta } from './meta.js';
 import { syncCurrentSoundAfterEditorSave } from './afterSave.js';
 import { closeEditor } from './drawerOpen.js';
+import { bumpBackupHint } from '../board/backupHint.js';
 
 function positive(value) {
   const number = Number(value);
@@ -41,13 +42,13 @@ function editedFields(sound, shortcuts) {
 function afterTrackSaved(track) {
   if (!track.audioUrl && track.src) track.audioUrl = track.src;
   if (sameIndex(bgmState.currentId, track.index)) pageHooks.syncBgmCurrent(track, Boolean(bgmState.isPlaying));
-  pageHooks.bumpBackupHint(1);
+  bumpBackupHint(1);
   if (state.route === 'bg-music') pageHooks.renderBgMusicPage();
 }
 
 function afterSoundSaved(sound) {
   syncCurrentSoundAfterEditorSave(sound);
-  pageHooks.bumpBackupHint(1);
+  bumpBackupHint(1);
   pageHooks.renderMySoundsModule();
 }
 

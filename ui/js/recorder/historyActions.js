@@ -18,6 +18,7 @@ import {
   getRecorderVisibleHistory,
   resolveRecorderItemFilePath,
 } from './historyItems.js';
+import { bumpBackupHint } from '../board/backupHint.js';
 
 export function getCategoryName(categoryId) {
   return findCategory(categoryId)?.name || categoryId || '';
@@ -126,7 +127,7 @@ export function importRecorderHistoryItem(id, categoryId = recorderState.importC
   }
   const placed = placeIntoCategory(item, categoryId);
   if (placed) {
-    pageHooks.bumpBackupHint(1);
+    bumpBackupHint(1);
     showToast(`已设置到 ${getCategoryName(categoryId)}。`);
     rerenderShownPage();
   } else {
@@ -150,7 +151,7 @@ export function importRecorderHistoryItems(categoryId = recorderState.importCate
   }
   const name = getCategoryName(categoryId);
   if (count) {
-    pageHooks.bumpBackupHint(count);
+    bumpBackupHint(count);
     showToast(`已批量设置到 ${name}，共 ${count} 条。`);
   } else {
     showToast(`未能设置到 ${name}，目标分类可能已满。`);

@@ -2,7 +2,7 @@
 // centre change. Section buttons owned by other subsystems (recycle bin,
 // hotkey rows, ducking and channel controls) are routed ahead of these.
 import { state, settingsState, userCenterState } from '../shell/state.js';
-import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { addBodyClickRoute } from '../shell/bodyClicks.js';
 import { normalizeSettingsSectionName, normalizeUserCenterSectionName } from '../shell/sections.js';
 import { renderControls } from '../shell/controls.js';
@@ -12,6 +12,7 @@ import { applyAudioOutputDevice, hydrateAudioOutputDevices, previewAudioOutputCh
 import { runAppUpdateCheck } from '../update/updateCheck.js';
 import { refreshOutputDevicesWhenUnknown, renderSettingsPage, renderUserCenterPage } from './settingsPage.js';
 import { setSettingsShortcutCaptureAction, clearSettingsShortcutValue, toggleAppShortcutCapture } from '../hotkeys/settingsCapture.js';
+import { resetApplicationData } from '../store/storeReset.js';
 
 const RANK = 11;
 const VOLUME_STEP = 5;
@@ -66,7 +67,7 @@ const SETTINGS_ACTIONS = {
   'set-duck-target': (value) => setDuckingTarget(value),
   'set-auto-duck': (value) => setAutoDuckOnSound(value === 'on'),
   'reset-app': () => {
-    Promise.resolve(pageHooks.resetApplicationData()).catch(report('reset application data failed'));
+    Promise.resolve(resetApplicationData()).catch(report('reset application data failed'));
   },
   'refresh-output-devices': () => {
     hydrateAudioOutputDevices({ silent: false }).catch(report('refresh outputs failed'));

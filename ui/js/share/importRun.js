@@ -26,6 +26,7 @@ import {
 } from './importMapping.js';
 import { createImportedCategory } from './importCategory.js';
 import { prepareShareImportPayload, SkippedImportItem } from './importPayload.js';
+import { bumpBackupHint } from '../board/backupHint.js';
 
 const render = () => pageHooks.renderSharePage();
 const entryItems = (entry) => (Array.isArray(entry.items) ? entry.items : []);
@@ -192,7 +193,7 @@ export async function applyImportedBundle() {
     return;
   }
   swapInReplacements(run);
-  if (counters.imported > 0) pageHooks.bumpBackupHint(counters.imported);
+  if (counters.imported > 0) bumpBackupHint(counters.imported);
   shareState.importing = false;
   shareState.importCompleted = true;
   shareState.importProgressCurrent = counters.processed;

@@ -34,7 +34,6 @@ const defaults = {
   scheduleGlobalShortcutSync: noop,
   buildDefaultAppShortcuts: () => ({}),
   // Settings page action: empties the data folder and reloads the page.
-  resetApplicationData: asyncNoop,
   // Used by the store while it loads, resets and fills slots from records.
   normalizeShortcutText: (value) => (typeof value === 'string' ? value.trim() : ''),
   setActiveOutputDeviceId: noop,
@@ -86,9 +85,6 @@ const defaults = {
   toggleBgmDucking: noop,
   updateBgmMasterVolume: noop,
   // The editor drawer, as the hotkey capture reads and refreshes it.
-  getEditorCurrentSound: () => null,
-  refreshEditorMeta: noop,
-  syncEditorShortcutModePill: noop,
   // Hotkey capture, bound by the editor and the settings page.
   renderAppShortcutSection: () => '',
   // The library's paths and cloud items, as the players resolve sources.
@@ -131,7 +127,6 @@ const defaults = {
   // The current theme's default tile colours { background, text } ("#rrggbb");
   // the editor installs the table of every theme, this is the default theme's.
   // Backup page: export selections follow the categories; the backup hint.
-  bumpBackupHint: noop,
   // Recorder history as the backup page exports it (newest first), and the
   // import of one exported recording record to the front of the history;
   // answers true when it was placed.

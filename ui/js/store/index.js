@@ -8,7 +8,6 @@ import { categories } from './categories.js';
 import { soundsByCategory } from './library.js';
 import { hydrateAppStore } from './storeLoading.js';
 import { scheduleAppStoreSave, flushPendingSave } from './storeSaving.js';
-import { resetApplicationData } from './storeReset.js';
 import { resolveMediaAbsolutePath, resolveMediaAudioUrl } from './mediaPaths.js';
 import { resolveBundledAudioUrl, resolveBuiltinAudioReference, hydrateBuiltinAudioItem } from './builtinAudio.js';
 import { isCloudBackedItem, resolveCloudOriginUrl } from './cloudReferences.js';
@@ -17,7 +16,6 @@ installPageHooks({
   hydrateAppStore,
   scheduleAppStoreSave,
   flushPendingSave,
-  resetApplicationData,
   getCategories: () => categories,
   getSoundsByCategory: () => soundsByCategory,
   resolveMediaAbsolutePath,
