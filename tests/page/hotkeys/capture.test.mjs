@@ -25,7 +25,7 @@ const { editorState } = await importUi('editor/editorState.js');
 const fired = [];
 replacePageHooksForTest({
   scheduleAppStoreSave: () => { saves += 1; },
-  renderSettingsPage: () => { dom.settingsPanel.innerHTML = pageHooks.renderAppShortcutSection(); },
+  renderSettingsPage: () => { dom.settingsPanel.innerHTML = hotkeys.renderAppShortcutSection(); },
   playSoundEntity: (item) => { fired.push(item.name); },
 });
 const library = await installLibrary({

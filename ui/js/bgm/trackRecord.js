@@ -1,6 +1,5 @@
 // BgmTrack: a playlist track. It has the fields of a sound slot with the
 // type "bgm", plus demo and demoSeed, and no playing mark.
-import { pageHooks } from '../shell/pageHooks.js';
 import { resolveSourceFileName } from '../shell/fileNames.js';
 import { sanitizeCssColor } from '../shell/safeValues.js';
 import { takeSoundIndex } from '../store/soundIdentity.js';
@@ -11,6 +10,7 @@ import { normalizeFadeInTime, normalizeSoundVolumeText } from '../store/soundRec
 import { normalizeRange } from '../store/soundRecords.js';
 import { toFiniteNumber } from '../store/values.js';
 import { createDemoAudioUrl } from '../playback/demoTone.js';
+import { normalizeShortcutText } from '../shell/shortcutText.js';
 
 const BUILTIN_ASSET_SOURCE = /^localsoundslib\/music\/.+\.mp3$/i;
 const LEGACY_BUILTIN_SOURCE = /^builtin:\/\/bgm\//i;
@@ -20,7 +20,7 @@ function text(value) {
 }
 
 function shortcutText(value) {
-  return typeof value === 'string' && value ? text(pageHooks.normalizeShortcutText(value)) : '';
+  return typeof value === 'string' && value ? text(normalizeShortcutText(value)) : '';
 }
 
 // Built-in music is shipped with the application and never kept in the

@@ -2,7 +2,7 @@
 // waveform.
 import { state } from '../shell/state.js';
 import { escapeHtml } from '../shell/escape.js';
-import { normalizeShortcutText } from '../hotkeys/shortcutText.js';
+import { normalizeShortcutText } from '../shell/shortcutText.js';
 import { formatEditorCutTime } from './cutTime.js';
 import { editorElement, getEditorCurrentSound } from './editorState.js';
 import { getEditorCutDraft } from './cutDraft.js';

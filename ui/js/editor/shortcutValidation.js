@@ -3,7 +3,7 @@
 // when the user agrees.
 import { askToRelease, findAppShortcutConflict, resolveShortcutConflictRef } from '../hotkeys/conflicts.js';
 import { clearSettingsShortcutValue } from '../hotkeys/settingsCapture.js';
-import { normalizeShortcutText, shortcutEquals } from '../hotkeys/shortcutText.js';
+import { normalizeShortcutText, shortcutEquals } from '../shell/shortcutText.js';
 import { editorElement, editorState } from './editorState.js';
 import { setEditorTab } from './drawerRender.js';
 

@@ -2,7 +2,7 @@
 // shortcut tab. The edited item changes only when the editor is saved; here
 // only the tab's fields change (and, with the user's consent, the holder of a
 // combination gives it up).
-import { normalizeShortcutKey, shortcutEquals } from './shortcutText.js';
+import { normalizeShortcutKey, shortcutEquals } from '../shell/shortcutText.js';
 import { getAppShortcutLabel } from './appShortcutItems.js';
 import { askToRelease, conflictQuestion, findAppShortcutConflict, resolveShortcutConflictRef, SCOPE_APP } from './conflicts.js';
 import { clearSettingsShortcutValue } from './settingsCapture.js';

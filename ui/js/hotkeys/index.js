@@ -9,13 +9,11 @@
 import { installPageHooks } from '../shell/pageHooks.js';
 import { addBodyClickRoute } from '../shell/bodyClicks.js';
 import { buildDefaultAppShortcuts, ensureAppShortcutDefaults } from './appShortcutItems.js';
-import { normalizeShortcutText } from './shortcutText.js';
 import { cycleShortcutMode } from './modes.js';
 import { scheduleGlobalShortcutSync, syncGlobalShortcutsNow } from './globalSync.js';
 import { bindGlobalShortcutEvents } from './globalEvents.js';
 import { bindHotkeyKeyListeners } from './keyboard.js';
 import { clearSettingsShortcutValue, toggleAppShortcutCapture } from './settingsCapture.js';
-import { renderAppShortcutSection } from './settingsSection.js';
 
 export async function startHotkeys() {
   bindHotkeyKeyListeners();
@@ -29,9 +27,7 @@ installPageHooks({
   syncGlobalShortcutsNow,
   scheduleGlobalShortcutSync,
   buildDefaultAppShortcuts,
-  normalizeShortcutText,
   cycleShortcutMode,
-  renderAppShortcutSection,
 });
 
 // Ahead of the settings page's general action handler (rank 11).
@@ -43,7 +39,7 @@ addBodyClickRoute(10.5, appShortcutButton('clear-app-shortcut'), (element) => {
   clearSettingsShortcutValue(element.getAttribute('data-app-shortcut-id'));
 });
 
-export * from './shortcutText.js';
+export * from '../shell/shortcutText.js';
 export * from './appShortcutItems.js';
 export * from './conflicts.js';
 export * from './modes.js';

@@ -35,7 +35,6 @@ const defaults = {
   buildDefaultAppShortcuts: () => ({}),
   // Settings page action: empties the data folder and reloads the page.
   // Used by the store while it loads, resets and fills slots from records.
-  normalizeShortcutText: (value) => (typeof value === 'string' ? value.trim() : ''),
   setActiveOutputDeviceId: noop,
   pauseAllPlayers: noop,
   cleanupRecorderRuntime: asyncNoop,
@@ -86,7 +85,6 @@ const defaults = {
   updateBgmMasterVolume: noop,
   // The editor drawer, as the hotkey capture reads and refreshes it.
   // Hotkey capture, bound by the editor and the settings page.
-  renderAppShortcutSection: () => '',
   // The library's paths and cloud items, as the players resolve sources.
   resolveMediaAbsolutePath: () => '',
   resolveMediaAudioUrl: () => '',
