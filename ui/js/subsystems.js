@@ -12,5 +12,4 @@ import './cloud/index.js';
 import './editor/index.js';
 import './share/index.js';
 import './recorder/index.js';
-import './update/index.js';
 import './settings/index.js';

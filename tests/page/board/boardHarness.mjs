@@ -23,7 +23,7 @@ export async function loadBoard({ answers = {}, failures = {}, bridge = true } =
   const { state } = await importUi('shell/state.js');
   const store = await importUi('store/index.js');
   const board = await importUi('board/index.js');
-  await pageHooks.hydrateAppStore();
+  await store.hydrateAppStore();
   const played = [];
   const stopped = [];
   const saves = [];

@@ -6,7 +6,6 @@ import { onBgmDragTrace } from './dragTrace.js';
 import { syncBgmTopText } from './topText.js';
 import { registerBgmSnapshotSection } from './snapshotSection.js';
 import { renderBgMusicPage } from './pageRender.js';
-import { bindNativeBgmDropEvents } from './nativeDrops.js';
 import { pauseBgmPlayback, stepBgmTrack, syncBgmCurrent, toggleBgmPlayback } from './player.js';
 
 registerBgmSnapshotSection();
@@ -20,7 +19,6 @@ installPageHooks({
   toggleBgmPlayback,
   stepBgmTrack,
   renderBgMusicPage,
-  bindNativeFileDrops: bindNativeBgmDropEvents,
 });
 
 export { bgmState } from './bgmState.js';

@@ -3,7 +3,7 @@
 // store when imported.
 import { installPageHooks } from '../shell/pageHooks.js';
 import { registerCloudSnapshotSection } from './snapshotSection.js';
-import { initCloudLibraryFromManifest, refreshCloudLibraryIfNeeded } from './libraryBuild.js';
+import { refreshCloudLibraryIfNeeded } from './libraryBuild.js';
 import { getCloudOriginUrlById } from './cloudAddresses.js';
 import { reconcileCloudDownloadsFromReferences } from './repair.js';
 import { redownloadCloudItemToLocal } from './redownload.js';
@@ -17,7 +17,6 @@ import {
 registerCloudSnapshotSection();
 
 installPageHooks({
-  initCloudLibrary: initCloudLibraryFromManifest,
   refreshCloudLibraryIfNeeded,
   renderCloudPage: () => renderCloudPage(),
   renderDownloadSoundsPage,

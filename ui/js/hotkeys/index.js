@@ -10,7 +10,7 @@ import { installPageHooks } from '../shell/pageHooks.js';
 import { addBodyClickRoute } from '../shell/bodyClicks.js';
 import { buildDefaultAppShortcuts, ensureAppShortcutDefaults } from './appShortcutItems.js';
 import { cycleShortcutMode } from './modes.js';
-import { scheduleGlobalShortcutSync, syncGlobalShortcutsNow } from './globalSync.js';
+import { scheduleGlobalShortcutSync } from './globalSync.js';
 import { bindGlobalShortcutEvents } from './globalEvents.js';
 import { bindHotkeyKeyListeners } from './keyboard.js';
 import { clearSettingsShortcutValue, toggleAppShortcutCapture } from './settingsCapture.js';
@@ -23,8 +23,6 @@ export async function startHotkeys() {
 ensureAppShortcutDefaults();
 
 installPageHooks({
-  bindGlobalShortcutEvent: startHotkeys,
-  syncGlobalShortcutsNow,
   scheduleGlobalShortcutSync,
   buildDefaultAppShortcuts,
   cycleShortcutMode,

@@ -13,7 +13,7 @@ import {
 import { getPlayingTimeText, markPlaying } from './soundView.js';
 import { applyBgmMasterVolumeToRuntime } from './ducking.js';
 import { updateMainSoundVolume, updateBgmMasterVolume, toggleBgmDucking } from './volumeControls.js';
-import { audioOutputState, hydrateAudioOutputDevices } from './outputDevices.js';
+import { audioOutputState } from './outputDevices.js';
 import { loadSoundDuration } from './soundDuration.js';
 import { normalizeAudioOutputDeviceId } from './outputRouting.js';
 import { routedMediaElements } from './mediaElements.js';
@@ -25,7 +25,6 @@ function pauseAllPlayers() {
 }
 
 installPageHooks({
-  hydrateAudioOutputDevices,
   playSoundEntity,
   stopCurrentSound,
   pauseCurrentSound,

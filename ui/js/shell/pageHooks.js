@@ -12,15 +12,6 @@ const defaults = {
   // Binders that run after the shell's own, in this order.
 
   // Start-up steps.
-  bindGlobalShortcutEvent: asyncNoop,
-  bindAppUpdateEvents: asyncNoop,
-  bindNativeFileDrops: asyncNoop,
-  hydrateAppStore: asyncNoop,
-  hydrateAudioOutputDevices: asyncNoop,
-  syncGlobalShortcutsNow: asyncNoop,
-  scheduleAutoUpdateCheck: noop,
-  initCloudLibrary: asyncNoop,
-  refreshUpdateSettingsSection: noop,
 
   // Store: saving is off until the store module exists.
   scheduleAppStoreSave: noop,

@@ -6,14 +6,12 @@
 import { installPageHooks } from '../shell/pageHooks.js';
 import { categories } from './categories.js';
 import { soundsByCategory } from './library.js';
-import { hydrateAppStore } from './storeLoading.js';
 import { scheduleAppStoreSave, flushPendingSave } from './storeSaving.js';
 import { resolveMediaAbsolutePath, resolveMediaAudioUrl } from './mediaPaths.js';
 import { resolveBundledAudioUrl, resolveBuiltinAudioReference, hydrateBuiltinAudioItem } from './builtinAudio.js';
 import { isCloudBackedItem, resolveCloudOriginUrl } from './cloudReferences.js';
 
 installPageHooks({
-  hydrateAppStore,
   scheduleAppStoreSave,
   flushPendingSave,
   getCategories: () => categories,
