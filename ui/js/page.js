@@ -18,6 +18,8 @@ import { bindBgmAudioEvents } from './bgm/playerEvents.js';
 import { bindCloudAudioEvents } from './cloud/cloudPlayer.js';
 import { bindEditorEvents } from './editor/editorEvents.js';
 import { bindCategoryManageEvents } from './board/categoryManager.js';
+import { bindPlayPauseButton } from './playback/controllerEvents.js';
+import { bindShortcutModeButton } from './hotkeys/modes.js';
 import { startHotkeys } from './hotkeys/index.js';
 import { bindAppUpdateEvents } from './update/updateEvents.js';
 import { scheduleAutoUpdateCheck } from './update/updateCheck.js';
@@ -44,6 +46,8 @@ export function bindPageEvents() {
   runBinder('window close', () => bindWindowCloseRequests());
   runBinder('sound grid', () => bindSoundEvents());
   runBinder('sound player', () => bindSoundAudioEvents());
+  runBinder('play button', () => bindPlayPauseButton());
+  runBinder('hotkey mode button', () => bindShortcutModeButton());
   runBinder('music page', () => bindBgmEvents());
   runBinder('music player', () => bindBgmAudioEvents());
   runBinder('cloud player', () => bindCloudAudioEvents());

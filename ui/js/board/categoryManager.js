@@ -198,6 +198,7 @@ function onBodyInput(event) {
 }
 
 export function bindCategoryManageEvents() {
+  dom.menuAddEmpty?.addEventListener('click', () => openCategoryManage());
   const body = dom.categoryManageBody;
   body?.addEventListener('click', onBodyClick);
   body?.addEventListener('change', onBodyChange);

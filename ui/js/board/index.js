@@ -8,13 +8,11 @@ import { renderMySoundsModule } from './gridRender.js';
 import { hideSoundContextMenu } from './contextMenu.js';
 import { getVisibleSounds } from './slotFilter.js';
 import { addRecycleClickRoutes } from './recycleView.js';
-import { openCategoryManage } from './categoryManager.js';
 
 installPageHooks({
   renderMySoundsModule,
   closeSoundContextMenu: hideSoundContextMenu,
   getVisibleSounds,
-  openCategoryManager: openCategoryManage,
   getMenuStatus: () => ({ dragLines: boardState.dragDebugEntries.slice(), playerError: soundState.playbackError }),
 });
 

@@ -1,13 +1,15 @@
 // Entry of the editor drawer: plugs it into the shell, the board, the
 // music page and the hotkey capture through the page hooks.
 import { installPageHooks } from '../shell/pageHooks.js';
+import { addBodyClickRoute } from '../shell/bodyClicks.js';
 import { setEditorTab } from './drawerRender.js';
 import { refreshEditorForSound } from './itemActions.js';
 import { syncEditorPreviewPlaybackUi } from './preview.js';
 import { syncEditorWaveformPlayhead } from './waveformDraw.js';
 
+addBodyClickRoute(5, '[data-editor-tab]', (element) => setEditorTab(element.getAttribute('data-editor-tab')));
+
 installPageHooks({
-  switchEditorTab: setEditorTab,
   refreshEditorForSound,
   syncEditorPlaybackViews: () => {
     syncEditorPreviewPlaybackUi();

@@ -25,8 +25,9 @@ ensureAppShortcutDefaults();
 installPageHooks({
   scheduleGlobalShortcutSync,
   buildDefaultAppShortcuts,
-  cycleShortcutMode,
 });
+
+addBodyClickRoute(2, '#header-shortcut-btn', () => cycleShortcutMode());
 
 // Ahead of the settings page's general action handler (rank 11).
 const appShortcutButton = (action) => `[data-settings-action="${action}"][data-app-shortcut-id]`;

@@ -1,6 +1,7 @@
 // The three hotkey modes: "none" (off), "part" (while the window has the
 // focus) and "global" (everywhere, through the native registry).
 import { state } from '../shell/state.js';
+import { dom } from '../shell/dom.js';
 import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { renderHeader } from '../shell/header.js';
 import { renderControls } from '../shell/controls.js';
@@ -47,4 +48,9 @@ export function toggleShortcutEnabledState() {
   } else {
     setShortcutMode('none');
   }
+}
+
+// The controller's hotkey mode button.
+export function bindShortcutModeButton() {
+  dom.shortcutModeBtn?.addEventListener('click', () => cycleShortcutMode());
 }

@@ -6,7 +6,6 @@ import {
   stopCurrentSound,
   pauseCurrentSound,
   resumeCurrentSound,
-  togglePlayPause,
   isSoundPlaying,
   applySoundLoop,
 } from './soundEngine.js';
@@ -29,7 +28,6 @@ installPageHooks({
   stopCurrentSound,
   pauseCurrentSound,
   resumeCurrentSound,
-  togglePlayPause,
   isSoundPlaying,
   getPlayingTimeText,
   applySoundLoop,

@@ -49,15 +49,11 @@ const defaults = {
   // Navigation and controller actions owned by other subsystems.
   closeSoundContextMenu: noop,
   refreshCloudLibraryIfNeeded: noop,
-  cycleShortcutMode: noop,
   setMasterVolume: noop,
   applySoundLoop: noop,
-  togglePlayPause: noop,
-  openCategoryManager: noop,
   isSoundPlaying: () => false,
   getPlayingTimeText: () => '',
   markPlaying: noop,
-  switchEditorTab: noop,
   // Players, as the hotkeys fire them.
   playSoundEntity: asyncNoop,
   stopCurrentSound: noop,
