@@ -5,7 +5,7 @@
 // they are imported first, so their hooks are in place before any binder runs.
 import './subsystems.js';
 import { collectDomElements } from './shell/dom.js';
-import { uninstalledPageHooks } from './shell/pageHooks.js';
+import { uninstalledPageHooks, pageHookOwner } from './shell/pageHooks.js';
 import { bindWindowDragHandles } from './shell/windowDrag.js';
 import { bindSidebarEvents } from './shell/bodyClicks.js';
 import { bindSearchEvents } from './shell/searchEvents.js';
@@ -78,5 +78,5 @@ export function startPage(steps = startupSteps) {
 // A hook that nothing installed is a control that would silently do nothing.
 function reportUninstalledHooks() {
   const missing = uninstalledPageHooks();
-  if (missing.length) console.error(`page hooks with no owner: ${missing.join(', ')}`);
+  if (missing.length) console.error(`page hooks with no owner: ${missing.map((name) => `${name} (${pageHookOwner(name)})`).join(', ')}`);
 }

@@ -13,6 +13,7 @@ test('every page hook is installed by a subsystem', () => {
   assert.deepEqual(uninstalledPageHooks(), []);
 });
 
-test('a hook cannot be installed a second time', () => {
-  assert.throws(() => installPageHooks({ scheduleAppStoreSave: () => {} }), /installed twice/);
+test('a hook cannot be installed a second time, nor by another subsystem', () => {
+  assert.throws(() => installPageHooks('store', { scheduleAppStoreSave: () => {} }), /installed twice/);
+  assert.throws(() => installPageHooks('board', { scheduleAppStoreSave: () => {} }), /belongs to store, not board/);
 });

@@ -11,7 +11,7 @@ import { pauseBgmPlayback, stepBgmTrack, syncBgmCurrent, toggleBgmPlayback } fro
 registerBgmSnapshotSection();
 onBgmDragTrace(() => syncBgmTopText());
 
-installPageHooks({
+installPageHooks('bgm', {
   getBgmState: () => bgmState,
   listBgmTracks: () => bgmState.playlist,
   syncBgmCurrent,

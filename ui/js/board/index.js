@@ -9,7 +9,7 @@ import { hideSoundContextMenu } from './contextMenu.js';
 import { getVisibleSounds } from './slotFilter.js';
 import { addRecycleClickRoutes } from './recycleView.js';
 
-installPageHooks({
+installPageHooks('board', {
   renderMySoundsModule,
   closeSoundContextMenu: hideSoundContextMenu,
   getVisibleSounds,

@@ -16,7 +16,7 @@ import {
 
 registerCloudSnapshotSection();
 
-installPageHooks({
+installPageHooks('cloud', {
   refreshCloudLibraryIfNeeded,
   renderCloudPage: () => renderCloudPage(),
   renderDownloadSoundsPage,

@@ -9,7 +9,7 @@ import { syncEditorWaveformPlayhead } from './waveformDraw.js';
 
 addBodyClickRoute(5, '[data-editor-tab]', (element) => setEditorTab(element.getAttribute('data-editor-tab')));
 
-installPageHooks({
+installPageHooks('editor', {
   refreshEditorForSound,
   syncEditorPlaybackViews: () => {
     syncEditorPreviewPlaybackUi();

@@ -22,7 +22,7 @@ export async function startHotkeys() {
 
 ensureAppShortcutDefaults();
 
-installPageHooks({
+installPageHooks('hotkeys', {
   scheduleGlobalShortcutSync,
   buildDefaultAppShortcuts,
 });

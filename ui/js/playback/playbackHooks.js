@@ -23,7 +23,7 @@ function pauseAllPlayers() {
   for (const element of routedMediaElements()) element?.pause();
 }
 
-installPageHooks({
+installPageHooks('playback', {
   playSoundEntity,
   stopCurrentSound,
   pauseCurrentSound,

@@ -10,7 +10,7 @@ import { bindRecorderPreviewEvents } from './previewEvents.js';
 registerRecorderSnapshotSection();
 bindRecorderPreviewEvents();
 
-installPageHooks({
+installPageHooks('recorder', {
   renderRecorderPage,
   cleanupRecorderRuntime: async () => cleanupRecorderRuntime(),
   getRecorderPreviewName,

@@ -9,7 +9,7 @@ import { shareState } from './shareState.js';
 shareState.exportSelections = buildDefaultShareExportSelections();
 registerShareSnapshotSection();
 
-installPageHooks({
+installPageHooks('share', {
   renderSharePage,
 });
 

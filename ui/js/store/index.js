@@ -11,7 +11,7 @@ import { resolveMediaAbsolutePath, resolveMediaAudioUrl } from './mediaPaths.js'
 import { resolveBundledAudioUrl, resolveBuiltinAudioReference, hydrateBuiltinAudioItem } from './builtinAudio.js';
 import { isCloudBackedItem, resolveCloudOriginUrl } from './cloudReferences.js';
 
-installPageHooks({
+installPageHooks('store', {
   scheduleAppStoreSave,
   flushPendingSave,
   getCategories: () => categories,
