@@ -26,6 +26,7 @@ import { categoryManageMarkup, iconPickerMarkup, nameLength } from './categoryMa
 import { planCategorySave, applyCategorySave } from './categorySave.js';
 import { getThemeDefaultColors } from '../editor/colors.js';
 import { syncShareExportSelections } from '../share/shareTargets.js';
+import { renderMySoundsModule } from './gridRender.js';
 
 export const tempCategories = [];
 
@@ -50,7 +51,7 @@ export function closeCategoryManage() {
   state.categoryManageOpen = false;
   removeIconPicker();
   dom.categoryManageModal?.classList.add('hidden');
-  if (state.route === 'my-sounds') pageHooks.renderMySoundsModule();
+  if (state.route === 'my-sounds') renderMySoundsModule();
 }
 
 // Unsaved edits are dropped: the next opening copies the live list again.

@@ -12,6 +12,7 @@ import { findSlotPosition } from './slotLookup.js';
 import { restoreBgmFromRecycle } from '../bgm/rowActions.js';
 import { restoreRecordingFromRecycle } from '../recorder/historyActions.js';
 import { bgmState } from '../bgm/bgmState.js';
+import { renderMySoundsModule } from './gridRender.js';
 
 export const RECYCLE_FALLBACK_CATEGORY = 'diy';
 export const RESTORE_NO_ROOM_TEXT = '目标分类已满，无法恢复该音效。';
@@ -82,7 +83,7 @@ function restoreEntryContent(entry) {
 function rerenderPagesShowingRestores() {
   if (!PAGES_SHOWING_RESTORES.has(state.route)) return;
   const renderers = {
-    'my-sounds': pageHooks.renderMySoundsModule,
+    'my-sounds': renderMySoundsModule,
     'bg-music': pageHooks.renderBgMusicPage,
     'my-recorder': pageHooks.renderRecorderPage,
     settings: pageHooks.renderSettingsPage,

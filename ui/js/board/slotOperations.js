@@ -13,9 +13,10 @@ import { createRecycleEntry, pushRecycleEntry } from '../store/recycle.js';
 import { findSlotInCategory, findSlotPosition, slotHasContent } from './slotLookup.js';
 import { syncCurrentSoundAfterEditorSave } from '../editor/afterSave.js';
 import { bumpBackupHint } from './backupHint.js';
+import { renderMySoundsModule } from './gridRender.js';
 
 function renderBoard() {
-  pageHooks.renderMySoundsModule();
+  renderMySoundsModule();
 }
 
 function reportFailure(tag) {

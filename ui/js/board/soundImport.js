@@ -10,6 +10,7 @@ import { boardState } from './boardState.js';
 import { findSlotInCategory, sameIndex } from './slotLookup.js';
 import { getEditorCurrentSound } from '../editor/editorState.js';
 import { bumpBackupHint } from './backupHint.js';
+import { renderMySoundsModule } from './gridRender.js';
 
 // "a.b.mp3" gives "a.b"; a name that would be left empty stays whole.
 export function fileNameWithoutExtension(fileName) {
@@ -76,7 +77,7 @@ export async function importSoundFile(file) {
   replaceSoundFields(slot, importedSlotPayload(slot, file, saved));
   bumpBackupHint(1);
   scheduleAppStoreSave();
-  pageHooks.renderMySoundsModule();
+  renderMySoundsModule();
   measureInBackground(slot);
   return slot;
 }

@@ -12,11 +12,12 @@ import { getCloudSetModalContext, resolveCloudSelectionSourceId } from './setCon
 import { importCloudPayloadToCategory } from './categoryImport.js';
 import { setCloudStatus, quoted } from './cloudStatus.js';
 import { targetTitle } from './downloadList.js';
+import { categories } from '../store/categories.js';
 
 const MANAGE_OVERLAY = 'data-cloud-manage-overlay';
 
 function categoryOptions(selected) {
-  const options = (pageHooks.getCategories() || []).map((category) => [category.id, category.name]);
+  const options = categories.map((category) => [category.id, category.name]);
   options.push(['bgm', '背景音乐']);
   return options.map(([id, name]) => `<option value="${escapeAttr(id)}"${id === selected ? ' selected' : ''}>${escapeHtml(name)}</option>`).join('');
 }

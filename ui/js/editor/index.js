@@ -4,17 +4,13 @@ import { installPageHooks } from '../shell/pageHooks.js';
 import { addBodyClickRoute } from '../shell/bodyClicks.js';
 import { setEditorTab } from './drawerRender.js';
 import { refreshEditorForSound } from './itemActions.js';
-import { syncEditorPreviewPlaybackUi } from './preview.js';
-import { syncEditorWaveformPlayhead } from './waveformDraw.js';
+import { syncEditorPlaybackViews } from './playbackViews.js';
 
 addBodyClickRoute(5, '[data-editor-tab]', (element) => setEditorTab(element.getAttribute('data-editor-tab')));
 
 installPageHooks('editor', {
   refreshEditorForSound,
-  syncEditorPlaybackViews: () => {
-    syncEditorPreviewPlaybackUi();
-    syncEditorWaveformPlayhead();
-  },
+  syncEditorPlaybackViews,
 });
 
 export { openEditor, closeEditor } from './drawerOpen.js';
