@@ -56,11 +56,10 @@ try {
   const fresh = (file, n) => Array.from({ length: n }, () => place(file));
 
   await inPage(app, `
-    const [{ pageHooks }, { soundsByCategory }] = await Promise.all([import('./js/shell/pageHooks.js'), import('./js/store/library.js')]);
+    const [{ pageHooks, replacePageHooksForTest }] = await Promise.all([import('./js/shell/pageHooks.js')]);
     const slots = [];
     window.__bench = { slots, target: null, queue: [], pageHooks };
-    // The bench's slots join the library, where the players find them.
-    soundsByCategory.bench = slots;
+    replacePageHooksForTest({ getSoundsByCategory: () => ({ bench: slots }) });
     const button = document.createElement('button');
     button.id = 'bench-play';
     button.textContent = 'play';
