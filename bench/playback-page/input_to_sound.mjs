@@ -60,11 +60,12 @@ try {
   otherTones = otherTones.map(place);
   bigMp3s = bigMp3s.map(place);
   await inPage(app, `
-    const [{ pageHooks, replacePageHooksForTest }, { state }, hotkeys] = await Promise.all([
-      import('./js/shell/pageHooks.js'), import('./js/shell/state.js'), import('./js/hotkeys/index.js')]);
+    const [{ pageHooks }, { state }, hotkeys, { soundsByCategory }] = await Promise.all([
+      import('./js/shell/pageHooks.js'), import('./js/shell/state.js'), import('./js/hotkeys/index.js'), import('./js/store/library.js')]);
     const slots = [];
     window.__bench = { slots, target: null, pageHooks };
-    replacePageHooksForTest({ getSoundsByCategory: () => ({ bench: slots }) });
+    // The bench's slots join the library, where the players and the hotkeys find them.
+    soundsByCategory.bench = slots;
     state.shortcutType = 'part';
     window.__bench.hotkey = hotkeys.normalizeShortcutText(args[0]);
     const button = document.createElement('button');

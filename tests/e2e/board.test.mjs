@@ -197,7 +197,7 @@ test('delete into the recycle bin, restore from it, and everything survives a re
   assert.deepEqual(bin, [['sound', 'host', 4, 'imported']]);
 
   // The user centre hosts the bin's section; drawn here the way it draws it.
-  await inPage('routing.setRoute("user-center"); document.querySelector("#user-wrap").innerHTML = (await import("./js/shell/pageHooks.js")).pageHooks.renderRecycleBinSection();');
+  await inPage('routing.setRoute("user-center"); document.querySelector("#user-wrap").innerHTML = (await import("./js/board/recycleView.js")).renderRecycleBinSection();');
   const row = await app.findElement({ css: '#user-wrap .recycle-row' });
   assert.equal(await row.findElement({ css: '.recycle-row-name' }).getAttribute('textContent'), 'imported');
   await row.findElement({ css: '[data-settings-action="restore-recycle"]' }).click();

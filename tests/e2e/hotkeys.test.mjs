@@ -146,7 +146,7 @@ test('recording an action hotkey from real key presses ignores Super and AltGr a
   await inPage(`
     settingsState.activeName = 'notice';
     setRoute('settings');
-    pageHooks.toggleAppShortcutCapture('shortcut_master_toggle');`);
+    hotkeys.toggleAppShortcutCapture('shortcut_master_toggle');`);
   await focusWindow(mainWindowId(env));
   for (const key of ['super', 'ISO_Level3_Shift', 'ctrl']) press(key);
   // A key press after them shows they were all handled, and recorded nothing.
@@ -154,7 +154,7 @@ test('recording an action hotkey from real key presses ignores Super and AltGr a
   await waitFor(async () => (await inPage('return hotkeys.settingsShortcutState.message;')) === '已取消快捷键录制。', 'the capture to end');
   assert.equal(await inPage('return state.appShortcuts.shortcut_master_toggle;'), '');
 
-  await inPage("pageHooks.toggleAppShortcutCapture('shortcut_master_toggle');");
+  await inPage("hotkeys.toggleAppShortcutCapture('shortcut_master_toggle');");
   press('ctrl+alt+m');
   await waitFor(async () => (await inPage('return state.appShortcuts.shortcut_master_toggle;')) === 'Ctrl+Alt+M', 'the recorded hotkey');
   assert.equal(await inPage('return hotkeys.settingsShortcutState.message;'), '已设置「切换快捷键开启状态」为 Ctrl+Alt+M。');

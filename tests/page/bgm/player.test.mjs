@@ -147,7 +147,8 @@ test('a deleted track comes back from the recycle bin at its place', async () =>
   useTracks(['a', 'b', 'c']);
   click(rowButton('b', '删除'));
   const { recycleState } = await import('../../../ui/js/store/recycle.js');
-  assert.equal(page.pageHooks.restoreBgmFromRecycle(recycleState.items[0]), true);
+  const { restoreBgmFromRecycle } = await import('../../../ui/js/bgm/rowActions.js');
+  assert.equal(restoreBgmFromRecycle(recycleState.items[0]), true);
   assert.deepEqual(trackNames(bgm), ['a', 'b', 'c']);
   assert.equal(bgm.bgmState.playlist[1].mediaPath, 'bgm/1-b.mp3');
 });

@@ -23,7 +23,7 @@ export async function loadBoard({ answers = {}, failures = {}, bridge = true } =
   const { state } = await importUi('shell/state.js');
   const store = await importUi('store/index.js');
   const board = await importUi('board/index.js');
-  await pageHooks.hydrateAppStore();
+  await store.hydrateAppStore();
   const played = [];
   const stopped = [];
   const saves = [];
@@ -35,8 +35,8 @@ export async function loadBoard({ answers = {}, failures = {}, bridge = true } =
     scheduleAppStoreSave: () => { saves.push(true); },
   });
   bindSidebarEvents();
-  pageHooks.bindSoundEvents();
-  pageHooks.bindCategoryManageEvents();
+  (await importUi('board/gridEvents.js')).bindSoundEvents();
+  (await importUi('board/categoryManager.js')).bindCategoryManageEvents();
   return { host, jsdom, window: jsdom.window, document: jsdom.window.document, pageHooks, replacePageHooksForTest, state, store, board, played, stopped, saves };
 }
 

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { loadBoard, fillCategory } from './boardHarness.mjs';
 import { click } from '../helpers/pageDom.mjs';
 
-const { store, state, board, replacePageHooksForTest, window, document } = await loadBoard();
+const { store, state, board, window, document } = await loadBoard();
 const { createCategoryDraft, newCategoryId, moveDraftUp } = await import('../../../ui/js/board/categoryDrafts.js');
 const { binWithDeletedEntries } = await import('../../../ui/js/board/categorySave.js');
 const { deleteConfirmMessage } = await import('../../../ui/js/board/categoryManager.js');
@@ -25,8 +25,7 @@ function typeName(id, text) {
   return input;
 }
 
-const synced = [];
-replacePageHooksForTest({ syncShareExportSelections: () => synced.push(true) });
+const { shareState } = await import('../../../ui/js/share/shareState.js');
 const defaults = store.categories.map((category) => ({ ...category }));
 
 beforeEach(() => {
@@ -101,7 +100,8 @@ test('two added categories get distinct ids, increasing orders and 40 empty slot
     assert.ok(list.every((slot) => !slot.name && !slot.src));
   }
   assert.deepEqual(store.categories.slice(-2).map((category) => category.id), added.map((category) => category.id));
-  assert.equal(synced.length > 0, true);
+  // The backup page's export choices follow the new categories.
+  for (const { id } of added) assert.equal(typeof shareState.exportSelections[id], 'boolean', id);
 });
 
 test('new ids skip every id in use', () => {

@@ -14,6 +14,8 @@ const { store, state, board, pageHooks, replacePageHooksForTest, stopped, host, 
     },
   },
 });
+const { editorState } = await import('../../../ui/js/editor/editorState.js');
+const { closeEditor } = await import('../../../ui/js/editor/drawerOpen.js');
 const $ = (selector) => document.querySelector(selector);
 const menu = () => $('#sound-context-menu');
 const entry = (action) => menu().querySelector(`[data-sound-menu-action="${action}"]`);
@@ -127,14 +129,14 @@ test('with confirmations on, clear and delete wait for the dialog', () => {
 });
 
 test('toggle-play plays, edit opens the editor, append adds to the slot\'s category', () => {
-  const opened = [];
   const played = [];
-  replacePageHooksForTest({ openEditor: (...args) => opened.push(args), playSoundEntity: async (item) => { played.push(item.index); } });
+  replacePageHooksForTest({ playSoundEntity: async (item) => { played.push(item.index); } });
   runMenu(list[0].index, 'toggle-play');
   runMenu(list[0].index, 'edit');
   runMenu(list[0].index, 'append');
   assert.deepEqual(played, [list[0].index]);
-  assert.deepEqual(opened, [['host', list[0].index, 'edit', 'sound']]);
+  assert.deepEqual([state.editorOpen, editorState.sourceType, editorState.categoryId, editorState.index], [true, 'sound', 'host', list[0].index]);
+  closeEditor();
   assert.equal(store.getCategoryList('host').length, 41);
 });
 

@@ -5,8 +5,11 @@ import assert from 'node:assert/strict';
 import { loadBoard, fillCategory } from './boardHarness.mjs';
 import { click } from '../helpers/pageDom.mjs';
 
-const { store, state, board, pageHooks, replacePageHooksForTest, document } = await loadBoard();
+const { store, state, board, replacePageHooksForTest, document } = await loadBoard();
 const { planSoundRestore } = await import('../../../ui/js/board/recycleRestore.js');
+const { renderRecycleBinSection } = await import('../../../ui/js/board/recycleView.js');
+const bgmModule = await import('../../../ui/js/bgm/bgmState.js');
+const recorderModule = await import('../../../ui/js/recorder/recorderState.js');
 const toasts = () => [...document.querySelectorAll('.toast-item')].map((toast) => toast.textContent);
 
 function deleteSlot(categoryId, position) {
@@ -101,22 +104,23 @@ test('after its category was deleted a sound goes into "diy"; a full "diy" refus
 });
 
 test('music and recording entries are put back by their pages; the entry stays when they could not', () => {
-  const restored = [];
+  const { bgmState } = bgmModule;
+  const { recorderState } = recorderModule;
+  const unreadable = { ...store.createRecycleEntry('bgm', { name: '坏' }, { order: 0, name: '坏' }), payload: null };
   const bgm = store.createRecycleEntry('bgm', { name: '曲' }, { order: 0, name: '曲' });
   const recording = store.createRecycleEntry('recording', { id: 'r1', name: '录' }, { name: '录' });
+  store.pushRecycleEntry(unreadable);
   store.pushRecycleEntry(bgm);
   store.pushRecycleEntry(recording);
-  replacePageHooksForTest({ restoreBgmFromRecycle: () => false });
-  assert.equal(board.restoreRecycleItemById(bgm.id), false, 'the playlist refused it');
-  assert.equal(store.recycleState.items.length, 2);
-  replacePageHooksForTest({
-    restoreBgmFromRecycle: (entry) => restored.push(entry.kind) > 0,
-    restoreRecordingFromRecycle: (entry) => restored.push(entry.kind) > 0,
-  });
+  assert.equal(board.restoreRecycleItemById(unreadable.id), false, 'the playlist refused it');
+  assert.equal(store.recycleState.items.length, 3);
   assert.equal(board.restoreRecycleItemById(bgm.id), true);
   assert.equal(board.restoreRecycleItemById(recording.id), true);
-  assert.deepEqual(restored, ['bgm', 'recording']);
-  assert.equal(store.recycleState.items.length, 0);
+  assert.equal(bgmState.playlist[0].name, '曲');
+  assert.equal(recorderState.history[0].id, 'r1');
+  bgmState.playlist.shift();
+  recorderState.history.shift();
+  store.recycleState.items.length = 0;
   assert.equal(board.restoreRecycleItemById('missing'), false);
 });
 
@@ -128,7 +132,7 @@ test('the view filters by kind, escapes names, and its buttons restore and purge
   state.route = 'user-center';
   const host = document.createElement('div');
   document.body.appendChild(host);
-  const draw = () => { host.innerHTML = pageHooks.renderRecycleBinSection(); };
+  const draw = () => { host.innerHTML = renderRecycleBinSection(); };
   draw();
   const rows = [...host.querySelectorAll('.recycle-row')];
   assert.deepEqual(rows.map((row) => row.querySelector('.recycle-row-name').textContent), ['未命名项', '<i>坏</i>', '鼓']);

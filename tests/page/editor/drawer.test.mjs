@@ -6,14 +6,15 @@ import { loadEditorPage, $, setField, setChecked, press, pressData, keyDown, ans
 
 const { hooks, state, store, bgm, playback, editor } = await loadEditorPage();
 const { replacePageHooksForTest } = hooks;
+const { getShortcutCaptureTarget } = await import('../../../ui/js/hotkeys/editorCapture.js');
 
-const calls = { played: [], stopped: 0, bgmSynced: [], saves: 0, hints: 0 };
+const calls = { played: [], stopped: 0, bgmSynced: [], saves: 0, get hints() { return state.saveDiyTimes - hintsBefore; } };
+let hintsBefore = 0;
 replacePageHooksForTest({
   playSoundEntity: async (item, options) => { calls.played.push({ item, options }); },
   stopCurrentSound: () => { calls.stopped += 1; },
   syncBgmCurrent: async (track, play) => { calls.bgmSynced.push({ track, play }); },
   scheduleAppStoreSave: () => { calls.saves += 1; },
-  bumpBackupHint: () => { calls.hints += 1; },
   loadSoundDuration: async (sound) => Number(sound.duration) || 0,
   renderMySoundsModule: () => {},
   renderBgMusicPage: () => {},
@@ -26,7 +27,8 @@ function sound(name, extra = {}) {
 let host;
 beforeEach(() => {
   editor.closeEditor();
-  Object.assign(calls, { played: [], stopped: 0, bgmSynced: [], saves: 0, hints: 0 });
+  Object.assign(calls, { played: [], stopped: 0, bgmSynced: [], saves: 0 });
+  hintsBefore = Number(state.saveDiyTimes) || 0;
   Object.assign(state, { theme: 'theme3', shortcutType: 'global', editorCutTimeDisplay: 'seconds', operationConfirmEnabled: true, clipboard: null });
   Object.assign(playback.soundState, { currentId: null, isPlaying: false, clipStart: 0, clipEnd: 0 });
   host = [
@@ -223,7 +225,7 @@ test('the Command key does not save and Escape waits for a running capture', () 
   assert.equal(state.editorOpen, true);
   click(document.querySelector('[data-editor-tab="shortcut"]'));
   press('capture-part-shortcut');
-  assert.equal(hooks.pageHooks.getShortcutCaptureTarget(), 'part');
+  assert.equal(getShortcutCaptureTarget(), 'part');
   keyDown({ key: 'Escape' });
   assert.equal(state.editorOpen, true);
   keyDown({ key: 'Escape' });

@@ -21,17 +21,14 @@ const questions = [];
 let answer = false;
 window.confirm = (question) => { questions.push(question); return answer; };
 let saves = 0;
-let editorRefreshes = 0;
-let edited = null;
+const { editorState } = await importUi('editor/editorState.js');
 const fired = [];
 replacePageHooksForTest({
   scheduleAppStoreSave: () => { saves += 1; },
-  refreshEditorMeta: () => { editorRefreshes += 1; },
-  getEditorCurrentSound: () => edited,
-  renderSettingsPage: () => { dom.settingsPanel.innerHTML = pageHooks.renderAppShortcutSection(); },
+  renderSettingsPage: () => { dom.settingsPanel.innerHTML = hotkeys.renderAppShortcutSection(); },
   playSoundEntity: (item) => { fired.push(item.name); },
 });
-const library = installLibrary(replacePageHooksForTest, {
+const library = await installLibrary({
   categories: { host: [slot(1, '掌声', { part: 'Q', global: 'Ctrl+K' }), slot(2, '鼓', { part: 'W', global: 'Ctrl+D' })] },
   playlist: [track(300, '片头', { part: 'Ctrl+K' })],
 });
@@ -42,7 +39,7 @@ function drawEditorShortcutTab(values) {
     <button id="capture-global-shortcut">开始录制</button>
     <input id="edit-use-part" type="checkbox"><input id="edit-part-shortcut" readonly>
     <button id="capture-part-shortcut">开始录制</button>
-    <div id="shortcut-capture-tip"></div>`;
+    <div id="shortcut-capture-tip"></div><div id="editor-base-meta"></div>`;
   $('#edit-global-shortcut').value = values.global;
   $('#edit-part-shortcut').value = values.part;
 }
@@ -51,10 +48,9 @@ beforeEach(() => {
   questions.length = 0;
   answer = false;
   saves = 0;
-  editorRefreshes = 0;
   host.log.length = 0;
-  pageHooks.setShortcutCaptureState(null);
-  pageHooks.setSettingsShortcutCaptureAction(null);
+  hotkeys.setShortcutCaptureState(null);
+  hotkeys.setSettingsShortcutCaptureAction(null);
   Object.assign(state, { shortcutType: 'global', editorOpen: false, editorTab: 'base', route: 'my-sounds' });
   state.appShortcuts = { ...buildDefaultAppShortcuts(), bgm_next: 'Ctrl+N' };
   library.soundsByCategory.host[0].global_shortcut = 'Ctrl+K';
@@ -62,29 +58,30 @@ beforeEach(() => {
 });
 
 function openEditorOn(index) {
-  edited = library.soundsByCategory.host.find((item) => item.index === index);
+  const edited = library.soundsByCategory.host.find((item) => item.index === index);
+  Object.assign(editorState, { sourceType: 'sound', categoryId: 'host', index });
   Object.assign(state, { editorOpen: true, editorTab: 'shortcut' });
   drawEditorShortcutTab({ global: edited.global_shortcut, part: edited.part_shortcut });
 }
 
 test('a capture button starts and stops recording its field', () => {
   openEditorOn(2);
-  pageHooks.toggleShortcutCapture('global');
+  hotkeys.toggleShortcutCapture('global');
   assert.equal(shortcutCaptureState.target, 'global');
   assert.equal($('#capture-global-shortcut').textContent, '录制中');
   assert.ok($('#capture-global-shortcut').classList.contains('active'));
   assert.equal($('#capture-part-shortcut').textContent, '开始录制');
   assert.equal($('#shortcut-capture-tip').textContent, CAPTURE_TIP);
-  pageHooks.toggleShortcutCapture('part');
+  hotkeys.toggleShortcutCapture('part');
   assert.equal(shortcutCaptureState.target, 'part');
-  pageHooks.toggleShortcutCapture('part');
+  hotkeys.toggleShortcutCapture('part');
   assert.equal(shortcutCaptureState.target, null);
   assert.equal($('#shortcut-capture-tip').textContent, '');
 });
 
 test('modifier keys alone, the Super key and AltGr never record a shortcut', () => {
   openEditorOn(2);
-  pageHooks.setShortcutCaptureState('global');
+  hotkeys.setShortcutCaptureState('global');
   for (const init of [{ key: 'Control', ctrlKey: true }, { key: 'Super' }, { key: 'Meta', metaKey: true }, { key: 'AltGraph' }, { key: 'OS' }, { key: '+', ctrlKey: true }]) {
     const event = keyDown(document.body, init);
     assert.equal(event.defaultPrevented, true);
@@ -95,7 +92,7 @@ test('modifier keys alone, the Super key and AltGr never record a shortcut', () 
 
 test('the other field\'s combination is refused with a tip', () => {
   openEditorOn(2);
-  pageHooks.setShortcutCaptureState('part');
+  hotkeys.setShortcutCaptureState('part');
   keyDown(document.body, { key: 'd', ctrlKey: true });
   assert.equal($('#shortcut-capture-tip').textContent, SAME_KEYS_TIP);
   assert.equal(shortcutCaptureState.target, 'part');
@@ -104,7 +101,7 @@ test('the other field\'s combination is refused with a tip', () => {
 
 test('taking a combination from an action or another slot asks first', () => {
   openEditorOn(2);
-  pageHooks.setShortcutCaptureState('global');
+  hotkeys.setShortcutCaptureState('global');
   state.appShortcuts.bgm_next = 'Ctrl+K';
 
   keyDown(document.body, { key: 'k', ctrlKey: true });
@@ -122,22 +119,23 @@ test('taking a combination from an action or another slot asks first', () => {
   assert.equal($('#edit-global-shortcut').value, 'Ctrl+K');
   assert.equal($('#edit-use-global').checked, true);
   assert.equal(shortcutCaptureState.target, null);
-  assert.equal(editorRefreshes, 1);
+  // The drawer's information card shows the new key.
+  assert.match($('#editor-base-meta').textContent, /快捷键Ctrl\+K/);
   assert.equal(saves, 0, 'nothing is saved until the editor is saved');
 });
 
 test('Escape stops, Backspace clears, and the capture ends when the editor is not on its tab', () => {
   openEditorOn(2);
-  pageHooks.setShortcutCaptureState('global');
+  hotkeys.setShortcutCaptureState('global');
   keyDown(document.body, { key: 'Escape' });
   assert.equal(shortcutCaptureState.target, null);
   assert.equal($('#edit-global-shortcut').value, 'Ctrl+D');
-  pageHooks.setShortcutCaptureState('global');
+  hotkeys.setShortcutCaptureState('global');
   $('#edit-use-global').checked = true;
   keyDown(document.body, { key: 'Backspace' });
   assert.equal($('#edit-global-shortcut').value, '');
   assert.equal($('#edit-use-global').checked, false);
-  pageHooks.setShortcutCaptureState('part');
+  hotkeys.setShortcutCaptureState('part');
   state.editorTab = 'cut';
   keyDown(document.body, { key: 'x' });
   assert.equal($('#edit-part-shortcut').value, 'W');

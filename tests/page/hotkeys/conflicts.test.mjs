@@ -2,10 +2,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { installPageDom, importUi } from '../helpers/pageDom.mjs';
-import { installLibrary, slot, track } from './fixtures.mjs';
+import { installLibrary, fillLibrary, slot, track } from './fixtures.mjs';
 
 installPageDom();
-const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
 const hotkeys = await importUi('hotkeys/index.js');
 const {
@@ -13,9 +12,11 @@ const {
   buildDefaultAppShortcuts, getConfiguredAppShortcutList, APP_SHORTCUT_ITEMS,
 } = hotkeys;
 
+await installLibrary();
+
 function setUp() {
   state.appShortcuts = { ...buildDefaultAppShortcuts(), bgm_next: 'ctrl+shift+n', sound_toggle: 'F9', bgm_prev: 'F9' };
-  return installLibrary(replacePageHooksForTest, {
+  return fillLibrary({
     categories: {
       host: [slot(1, '', { global: 'Ctrl+E' }), slot(2, '掌声', { part: 'Q', global: 'Ctrl+Shift+N' })],
       game: [slot(41, '枪声', { part: 'W', global: 'Alt+1' }), slot(42, '', { part: 'Z' })],

@@ -32,7 +32,7 @@ replacePageHooksForTest({
   updateBgmMasterVolume: record('bgmVolume'),
   setMasterVolume: record('soundVolume'),
 });
-const library = installLibrary(replacePageHooksForTest, {
+const library = await installLibrary({
   categories: {
     host: [slot(1, '', { global: 'Ctrl+J' }), slot(2, '掌声', { part: 'A', global: 'Ctrl+K' })],
     game: [slot(41, '枪声', { part: 'B', global: 'Ctrl+K' })],

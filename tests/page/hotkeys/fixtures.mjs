@@ -1,5 +1,5 @@
-// A small library of slots and tracks for the hotkey tests, served to the
-// hotkey module through the page hooks the library and music modules own.
+// A small library of slots and tracks for the hotkey tests, put into the real
+// library and music list.
 export function slot(index, name, { part = '', global = '' } = {}) {
   return { index, name, type: 'sound', part_shortcut: part, global_shortcut: global };
 }
@@ -8,16 +8,26 @@ export function track(index, name, { part = '', global = '' } = {}) {
   return { index, name, type: 'bgm', part_shortcut: part, global_shortcut: global };
 }
 
-// Installs the library and music hooks; answers the live objects so a test
-// can change them in place, as the real modules do.
-export function installLibrary(replacePageHooksForTest, { categories = {}, playlist = [], bgm = {} } = {}) {
-  const library = { soundsByCategory: categories, bgmState: { playlist, currentId: null, isPlaying: false, volume: 37, ...bgm } };
-  replacePageHooksForTest({
-    getSoundsByCategory: () => library.soundsByCategory,
-    getBgmState: () => library.bgmState,
-    listBgmTracks: () => library.bgmState.playlist,
-  });
-  return library;
+// Replaces the library's categories and the music list; answers the live
+// objects so a test can change them in place, as the real modules do.
+// (The modules are loaded once the test has made its page.)
+let live = null;
+
+export async function installLibrary(options) {
+  live ??= {
+    soundsByCategory: (await import('../../../ui/js/store/library.js')).soundsByCategory,
+    bgmState: (await import('../../../ui/js/bgm/bgmState.js')).bgmState,
+  };
+  return fillLibrary(options);
+}
+
+// The same, once installLibrary has run.
+export function fillLibrary({ categories = {}, playlist = [], bgm = {} } = {}) {
+  const { soundsByCategory, bgmState } = live;
+  for (const id of Object.keys(soundsByCategory)) delete soundsByCategory[id];
+  Object.assign(soundsByCategory, categories);
+  Object.assign(bgmState, { playlist, currentId: null, isPlaying: false, volume: 37, ...bgm });
+  return { soundsByCategory, bgmState };
 }
 
 export function keyDown(target, init) {

@@ -26,13 +26,12 @@ function fakeRegistry({ request }) {
 
 const host = createFakeDeskHost({ answers: { sync_global_shortcuts: fakeRegistry } });
 installPageDom({ deskHost: host });
-const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
 const {
   getDesiredGlobalShortcutList, syncGlobalShortcutsNow, scheduleGlobalShortcutSync, shortcutRuntime, buildDefaultAppShortcuts,
 } = await importUi('hotkeys/index.js');
 
-const library = installLibrary(replacePageHooksForTest, {
+const library = await installLibrary({
   categories: {
     host: [slot(1, '掌声', { global: 'ctrl+k', part: 'A' }), slot(2, '', { global: 'Alt+2' })],
     game: [slot(41, '枪声', { global: 'Ctrl+K' }), slot(42, '爆炸', { global: 'b' })],

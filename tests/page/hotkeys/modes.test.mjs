@@ -8,15 +8,12 @@ import { installLibrary, slot } from './fixtures.mjs';
 
 const host = createFakeDeskHost({ answers: { sync_global_shortcuts: ({ request }) => ({ registered: request.shortcuts, failed: [] }) } });
 installPageDom({ deskHost: host });
-const { replacePageHooksForTest, pageHooks } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
 const { pageReady } = await importUi('main.js');
 await pageReady;
-const { buildDefaultAppShortcuts, setShortcutMode, shortcutRuntime } = await importUi('hotkeys/index.js');
+const { buildDefaultAppShortcuts, setShortcutMode, toggleShortcutEnabledState, shortcutRuntime } = await importUi('hotkeys/index.js');
 
-let pillSyncs = 0;
-replacePageHooksForTest({ syncEditorShortcutModePill: () => { pillSyncs += 1; } });
-installLibrary(replacePageHooksForTest, { categories: { host: [slot(1, '掌声', { global: 'Ctrl+K', part: 'K' })] } });
+await installLibrary({ categories: { host: [slot(1, '掌声', { global: 'Ctrl+K', part: 'K' })] } });
 state.appShortcuts = { ...buildDefaultAppShortcuts(), shortcut_master_toggle: 'Ctrl+Alt+M' };
 
 const headerLabel = () => document.querySelector('#header-shortcut-btn .shortcut-label').textContent;
@@ -35,7 +32,8 @@ test('the header button cycles off, local, global and remembers the last mode th
   ]);
   click(document.querySelector('#shortcut-mode-btn'));
   assert.equal(state.shortcutType, 'part');
-  assert.ok(pillSyncs >= 4);
+  // The editor's mode pill follows.
+  assert.match(document.getElementById('editor-shortcut-mode-pill').className, /\bpart\b/);
 });
 
 test('an unknown mode counts as off; the master toggle restores the remembered mode', () => {
@@ -43,9 +41,9 @@ test('an unknown mode counts as off; the master toggle restores the remembered m
   setShortcutMode('sometimes');
   assert.equal(state.shortcutType, 'none');
   assert.equal(state.shortcutRestoreType, 'global');
-  pageHooks.toggleShortcutEnabledState();
+  toggleShortcutEnabledState();
   assert.equal(state.shortcutType, 'global');
-  pageHooks.toggleShortcutEnabledState();
+  toggleShortcutEnabledState();
   assert.equal(state.shortcutType, 'none');
 });
 

@@ -58,7 +58,7 @@ export async function loadPlayback({ files = {}, audioContext = false, bridge = 
   });
   await importUi('playback/playbackHooks.js');
   const playback = await importUi('playback/soundEngine.js');
-  pageHooks.bindSoundAudioEvents();
+  (await importUi('playback/soundEvents.js')).bindSoundAudioEvents();
   const { soundAudio, bgmAudio } = await importUi('playback/mediaElements.js');
   const playbackState = await importUi('playback/playbackState.js');
   return {

@@ -7,9 +7,10 @@ import { loadPlayback } from './harness.mjs';
 import { importUi } from '../helpers/pageDom.mjs';
 
 const pb = await loadPlayback();
-const { state, replacePageHooksForTest, pageHooks, library } = pb;
+const { state, replacePageHooksForTest, library } = pb;
 const { audioOutputState } = await importUi('playback/outputDevices.js');
 const ducking = await importUi('playback/duckingSection.js');
+const { renderAudioOutputSection } = await importUi('playback/channelSection.js');
 
 const host = globalThis.document.createElement('div');
 globalThis.document.body.appendChild(host);
@@ -17,7 +18,7 @@ const refreshed = [];
 let saves = 0;
 
 function draw(section) {
-  host.innerHTML = section === 'ducking' ? pageHooks.renderDuckingSection() : pageHooks.renderAudioOutputSection();
+  host.innerHTML = section === 'ducking' ? ducking.renderDuckingSection() : renderAudioOutputSection();
 }
 
 beforeEach(() => {

@@ -50,8 +50,8 @@ test('deleting goes to the recycle bin, stops the preview and moves the latest i
   assert.equal(store.recycleState.items[0].name, '新');
   assert.match(wrap.querySelector('.recorder-latest-name').textContent, /旧/);
   const restored = page.recorder.recorderState.history.length;
-  const { pageHooks } = await import('../../../ui/js/shell/pageHooks.js');
-  assert.equal(pageHooks.restoreRecordingFromRecycle(store.recycleState.items[0]), true);
+  const { restoreRecordingFromRecycle } = await import('../../../ui/js/recorder/historyActions.js');
+  assert.equal(restoreRecordingFromRecycle(store.recycleState.items[0]), true);
   assert.equal(recorder.recorderState.history.length, restored + 1);
   assert.equal(recorder.recorderState.history[0].filePath, `${MEDIA_ROOT}/recordings/录音_2026-03-01-08-05-09.mp4`);
 });

@@ -8,7 +8,7 @@ import { loadSettingsPage, openSettings, panel, menu, changeField } from './harn
 // The native side's listing of the sound server's outputs.
 const soundServer = { list: () => ({ available: true, devices: [] }) };
 const page = await loadSettingsPage({ answers: { list_audio_output_devices: () => soundServer.list() } });
-const { state, settingsState, userCenterState, pageHooks, replacePageHooksForTest, saves } = page;
+const { state, settingsState, userCenterState, pageHooks, saves } = page;
 const { settingsShortcutState } = await importUi('hotkeys/runtime.js');
 const { audioOutputState } = await importUi('playback/outputDevices.js');
 const { showBgmDeleteConfirm } = await importUi('shell/dialogs.js');
@@ -89,15 +89,18 @@ test('with confirmations off a music track is deleted without a dialog', () => {
   assert.ok(deleted);
 });
 
-test('the reset button hands over to the store reset', () => {
-  let resets = 0;
-  const original = pageHooks.resetApplicationData;
-  replacePageHooksForTest({ resetApplicationData: async () => { resets += 1; } });
+test('the reset button hands over to the store reset, which asks first', async () => {
+  const { RESET_QUESTION } = await importUi('store/storeReset.js');
+  const confirmWas = state.operationConfirmEnabled;
+  state.operationConfirmEnabled = true;
   try {
     click(find('[data-settings-action="reset-app"]'));
-    assert.equal(resets, 1);
+    const dialog = document.getElementById('editor-confirm-modal');
+    assert.equal(dialog?.querySelector('.close-confirm-message').textContent.replace(/\n/g, ''), RESET_QUESTION.replace(/\n/g, ''));
+    click(document.getElementById('editor-confirm-cancel'));
+    assert.equal(document.getElementById('editor-confirm-modal'), null);
   } finally {
-    replacePageHooksForTest({ resetApplicationData: original });
+    state.operationConfirmEnabled = confirmWas;
   }
 });
 

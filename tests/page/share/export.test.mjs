@@ -18,6 +18,8 @@ const page = await startSharePage({
   },
 });
 const { document, share, store, bgm, state } = page;
+const { recorderState } = await import('../../../ui/js/recorder/recorderState.js');
+const { syncShareExportSelections } = await import('../../../ui/js/share/shareTargets.js');
 const wrap = () => document.getElementById('share-wrap');
 const banner = () => wrap().querySelector('.share-banner')?.textContent ?? '';
 const button = (action) => wrap().querySelector(`[data-share-action="${action}"]`);
@@ -58,7 +60,7 @@ test('each kind of item travels its own way, and empty groups are left out', asy
 });
 
 test('recordings without an id get one; the playlist goes whole', async () => {
-  page.replacePageHooksForTest({ listRecordings: () => [{ name: '', mediaPath: '', duration: 'x' }] });
+  recorderState.history.splice(0, Infinity, { name: '', mediaPath: '', duration: 'x' });
   bgm.bgmState.playlist = [bgm.createBgmTrack('song', { mediaPath: 'bgm/1-song.mp3' })];
   selectOnly(['bgm', 'recordings']);
   const { manifest, attachments } = await share.buildShareBundlePackage();
@@ -68,7 +70,7 @@ test('recordings without an id get one; the playlist goes whole', async () => {
   const recording = recordings.items[0];
   assert.match(recording.id, /^rec-\d+-[0-9a-f]{6}$/);
   assert.deepEqual([recording.name, recording.src, recording.duration, recording.sourceKind], ['未命名录音', 'recording.webm', 0, 'direct']);
-  page.replacePageHooksForTest({ listRecordings: () => [] });
+  recorderState.history.length = 0;
   bgm.bgmState.playlist = [];
 });
 
@@ -133,7 +135,7 @@ test('category names are shown as text, and the selections follow the categories
   changeOn(document, '[data-share-export="hm"]', (input) => { input.checked = false; });
   assert.equal(share.shareState.exportSelections.hm, false);
   store.categories.pop();
-  page.pageHooks.syncShareExportSelections();
+  syncShareExportSelections();
   assert.equal(Object.hasOwn(share.shareState.exportSelections, 'x"><img src=x onerror=alert(1)>'), false);
   assert.equal(share.shareState.exportSelections.recordings, false);
 });

@@ -12,6 +12,7 @@ const page = await startSharePage({ files: { [CLOUD_FILE]: Buffer.from('rain-byt
 const { document, share, store, bgm, saved, state } = page;
 const wrap = () => document.getElementById('share-wrap');
 const { shareState } = share;
+const { recorderState } = await import('../../../ui/js/recorder/recorderState.js');
 
 const plainItem = (name, fields = {}) => ({ name, src: `${name}.mp3`, mediaPath: '', type: 'sound', ...fields });
 const entry = (id, title, items, type = 'sound') => ({ id, title, type, count: items.length, items });
@@ -239,19 +240,17 @@ test('an imported recording keeps no path outside the media folder', async () =>
     { id: 'rec-1', name: '远', src: '../../../../etc/passwd', mediaPath: '../../secret.webm', filePath: '/etc/shadow', audioUrl: 'file:///etc/hosts' },
     { id: 'rec-2', name: '近', src: 'recordings/2-near.webm', mediaPath: 'recordings/2-near.webm' },
   ];
-  const placed = [];
-  const original = page.pageHooks.importRecordingPayload;
-  page.replacePageHooksForTest({ importRecordingPayload: (payload) => { placed.push(payload); return true; } });
-  try {
-    await load(plain([entry('recordings', '录音机历史', recordings, 'recording')]));
-    await run();
-  } finally {
-    page.replacePageHooksForTest({ importRecordingPayload: original });
-  }
-  assert.deepEqual(placed.map((item) => [item.src, item.mediaPath, item.filePath, item.audioUrl]), [
-    ['passwd', '', '', ''],
-    ['recordings/2-near.webm', 'recordings/2-near.webm', '', ''],
+  const before = recorderState.history.length;
+  await load(plain([entry('recordings', '录音机历史', recordings, 'recording')]));
+  await run();
+  // Each one goes to the front of the real history.
+  const placed = recorderState.history.splice(0, recorderState.history.length - before).reverse();
+  assert.deepEqual(placed.map((item) => [item.name, item.src, item.mediaPath]), [
+    ['远', 'passwd', ''],
+    ['近', 'recordings/2-near.webm', 'recordings/2-near.webm'],
   ]);
+  assert.deepEqual(placed.map((item) => item.filePath), [`${MEDIA_ROOT}/recordings/passwd`, `${MEDIA_ROOT}/recordings/2-near.webm`]);
+  for (const item of placed) assert.doesNotMatch(`${item.filePath} ${item.audioUrl}`, /etc|secret|shadow|hosts/);
 });
 
 test('nothing selected is refused; a bundle\'s text is never markup', async () => {

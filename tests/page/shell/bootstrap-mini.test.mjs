@@ -18,17 +18,15 @@ const host = createFakeDeskHost({
   },
 });
 installPageDom({ deskHost: host });
-// The real subsystems install their hooks first; this test's stand-ins replace some of them.
-await importUi('subsystems.js');
-const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
+// The real page with a stand-in for the store's start-up step.
+const { startPage, startupSteps } = await importUi('page.js');
 const { state } = await importUi('shell/state.js');
-replacePageHooksForTest({
+await startPage({
+  ...startupSteps,
   hydrateAppStore: async () => {
     Object.assign(state, { miniMode: true, route: 'my-sounds', miniModeRestoreRoute: 'bg-music', theme: 'theme5' });
   },
 });
-const { pageReady } = await importUi('main.js');
-await pageReady;
 
 test('a stored mini window is mini on its first visible frame and is resized', () => {
   assert.deepEqual(layoutWhenShown, { wrapperMini: true, bodyMini: true, activePage: 'page-my-sounds', displayButton: '标准模式' });

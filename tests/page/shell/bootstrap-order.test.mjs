@@ -24,8 +24,8 @@ const host = createFakeDeskHost({
 });
 installPageDom({ deskHost: host });
 
-// The real subsystems install their hooks first; this test's stand-ins replace some of them.
-await importUi('subsystems.js');
+// The real page with stand-ins for the subsystems' start-up steps.
+const { startPage, startupSteps } = await importUi('page.js');
 const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
 const { listenNative } = await importUi('shell/bridge.js');
@@ -33,7 +33,8 @@ const { listenNative } = await importUi('shell/bridge.js');
 const steps = [];
 const mark = (name) => () => { steps.push(name); host.log.push({ kind: 'step', name }); };
 let hiddenWhileHydrating = null;
-replacePageHooksForTest({
+const standIns = {
+  ...startupSteps,
   bindGlobalShortcutEvent: async () => { mark('shortcut-event')(); await listenNative('global-shortcut-triggered', () => {}); },
   bindAppUpdateEvents: mark('update-events'),
   bindNativeFileDrops: mark('file-drops'),
@@ -45,13 +46,12 @@ replacePageHooksForTest({
   },
   hydrateAudioOutputDevices: (options) => mark(`devices silent=${options?.silent}`)(),
   syncGlobalShortcutsNow: mark('sync-shortcuts'),
-  renderCloudPage: mark('render-cloud'),
   scheduleAutoUpdateCheck: mark('auto-update-check'),
   initCloudLibrary: mark('cloud-library'),
-});
+};
+replacePageHooksForTest({ renderCloudPage: mark('render-cloud') });
 
-const { pageReady } = await importUi('main.js');
-await pageReady;
+await startPage(standIns);
 
 test('start-up steps run strictly in order', () => {
   const order = host.log.map((entry) => (entry.kind === 'step' ? entry.name : `${entry.kind}:${entry.command || entry.event}`));

@@ -9,29 +9,29 @@ const host = createFakeDeskHost({
   failures: { get_app_version: 'Command get_app_version not found', set_always_on_top: 'main window not found' },
 });
 installPageDom({ deskHost: host });
-// The real subsystems install their hooks first; this test's stand-ins replace some of them.
-await importUi('subsystems.js');
+// The real page with stand-ins for some of the subsystems' start-up steps.
+const { startPage, startupSteps } = await importUi('page.js');
 const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
 const { state } = await importUi('shell/state.js');
 const { listenNative } = await importUi('shell/bridge.js');
 
 const ran = [];
-replacePageHooksForTest({
+const standIns = {
+  ...startupSteps,
   bindGlobalShortcutEvent: () => listenNative('global-shortcut-triggered', () => {}),
   hydrateAppStore: async () => {
     state.pinned = true;
     throw new Error('store refused');
   },
   syncGlobalShortcutsNow: () => { ran.push('sync'); },
-  renderMySoundsModule: () => { throw new Error('renderer broke'); },
   scheduleAutoUpdateCheck: () => { ran.push('update-check'); },
   initCloudLibrary: async () => { ran.push('cloud'); throw new Error('manifest missing'); },
-});
+};
+replacePageHooksForTest({ renderMySoundsModule: () => { throw new Error('renderer broke'); } });
 
 let errors = [];
 errors = await captureConsoleErrors(async () => {
-  const { pageReady } = await importUi('main.js');
-  await pageReady;
+  await startPage(standIns);
   await new Promise((resolve) => { setImmediate(resolve); });
 });
 const messages = errors.map((args) => String(args[0]));

@@ -9,7 +9,7 @@ installPageDom({ deskHost: host });
 // The real subsystems install their hooks first; this test's stand-ins replace some of them.
 await importUi('subsystems.js');
 const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');
-const { showCloseConfirm } = await importUi('shell/dialogs.js');
+const { handleWindowAction } = await importUi('shell/windowActions.js');
 const { CLOSE_SAVE_WAIT_MS } = await importUi('shell/constants.js');
 
 const $ = (selector) => document.querySelector(selector);
@@ -24,7 +24,7 @@ test('the window closes only after the pending save has been written', async () 
     }),
   });
   host.window.close = () => { order.push('close'); return Promise.resolve(); };
-  showCloseConfirm();
+  handleWindowAction('close');
   click($('#close-confirm-ok'));
   await settle();
   assert.deepEqual(order, ['flush started']);
@@ -40,7 +40,7 @@ test('a failing save does not keep the window open', async () => {
   const original = console.error;
   console.error = () => {};
   try {
-    showCloseConfirm();
+    handleWindowAction('close');
     click($('#close-confirm-ok'));
     await settle();
   } finally {
@@ -54,7 +54,7 @@ test('a save that never answers delays closing only up to its limit', async (t) 
   const closed = [];
   replacePageHooksForTest({ flushPendingSave: () => new Promise(() => {}) });
   host.window.close = () => { closed.push(true); return Promise.resolve(); };
-  showCloseConfirm();
+  handleWindowAction('close');
   click($('#close-confirm-ok'));
   await Promise.resolve();
   t.mock.timers.tick(CLOSE_SAVE_WAIT_MS - 1);

@@ -228,8 +228,22 @@ test('the volume slider sets the master volume and paints its track', () => {
 });
 
 test('the dark theme shows the white sidebar icons for every entry', async () => {
-  const { setTheme } = await importUi('shell/themes.js');
+  const { setTheme } = await importUi('shell/themeMenu.js');
   setTheme('theme3');
   assert.equal(decodeURIComponent($('[data-route="bg-music"] .sidebar-icon').getAttribute('src')), './icons/背景音乐_白.png');
   assert.equal(decodeURIComponent($('.sidebar-setting-logo').getAttribute('src')), './icons/设置_白.png');
+});
+
+test('the controller\'s buttons reach their subsystems: category manager, play/pause, hotkey mode', async () => {
+  const manager = $('#category-manage-modal');
+  click($('#menu-add-empty'));
+  assert.equal(state.categoryManageOpen, true);
+  assert.equal(manager?.classList.contains('hidden'), false);
+  const { cancelCategoryManage } = await importUi('board/categoryManager.js');
+  cancelCategoryManage();
+  const before = state.shortcutType;
+  click($('#shortcut-mode-btn'));
+  assert.notEqual(state.shortcutType, before);
+  const errors = await captureConsoleErrors(() => click($('#play-pause-btn')));
+  assert.deepEqual(errors, [], 'play/pause with nothing to play is quiet');
 });

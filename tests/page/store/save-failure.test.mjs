@@ -11,7 +11,7 @@ const { host, store, state } = await loadStore({
     save_app_store: () => (failing ? Promise.reject(failing) : Promise.resolve(null)),
   },
 });
-const { showCloseConfirm } = await importUi('shell/dialogs.js');
+const { handleWindowAction } = await importUi('shell/windowActions.js');
 const { closeWindowAfterSave } = await importUi('shell/closeWindow.js');
 const { unsavedChangeReason, SAVE_RETRY_FIRST_MS, SAVE_RETRY_MAX_MS } = await importUi('store/storeSaving.js');
 const { SAVE_RECOVERED_TEXT, saveFailedText } = await importUi('store/saveFailureNotice.js');
@@ -81,7 +81,7 @@ test('closing asks while a change is unsaved; cancelling keeps the window', asyn
   state.volume = 72;
   host.windowLog.length = 0;
   await quietly(async () => {
-    showCloseConfirm();
+    handleWindowAction('close');
     click($('#close-confirm-ok'));
     for (let i = 0; i < 10; i += 1) await flushMicrotasks();
   });

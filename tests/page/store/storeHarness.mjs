@@ -20,6 +20,12 @@ export async function loadStore({ snapshot = null, answers = {}, failures = {}, 
   const store = await importUi('store/index.js');
   const { state } = await importUi('shell/state.js');
   const { pageHooks, replacePageHooksForTest } = await importUi('shell/pageHooks.js');
+  // The store alone: the music list and the cloud library above it are empty.
+  replacePageHooksForTest({
+    listBgmTracks: () => [],
+    reconcileCloudDownloadsFromReferences: () => false,
+    resolveCloudIdOriginUrl: () => '',
+  });
   return { host, store, state, pageHooks, replacePageHooksForTest };
 }
 

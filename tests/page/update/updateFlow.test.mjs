@@ -9,11 +9,12 @@ const answers = {};
 const failures = {};
 const page = await loadSettingsPage({ answers, failures });
 const { state, host } = page;
-const { runAppUpdateCheck } = await importUi('update/updateCheck.js');
+const { runAppUpdateCheck, scheduleAutoUpdateCheck } = await importUi('update/updateCheck.js');
+const { bindAppUpdateEvents } = await importUi('update/updateEvents.js');
 const { updaterRuntime } = await importUi('update/installHint.js');
 const { READ_ONLY_MAC_TEXT, OLD_CORE_TEXT } = await importUi('update/updateText.js');
 const { formatDateTime } = await importUi('shell/timeFormat.js');
-await page.pageHooks.bindAppUpdateEvents();
+await bindAppUpdateEvents();
 
 // The update fields as a fresh page has them, taken before any test runs.
 const UPDATE_DEFAULTS = {
@@ -58,7 +59,7 @@ afterEach(() => {
 });
 
 test('the three update events are subscribed once', async () => {
-  await page.pageHooks.bindAppUpdateEvents();
+  await bindAppUpdateEvents();
   assert.ok(updaterRuntime.bound);
   assert.deepEqual([...host.listeners.keys()].filter((name) => name.startsWith('app-update')),
     ['app-update-download-progress', 'app-update-download-finished', 'app-update-installed']);
@@ -212,8 +213,8 @@ test('the automatic check runs once per page load, after the shell is shown', as
   answers.check_for_app_update = { configured: true, available: false, currentVersion: '1.0.0' };
   state.updateAutoCheckScheduled = false;
   t.mock.timers.enable({ apis: ['setTimeout'] });
-  page.pageHooks.scheduleAutoUpdateCheck();
-  page.pageHooks.scheduleAutoUpdateCheck();
+  scheduleAutoUpdateCheck();
+  scheduleAutoUpdateCheck();
   t.mock.timers.tick(1199);
   assert.equal(invoked('check_for_app_update'), 0);
   t.mock.timers.tick(1);

@@ -2,7 +2,7 @@
 // accepted file is copied into the media folder ("bgm") and becomes a track at
 // the top of the playlist.
 import { showToast } from '../shell/toasts.js';
-import { saveMediaAsset } from '../store/index.js';
+import { saveMediaAsset } from '../store/mediaAssets.js';
 import { readAudioArrayBufferFromFilePath } from '../playback/audioFileRead.js';
 import { detectAudioMimeType } from '../playback/mimeTypes.js';
 import { createBgmTrack } from './trackRecord.js';

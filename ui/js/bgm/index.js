@@ -6,16 +6,12 @@ import { onBgmDragTrace } from './dragTrace.js';
 import { syncBgmTopText } from './topText.js';
 import { registerBgmSnapshotSection } from './snapshotSection.js';
 import { renderBgMusicPage } from './pageRender.js';
-import { bindBgmEvents } from './pageEvents.js';
-import { bindBgmAudioEvents } from './playerEvents.js';
-import { bindNativeBgmDropEvents } from './nativeDrops.js';
 import { pauseBgmPlayback, stepBgmTrack, syncBgmCurrent, toggleBgmPlayback } from './player.js';
-import { restoreBgmFromRecycle } from './rowActions.js';
 
 registerBgmSnapshotSection();
 onBgmDragTrace(() => syncBgmTopText());
 
-installPageHooks({
+installPageHooks('bgm', {
   getBgmState: () => bgmState,
   listBgmTracks: () => bgmState.playlist,
   syncBgmCurrent,
@@ -23,10 +19,6 @@ installPageHooks({
   toggleBgmPlayback,
   stepBgmTrack,
   renderBgMusicPage,
-  bindBgmEvents,
-  bindBgmAudioEvents,
-  bindNativeFileDrops: bindNativeBgmDropEvents,
-  restoreBgmFromRecycle,
 });
 
 export { bgmState } from './bgmState.js';

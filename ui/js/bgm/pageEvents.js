@@ -9,7 +9,8 @@ import { clearBgmPlaylist, runBgmRowAction, selectBgmTrack } from './rowActions.
 import { bindBgmRowDrag } from './rowDrag.js';
 import { bindBgmFileDrops, bindBgmDocumentDragTrace, bindBgmPickers } from './pageDrops.js';
 import { renderBgmPageIfShown } from './pageRefresh.js';
-import { bindMusicSearchModalEvents, openMusicSearchModal } from '../musicSearch/index.js';
+import { bindMusicSearchModalEvents } from '../musicSearch/modalEvents.js';
+import { openMusicSearchModal } from '../musicSearch/modalView.js';
 
 let bound = false;
 

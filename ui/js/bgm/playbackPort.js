@@ -1,7 +1,6 @@
 // What the music player takes from the playback engine: its media element,
 // source resolution, volume style and failure texts; the editor's views are
 // reached through the page hooks at call time.
-import { pageHooks } from '../shell/pageHooks.js';
 import { bgmAudio } from '../playback/mediaElements.js';
 import {
   ensureBgmAudioUrl,
@@ -11,6 +10,8 @@ import {
 import { applyBgmPlaybackStyle, stopBgmFadeIn, syncDuckingVolumes, applyBgmMasterVolumeToRuntime } from '../playback/ducking.js';
 import { formatPlaybackFailure } from '../playback/playbackText.js';
 import { setElementSource } from '../playback/streamedFiles.js';
+import { resolveCloudOriginUrl } from '../store/cloudReferences.js';
+import { syncEditorPlaybackViews } from '../editor/playbackViews.js';
 
 export { bgmAudio, applyBgmMasterVolumeToRuntime, setElementSource };
 
@@ -27,7 +28,7 @@ export function ownTrackUrl(track) {
 }
 
 export function cloudOriginOf(track) {
-  return text(pageHooks.resolveCloudOriginUrl(track));
+  return text(resolveCloudOriginUrl(track));
 }
 
 export async function resolveTrackSource(track, fallbackUrl) {
@@ -57,7 +58,7 @@ export function playbackFailureText(track, error) {
 
 export function syncEditorViews(reason) {
   try {
-    pageHooks.syncEditorPlaybackViews(reason);
+    syncEditorPlaybackViews(reason);
   } catch (error) {
     console.error('editor playback views failed', error);
   }

@@ -1,8 +1,9 @@
 // The playlist: lookups, the page's search, reordering and insertion.
 import { state } from '../shell/state.js';
-import { pageHooks } from '../shell/pageHooks.js';
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { getBgmSourceFileName } from '../shell/fileNames.js';
 import { bgmState } from './bgmState.js';
+import { normalizeShortcutText } from '../shell/shortcutText.js';
 
 export function sameTrackIndex(a, b) {
   return a !== null && a !== undefined && b !== null && b !== undefined && Number(a) === Number(b);
@@ -27,7 +28,7 @@ function searchWords() {
 }
 
 function shortcutOf(value) {
-  return typeof value === 'string' && value ? String(pageHooks.normalizeShortcutText(value) ?? '') : '';
+  return typeof value === 'string' && value ? String(normalizeShortcutText(value) ?? '') : '';
 }
 
 // The shortcut column follows the hotkey mode: with hotkeys off it shows
@@ -77,7 +78,7 @@ export function moveBgmTrack(playlist, fromIndex, toIndex, direction) {
 }
 
 export function reorderBgmTracks(fromIndex, toIndex, direction) {
-  if (moveBgmTrack(bgmState.playlist, fromIndex, toIndex, direction)) pageHooks.scheduleAppStoreSave();
+  if (moveBgmTrack(bgmState.playlist, fromIndex, toIndex, direction)) scheduleAppStoreSave();
 }
 
 // position: where the track goes; the end when missing or beyond.

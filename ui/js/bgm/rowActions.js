@@ -1,15 +1,12 @@
 // What the playlist rows and the clear button do.
 import { state } from '../shell/state.js';
-import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { showToast } from '../shell/toasts.js';
 import { showBgmClearConfirm, showBgmDeleteConfirm } from '../shell/dialogs.js';
-import {
-  buildSoundClipboardPayload,
-  buildSoundExportPayload,
-  createRecycleEntry,
-  pushRecycleEntry,
-  resolveMediaAbsolutePath,
-} from '../store/index.js';
+import { buildSoundClipboardPayload } from '../store/clipboard.js';
+import { buildSoundExportPayload } from '../store/soundRecords.js';
+import { createRecycleEntry, pushRecycleEntry } from '../store/recycle.js';
+import { resolveMediaAbsolutePath } from '../store/mediaPaths.js';
 import { isPlainRecord } from '../store/values.js';
 import { bgmState, isBgmPageShown } from './bgmState.js';
 import { getBgmTrackByIndex, insertImportedBgmTrack, removeBgmTrack, sameTrackIndex } from './playlist.js';
@@ -17,6 +14,7 @@ import { createBgmTrack } from './trackRecord.js';
 import { pauseBgmPlayback, syncBgmCurrent } from './player.js';
 import { renderBgmPageIfShown } from './pageRefresh.js';
 import { paintBgmSelection } from './pageRender.js';
+import { openEditor } from '../editor/drawerOpen.js';
 
 export function isTrackPlaying(track) {
   return sameTrackIndex(bgmState.currentId, track?.index) && bgmState.isPlaying;
@@ -43,7 +41,7 @@ export function copyBgmTrack(track) {
 }
 
 export function editBgmTrack(track) {
-  pageHooks.openEditor('bgm', track.index, 'edit', 'bgm');
+  openEditor('bgm', track.index, 'edit', 'bgm');
 }
 
 // Moves the track into the recycle bin. The current mark goes to the first

@@ -1,10 +1,8 @@
 // The "bgm" part of the store snapshot: mode, master volume and the playlist
 // as stored records. The player's state is never stored.
-import {
-  registerSnapshotSection,
-  buildSoundExportPayload,
-  resolveMediaAbsolutePath,
-} from '../store/index.js';
+import { registerSnapshotSection } from '../store/snapshotSections.js';
+import { buildSoundExportPayload } from '../store/soundRecords.js';
+import { resolveMediaAbsolutePath } from '../store/mediaPaths.js';
 import { persistableAudioAddress } from '../store/addresses.js';
 import { isPlainRecord, toFiniteNumber } from '../store/values.js';
 import { clampPercentage } from '../playback/volumeMath.js';

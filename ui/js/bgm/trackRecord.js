@@ -1,21 +1,16 @@
 // BgmTrack: a playlist track. It has the fields of a sound slot with the
 // type "bgm", plus demo and demoSeed, and no playing mark.
-import { pageHooks } from '../shell/pageHooks.js';
 import { resolveSourceFileName } from '../shell/fileNames.js';
 import { sanitizeCssColor } from '../shell/safeValues.js';
-import {
-  takeSoundIndex,
-  sanitizeMediaPath,
-  resolveMediaAbsolutePath,
-  resolveMediaAudioUrl,
-  resolveBundledAudioUrl,
-  resolveCloudOriginUrl,
-  normalizeFadeInTime,
-  normalizeSoundVolumeText,
-} from '../store/index.js';
+import { takeSoundIndex } from '../store/soundIdentity.js';
+import { sanitizeMediaPath, resolveMediaAbsolutePath, resolveMediaAudioUrl } from '../store/mediaPaths.js';
+import { resolveBundledAudioUrl } from '../store/builtinAudio.js';
+import { resolveCloudOriginUrl } from '../store/cloudReferences.js';
+import { normalizeFadeInTime, normalizeSoundVolumeText } from '../store/soundRecords.js';
 import { normalizeRange } from '../store/soundRecords.js';
 import { toFiniteNumber } from '../store/values.js';
 import { createDemoAudioUrl } from '../playback/demoTone.js';
+import { normalizeShortcutText } from '../shell/shortcutText.js';
 
 const BUILTIN_ASSET_SOURCE = /^localsoundslib\/music\/.+\.mp3$/i;
 const LEGACY_BUILTIN_SOURCE = /^builtin:\/\/bgm\//i;
@@ -25,7 +20,7 @@ function text(value) {
 }
 
 function shortcutText(value) {
-  return typeof value === 'string' && value ? text(pageHooks.normalizeShortcutText(value)) : '';
+  return typeof value === 'string' && value ? text(normalizeShortcutText(value)) : '';
 }
 
 // Built-in music is shipped with the application and never kept in the

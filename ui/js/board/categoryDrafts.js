@@ -2,7 +2,8 @@
 // given and answers whether something changed; nothing here touches the live
 // library.
 import { sanitizeCssColor, isSafeIconName } from '../shell/safeValues.js';
-import { categoryIconOptions, sortedCategories, MAX_CATEGORY_NAME_LENGTH } from '../store/index.js';
+import { categoryIconOptions } from '../store/builtinTables.js';
+import { sortedCategories, MAX_CATEGORY_NAME_LENGTH } from '../store/categories.js';
 
 export const NEW_CATEGORY_NAME = '新分类';
 

@@ -6,14 +6,9 @@ import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { showToast } from '../shell/toasts.js';
 import { showCustomConfirm } from '../shell/dialogs.js';
 import { elementFromEventTarget } from '../shell/clickTargets.js';
-import {
-  categories,
-  cloneCategoryConfig,
-  getCategoryList,
-  recycleState,
-  RECYCLE_LIMIT,
-  MAX_CATEGORY_NAME_LENGTH,
-} from '../store/index.js';
+import { categories, cloneCategoryConfig, MAX_CATEGORY_NAME_LENGTH } from '../store/categories.js';
+import { getCategoryList } from '../store/library.js';
+import { recycleState, RECYCLE_LIMIT } from '../store/recycle.js';
 import { slotHasContent } from './slotLookup.js';
 import {
   findDraft,
@@ -29,12 +24,15 @@ import {
 } from './categoryDrafts.js';
 import { categoryManageMarkup, iconPickerMarkup, nameLength } from './categoryManagerView.js';
 import { planCategorySave, applyCategorySave } from './categorySave.js';
+import { getThemeDefaultColors } from '../editor/colors.js';
+import { syncShareExportSelections } from '../share/shareTargets.js';
+import { renderMySoundsModule } from './gridRender.js';
 
 export const tempCategories = [];
 
 export function renderCategoryManage() {
   if (!dom.categoryManageBody) return;
-  const themeBackground = pageHooks.getThemeDefaultColors()?.background ?? '';
+  const themeBackground = getThemeDefaultColors()?.background ?? '';
   dom.categoryManageBody.innerHTML = categoryManageMarkup(tempCategories, { themeBackground });
 }
 
@@ -53,7 +51,7 @@ export function closeCategoryManage() {
   state.categoryManageOpen = false;
   removeIconPicker();
   dom.categoryManageModal?.classList.add('hidden');
-  if (state.route === 'my-sounds') pageHooks.renderMySoundsModule();
+  if (state.route === 'my-sounds') renderMySoundsModule();
 }
 
 // Unsaved edits are dropped: the next opening copies the live list again.
@@ -129,7 +127,7 @@ export function saveCategoryManage() {
     applyCategorySave(plan);
     // The player must not keep a button that no longer exists.
     if (currentSlot) pageHooks.stopCurrentSound();
-    pageHooks.syncShareExportSelections();
+    syncShareExportSelections();
     scheduleAppStoreSave();
   } catch (error) {
     console.error('save category manage failed', error);
@@ -201,6 +199,7 @@ function onBodyInput(event) {
 }
 
 export function bindCategoryManageEvents() {
+  dom.menuAddEmpty?.addEventListener('click', () => openCategoryManage());
   const body = dom.categoryManageBody;
   body?.addEventListener('click', onBodyClick);
   body?.addEventListener('change', onBodyChange);

@@ -3,7 +3,8 @@
 // escaped, and only plain colours and icon names reach attributes.
 import { escapeAttr } from '../shell/escape.js';
 import { resolveIconAssetUrl } from '../shell/icons.js';
-import { categoryIconOptions, sortedCategories, MAX_CATEGORY_NAME_LENGTH } from '../store/index.js';
+import { categoryIconOptions } from '../store/builtinTables.js';
+import { sortedCategories, MAX_CATEGORY_NAME_LENGTH } from '../store/categories.js';
 
 const COLUMNS = [
   ['序号', 60],

@@ -2,19 +2,10 @@
 // categories' sounds go to the recycle bin, new categories get their empty
 // slots, and the current category stays a category that exists.
 import { state } from '../shell/state.js';
-import {
-  categories,
-  cloneCategoryConfig,
-  soundsByCategory,
-  getCategoryList,
-  setCategoryList,
-  dropCategoryList,
-  createEmptySlotList,
-  buildSoundExportPayload,
-  createRecycleEntry,
-  recycleState,
-  RECYCLE_LIMIT,
-} from '../store/index.js';
+import { categories, cloneCategoryConfig } from '../store/categories.js';
+import { soundsByCategory, getCategoryList, setCategoryList, dropCategoryList, createEmptySlotList } from '../store/library.js';
+import { buildSoundExportPayload } from '../store/soundRecords.js';
+import { createRecycleEntry, recycleState, RECYCLE_LIMIT } from '../store/recycle.js';
 import { replaceCategories } from '../store/categories.js';
 import { slotHasContent } from './slotLookup.js';
 

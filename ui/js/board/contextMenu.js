@@ -5,7 +5,7 @@ import { dom } from '../shell/dom.js';
 import { MAX_PER_CATEGORY } from '../shell/constants.js';
 import { escapeHtml, escapeAttr } from '../shell/escape.js';
 import { pageHooks } from '../shell/pageHooks.js';
-import { getCategoryList } from '../store/index.js';
+import { getCategoryList } from '../store/library.js';
 import { contextMenuState } from './boardState.js';
 import { findSlotInCategory } from './slotLookup.js';
 import { clampMenuPosition } from './menuPosition.js';

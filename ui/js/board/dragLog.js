@@ -2,7 +2,7 @@
 // category bar's status line and written to the console.
 import { state } from '../shell/state.js';
 import { renderMenuState } from '../shell/controls.js';
-import { getSoundByIndex } from '../store/index.js';
+import { getSoundByIndex } from '../store/library.js';
 import { boardState } from './boardState.js';
 
 export const DRAG_LOG_LIMIT = 8;

@@ -8,7 +8,7 @@ import { escapeHtml, escapeAttr } from '../shell/escape.js';
 import { sanitizeCssColor } from '../shell/safeValues.js';
 import { resolveIconAssetUrl } from '../shell/icons.js';
 import { renderControls, renderMenuState } from '../shell/controls.js';
-import { categories, sortedCategories } from '../store/index.js';
+import { categories, sortedCategories } from '../store/categories.js';
 import { getVisibleSounds } from './slotFilter.js';
 import { soundShortcutText, soundAttributePills } from './slotPills.js';
 import { hideSoundContextMenu } from './contextMenu.js';

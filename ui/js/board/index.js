@@ -5,22 +5,14 @@ import { installPageHooks } from '../shell/pageHooks.js';
 import { soundState } from '../playback/playbackState.js';
 import { boardState } from './boardState.js';
 import { renderMySoundsModule } from './gridRender.js';
-import { bindSoundEvents } from './gridEvents.js';
 import { hideSoundContextMenu } from './contextMenu.js';
 import { getVisibleSounds } from './slotFilter.js';
-import { bumpBackupHint } from './backupHint.js';
-import { renderRecycleBinSection, addRecycleClickRoutes } from './recycleView.js';
-import { openCategoryManage, bindCategoryManageEvents } from './categoryManager.js';
+import { addRecycleClickRoutes } from './recycleView.js';
 
-installPageHooks({
-  bindSoundEvents,
-  bindCategoryManageEvents,
+installPageHooks('board', {
   renderMySoundsModule,
   closeSoundContextMenu: hideSoundContextMenu,
   getVisibleSounds,
-  openCategoryManager: openCategoryManage,
-  bumpBackupHint,
-  renderRecycleBinSection,
   getMenuStatus: () => ({ dragLines: boardState.dragDebugEntries.slice(), playerError: soundState.playbackError }),
 });
 

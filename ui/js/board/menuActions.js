@@ -1,6 +1,5 @@
 // The sound menu's entries at work, and closing the menu on clicks outside.
 import { dom } from '../shell/dom.js';
-import { pageHooks } from '../shell/pageHooks.js';
 import { showEditorConfirm } from '../shell/dialogs.js';
 import { elementFromEventTarget, isEditorControl } from '../shell/clickTargets.js';
 import { contextMenuState } from './boardState.js';
@@ -15,10 +14,11 @@ import {
   removeSoundButton,
   appendEmptyButton,
 } from './slotOperations.js';
+import { openEditor } from '../editor/drawerOpen.js';
 
 const soundMenuActions = {
   'toggle-play': (categoryId, index) => playSoundByIndex(index),
-  edit: (categoryId, index) => pageHooks.openEditor(categoryId, index, 'edit', 'sound'),
+  edit: (categoryId, index) => openEditor(categoryId, index, 'edit', 'sound'),
   import: (categoryId, index) => requestSoundImport(categoryId, index),
   copy: (categoryId, index) => copySoundSlot(categoryId, index),
   paste: (categoryId, index) => pasteSoundToTarget(categoryId, index),

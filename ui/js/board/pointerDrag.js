@@ -4,13 +4,14 @@
 import { state } from '../shell/state.js';
 import { dom } from '../shell/dom.js';
 import { SOUND_POINTER_DRAG_THRESHOLD } from '../shell/constants.js';
-import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { resolveSoundDropTarget, resolveSoundCategoryDropTarget, probePointText } from './dropProbes.js';
 import { pushSoundDragDebug } from './dragLog.js';
 import { paintSoundDragState } from './dragPaint.js';
 import { reorderSoundWithinCategory } from './slotReorder.js';
 import { moveSoundToCategory } from './slotMove.js';
 import { hideSoundContextMenu } from './contextMenu.js';
+import { renderMySoundsModule } from './gridRender.js';
 
 // A completed drag swallows the grid click that the release produces.
 export const DRAG_CLICK_SUPPRESS_MS = 300;
@@ -149,7 +150,7 @@ export function endSoundDrag(event) {
     finishDrop(drag, event);
   } finally {
     state.drag = null;
-    pageHooks.renderMySoundsModule();
+    renderMySoundsModule();
     // Counted from the end of the drop's work: a slow re-render must not let
     // the click that follows the release through.
     state.soundClickSuppressUntil = Date.now() + DRAG_CLICK_SUPPRESS_MS;

@@ -4,16 +4,15 @@ import { state } from '../shell/state.js';
 import { MAX_PER_CATEGORY } from '../shell/constants.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { showToast } from '../shell/toasts.js';
-import {
-  recycleState,
-  getCategoryList,
-  getSoundByIndex,
-  isBlankSlot,
-  replaceSoundFields,
-  buildSoundItemFromPayload,
-} from '../store/index.js';
+import { recycleState } from '../store/recycle.js';
+import { getCategoryList, getSoundByIndex, isBlankSlot } from '../store/library.js';
+import { replaceSoundFields, buildSoundItemFromPayload } from '../store/soundFields.js';
 import { RECYCLE_FILTERS } from '../store/recycle.js';
 import { findSlotPosition } from './slotLookup.js';
+import { restoreBgmFromRecycle } from '../bgm/rowActions.js';
+import { restoreRecordingFromRecycle } from '../recorder/historyActions.js';
+import { bgmState } from '../bgm/bgmState.js';
+import { renderMySoundsModule } from './gridRender.js';
 
 export const RECYCLE_FALLBACK_CATEGORY = 'diy';
 export const RESTORE_NO_ROOM_TEXT = '目标分类已满，无法恢复该音效。';
@@ -31,7 +30,7 @@ export function getFilteredRecycleItems(filter = recycleState.filter) {
 
 function indexInUse(index) {
   if (getSoundByIndex(index)) return true;
-  const tracks = pageHooks.listBgmTracks() || [];
+  const tracks = bgmState.playlist || [];
   return tracks.some((track) => Number(track?.index) === Number(index));
 }
 
@@ -76,15 +75,15 @@ function restoreSoundEntry(entry) {
 
 function restoreEntryContent(entry) {
   if (entry.kind === 'sound') return restoreSoundEntry(entry);
-  if (entry.kind === 'bgm') return Boolean(pageHooks.restoreBgmFromRecycle(entry));
-  if (entry.kind === 'recording') return Boolean(pageHooks.restoreRecordingFromRecycle(entry));
+  if (entry.kind === 'bgm') return Boolean(restoreBgmFromRecycle(entry));
+  if (entry.kind === 'recording') return Boolean(restoreRecordingFromRecycle(entry));
   return false;
 }
 
 function rerenderPagesShowingRestores() {
   if (!PAGES_SHOWING_RESTORES.has(state.route)) return;
   const renderers = {
-    'my-sounds': pageHooks.renderMySoundsModule,
+    'my-sounds': renderMySoundsModule,
     'bg-music': pageHooks.renderBgMusicPage,
     'my-recorder': pageHooks.renderRecorderPage,
     settings: pageHooks.renderSettingsPage,

@@ -4,7 +4,7 @@ import { escapeHtml, escapeAttr } from '../shell/escape.js';
 import { formatDateTime } from '../shell/timeFormat.js';
 import { getCategoryTitle } from '../shell/categoryTitle.js';
 import { addBodyClickRoute } from '../shell/bodyClicks.js';
-import { recycleState } from '../store/index.js';
+import { recycleState } from '../store/recycle.js';
 import {
   getFilteredRecycleItems,
   restoreRecycleItemById,

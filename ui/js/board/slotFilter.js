@@ -1,6 +1,6 @@
 // Which slots of a category the grid shows for the header's search text.
 import { state } from '../shell/state.js';
-import { getCategoryList } from '../store/index.js';
+import { getCategoryList } from '../store/library.js';
 
 const SEARCH_FIELDS = ['name', 'src', 'sourceLabel', 'part_shortcut', 'global_shortcut', 'mystyle_speed', 'mystyle_vol'];
 

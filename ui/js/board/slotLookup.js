@@ -1,5 +1,5 @@
 // Finding slots by category and index; an index is compared as a number.
-import { getCategoryList } from '../store/index.js';
+import { getCategoryList } from '../store/library.js';
 
 export function sameIndex(a, b) {
   return a !== null && a !== undefined && b !== null && b !== undefined && Number(a) === Number(b);

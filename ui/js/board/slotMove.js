@@ -1,7 +1,9 @@
 // Moving a slot into another category (a drop of a card onto a tab).
 import { BASE_SLOT_COUNT, MAX_PER_CATEGORY } from '../shell/constants.js';
 import { scheduleAppStoreSave } from '../shell/pageHooks.js';
-import { getCategoryList, isBlankSlot, createEmptySlot, replaceSoundFields } from '../store/index.js';
+import { getCategoryList, isBlankSlot } from '../store/library.js';
+import { createEmptySlot } from '../store/soundItem.js';
+import { replaceSoundFields } from '../store/soundFields.js';
 import { findSlotPosition } from './slotLookup.js';
 import { pushSoundDragDebug } from './dragLog.js';
 

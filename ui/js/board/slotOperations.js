@@ -4,20 +4,19 @@ import { state } from '../shell/state.js';
 import { BASE_SLOT_COUNT, MAX_PER_CATEGORY } from '../shell/constants.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { showToast } from '../shell/toasts.js';
-import {
-  getCategoryList,
-  getSoundByIndex,
-  createEmptySlot,
-  replaceSoundFields,
-  buildSoundClipboardPayload,
-  buildSoundExportPayload,
-  createRecycleEntry,
-  pushRecycleEntry,
-} from '../store/index.js';
+import { getCategoryList, getSoundByIndex } from '../store/library.js';
+import { createEmptySlot } from '../store/soundItem.js';
+import { replaceSoundFields } from '../store/soundFields.js';
+import { buildSoundClipboardPayload } from '../store/clipboard.js';
+import { buildSoundExportPayload } from '../store/soundRecords.js';
+import { createRecycleEntry, pushRecycleEntry } from '../store/recycle.js';
 import { findSlotInCategory, findSlotPosition, slotHasContent } from './slotLookup.js';
+import { syncCurrentSoundAfterEditorSave } from '../editor/afterSave.js';
+import { bumpBackupHint } from './backupHint.js';
+import { renderMySoundsModule } from './gridRender.js';
 
 function renderBoard() {
-  pageHooks.renderMySoundsModule();
+  renderMySoundsModule();
 }
 
 function reportFailure(tag) {
@@ -56,9 +55,9 @@ export function pasteSoundToTarget(categoryId, soundIndex) {
   const slot = findSlotInCategory(categoryId, soundIndex);
   if (!clipboard || !slot) return false;
   replaceSoundFields(slot, clipboard);
-  pageHooks.bumpBackupHint(1);
+  bumpBackupHint(1);
   scheduleAppStoreSave();
-  if (slot.curr) pageHooks.syncCurrentSoundAfterEditorSave(slot);
+  if (slot.curr) syncCurrentSoundAfterEditorSave(slot);
   renderBoard();
   showToast(clipboard.sourceType === 'bgm' ? '已将背景音乐复制到我的音效。' : '粘贴成功');
   return true;
@@ -69,7 +68,7 @@ export function clearSoundSlot(categoryId, soundIndex) {
   if (!slot) return false;
   const wasCurrent = Boolean(slot.curr);
   emptySlotInPlace(slot);
-  pageHooks.bumpBackupHint(1);
+  bumpBackupHint(1);
   scheduleAppStoreSave();
   if (wasCurrent) pageHooks.stopCurrentSound();
   renderBoard();

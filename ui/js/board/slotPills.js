@@ -1,11 +1,11 @@
 // What a sound card shows beside its name: the hotkey text and the pills of
 // its own playback settings.
 import { state } from '../shell/state.js';
-import { pageHooks } from '../shell/pageHooks.js';
+import { normalizeShortcutText } from '../shell/shortcutText.js';
 
 function normalized(value) {
   if (typeof value !== 'string' || !value) return '';
-  const text = pageHooks.normalizeShortcutText(value);
+  const text = normalizeShortcutText(value);
   return typeof text === 'string' ? text : '';
 }
 

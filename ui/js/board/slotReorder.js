@@ -1,6 +1,6 @@
 // Swapping two slots of one category (a drop of a card onto another).
 import { scheduleAppStoreSave } from '../shell/pageHooks.js';
-import { getCategoryList, setCategoryList } from '../store/index.js';
+import { getCategoryList, setCategoryList } from '../store/library.js';
 import { findSlotPosition } from './slotLookup.js';
 import { pushSoundDragDebug } from './dragLog.js';
 

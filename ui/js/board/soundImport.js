@@ -3,9 +3,14 @@
 import { state } from '../shell/state.js';
 import { dom } from '../shell/dom.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
-import { saveMediaAsset, localFileAddress, replaceSoundFields } from '../store/index.js';
+import { saveMediaAsset } from '../store/mediaAssets.js';
+import { localFileAddress } from '../store/mediaPaths.js';
+import { replaceSoundFields } from '../store/soundFields.js';
 import { boardState } from './boardState.js';
 import { findSlotInCategory, sameIndex } from './slotLookup.js';
+import { getEditorCurrentSound } from '../editor/editorState.js';
+import { bumpBackupHint } from './backupHint.js';
+import { renderMySoundsModule } from './gridRender.js';
 
 // "a.b.mp3" gives "a.b"; a name that would be left empty stays whole.
 export function fileNameWithoutExtension(fileName) {
@@ -51,7 +56,7 @@ function measureInBackground(slot) {
     .then(() => pageHooks.loadSoundDuration(slot))
     .then(() => {
       scheduleAppStoreSave();
-      if (state.editorOpen && sameIndex(pageHooks.getEditorCurrentSound()?.index, slot.index)) {
+      if (state.editorOpen && sameIndex(getEditorCurrentSound()?.index, slot.index)) {
         pageHooks.refreshEditorForSound(slot);
       }
     })
@@ -70,9 +75,9 @@ export async function importSoundFile(file) {
   const slot = findSlotInCategory(categoryId, soundIndex);
   if (!slot) return null;
   replaceSoundFields(slot, importedSlotPayload(slot, file, saved));
-  pageHooks.bumpBackupHint(1);
+  bumpBackupHint(1);
   scheduleAppStoreSave();
-  pageHooks.renderMySoundsModule();
+  renderMySoundsModule();
   measureInBackground(slot);
   return slot;
 }

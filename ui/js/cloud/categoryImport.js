@@ -2,11 +2,12 @@
 import { scheduleAppStoreSave, pageHooks } from '../shell/pageHooks.js';
 import { state } from '../shell/state.js';
 import { getCategoryTitle } from '../shell/categoryTitle.js';
-import { insertSoundPayloadIntoCategory } from '../store/index.js';
+import { insertSoundPayloadIntoCategory } from '../store/slotInsert.js';
 import { cloudState, getCloudItemById, getDownloadItemById } from './cloudState.js';
 import { queueCloudDownload } from './downloadQueue.js';
 import { syncCloudCurrent } from './cloudPlayer.js';
 import { setCloudStatus, quoted, rerenderCloudRoute } from './cloudStatus.js';
+import { bumpBackupHint } from '../board/backupHint.js';
 
 export function importCloudPayloadToCategory(payload, categoryId) {
   const origin = String(payload.remoteOriginAudioUrl || payload.originAudioUrl || payload.audioUrl || '');
@@ -23,7 +24,7 @@ export function importCloudPayloadToCategory(payload, categoryId) {
     duration,
     rangeMax: duration,
   });
-  if (placed) pageHooks.bumpBackupHint();
+  if (placed) bumpBackupHint();
   return placed;
 }
 

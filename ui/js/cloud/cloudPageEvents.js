@@ -17,7 +17,7 @@ import {
 import { deleteManageRow, deleteSelectedManageRows } from './manageDelete.js';
 import { openCloudContextMenu } from './cloudContextMenu.js';
 import { bindRegionOnce } from './regionEvents.js';
-import { renderCloudPage, renderCloudPagePreservingTableScroll, debounceRenderCloudPage } from './cloudPage.js';
+import { drawCloudPage, renderCloudPagePreservingTableScroll, debounceRenderCloudPage } from './cloudPageView.js';
 
 function firstSelectedLibraryId() {
   const first = cloudState.selectedIds[0];
@@ -54,11 +54,11 @@ const ACTIONS = {
   'copy-url': (id) => copyCloudItem(id),
   'prev-page'() {
     cloudState.page = Math.max(1, cloudState.page - 1);
-    renderCloudPage();
+    drawCloudPage();
   },
   'next-page'() {
     cloudState.page += 1;
-    renderCloudPage();
+    drawCloudPage();
   },
   'toggle-popover'() {
     cloudState.showDownloadPopover = !cloudState.showDownloadPopover;
@@ -106,7 +106,7 @@ function selectCategory(categoryId) {
   cloudState.filterTag = 'all';
   cloudState.page = 1;
   scheduleAppStoreSave();
-  renderCloudPage();
+  drawCloudPage();
 }
 
 function toggleSelection(id) {
@@ -153,7 +153,7 @@ function onChange(event) {
   else if (target.hasAttribute('data-cloud-downloaded-only')) {
     cloudState.showDownloadedOnly = Boolean(target.checked);
     cloudState.page = 1;
-    renderCloudPage();
+    drawCloudPage();
   } else handleCloudPlayerValue(target);
 }
 

@@ -4,7 +4,7 @@ import { state } from '../shell/state.js';
 import { escapeHtml, escapeAttr } from '../shell/escape.js';
 import { formatBgmTime } from '../shell/timeFormat.js';
 import { scheduleAppStoreSave } from '../shell/pageHooks.js';
-import { resolveCloudOriginUrl } from '../store/index.js';
+import { resolveCloudOriginUrl } from '../store/cloudReferences.js';
 import { cloudAudio } from '../playback/mediaElements.js';
 import { resolveManagedPlaybackSourceUrl, resolveCloudStorageKind } from '../playback/itemSources.js';
 import { cloudState, getCloudCurrentItem, getCloudItemById, getDownloadItemById } from './cloudState.js';

@@ -3,7 +3,6 @@
 import { dom } from '../shell/dom.js';
 import { escapeHtml, escapeAttr } from '../shell/escape.js';
 import { formatDateTime } from '../shell/timeFormat.js';
-import { pageHooks } from '../shell/pageHooks.js';
 import { cloudState, getCloudCategoryTitle, getCloudCurrentItem } from './cloudState.js';
 import { formatCloudDurationLabel } from './durations.js';
 import { renderCloudPlayer } from './cloudPlayer.js';
@@ -12,6 +11,7 @@ import {
   getDownloadPagedItems, getDownloadOverview, getCloudTotalImportedCount,
 } from './downloadList.js';
 import { bindDownloadPageEvents } from './downloadPageEvents.js';
+import { categories } from '../store/categories.js';
 
 const firstChar = (text) => Array.from(String(text ?? ''))[0] ?? '';
 
@@ -87,7 +87,7 @@ function filterBar() {
 }
 
 function categoryOptions(selected) {
-  return (pageHooks.getCategories() || []).map((category) => `<option value="${escapeAttr(category.id)}"${category.id === selected ? ' selected' : ''}>${escapeHtml(category.name)}</option>`).join('');
+  return categories.map((category) => `<option value="${escapeAttr(category.id)}"${category.id === selected ? ' selected' : ''}>${escapeHtml(category.name)}</option>`).join('');
 }
 
 function rowMarkup(entry, plain) {

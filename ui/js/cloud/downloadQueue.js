@@ -1,7 +1,7 @@
 // Queueing a cloud sound for download and streaming it into the media folder.
 import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { getFileNameFromPath, stripImportedFilePrefix } from '../shell/fileNames.js';
-import { saveMediaAsset } from '../store/index.js';
+import { saveMediaAsset } from '../store/mediaAssets.js';
 import { cloudState, getCloudItemById, findDownloadByCloudId } from './cloudState.js';
 import { createDownloadEntry } from './downloadEntry.js';
 import { setCloudStatus, quoted } from './cloudStatus.js';

@@ -3,13 +3,12 @@
 // store when imported.
 import { installPageHooks } from '../shell/pageHooks.js';
 import { registerCloudSnapshotSection } from './snapshotSection.js';
-import { initCloudLibraryFromManifest, refreshCloudLibraryIfNeeded } from './libraryBuild.js';
+import { refreshCloudLibraryIfNeeded } from './libraryBuild.js';
 import { getCloudOriginUrlById } from './cloudAddresses.js';
 import { reconcileCloudDownloadsFromReferences } from './repair.js';
 import { redownloadCloudItemToLocal } from './redownload.js';
 import { renderCloudPage } from './cloudPage.js';
 import { renderDownloadSoundsPage } from './downloadPage.js';
-import { bindCloudAudioEvents } from './cloudPlayer.js';
 import { cloudState, getCloudCategoryTitle } from './cloudState.js';
 import {
   listCloudItems, listDownloadEntries, showCloudItemFromSearch, cloudPreviewItemName,
@@ -17,15 +16,13 @@ import {
 
 registerCloudSnapshotSection();
 
-installPageHooks({
-  initCloudLibrary: initCloudLibraryFromManifest,
+installPageHooks('cloud', {
   refreshCloudLibraryIfNeeded,
   renderCloudPage: () => renderCloudPage(),
   renderDownloadSoundsPage,
   resetDownloadListPage: () => {
     cloudState.downloadPage = 1;
   },
-  bindCloudAudioEvents,
   resolveCloudIdOriginUrl: getCloudOriginUrlById,
   reconcileCloudDownloadsFromReferences,
   // The players want the saved file's path.
@@ -54,7 +51,8 @@ export { collectCloudReferenceEntries, buildCloudUsageMap, getCloudUsageInfo } f
 export { reconcileCloudDownloadsFromReferences } from './repair.js';
 export { redownloadCloudItemToLocal } from './redownload.js';
 export { getVisibleCloudItems } from './visibleItems.js';
-export { renderCloudPage, renderCloudPagePreservingTableScroll, debounceRenderCloudPage } from './cloudPage.js';
+export { renderCloudPage } from './cloudPage.js';
+export { renderCloudPagePreservingTableScroll, debounceRenderCloudPage } from './cloudPageView.js';
 export { renderCloudPlayer, updateCloudPlayer, syncCloudCurrent } from './cloudPlayer.js';
 export { setCloudStatus } from './cloudStatus.js';
 export { getCloudSetModalContext, resolveCloudSelectionSourceId } from './setContext.js';

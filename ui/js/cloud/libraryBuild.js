@@ -1,7 +1,7 @@
 // Builds the cloud categories and library from the manifest, and reloads it
 // when a cloud page opens while the library is still empty.
 import { scheduleAppStoreSave } from '../shell/pageHooks.js';
-import { storeRuntime } from '../store/index.js';
+import { storeRuntime } from '../store/storeRuntime.js';
 import { CDN_BASE, HOT_CATEGORY, cloudCategoryFromName } from './categoryTable.js';
 import { cloudState } from './cloudState.js';
 import { createCloudLibraryItem } from './libraryItem.js';

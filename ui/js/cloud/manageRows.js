@@ -1,10 +1,11 @@
 // Rows of the management modal: every completed download, then every cloud
 // sound still used by a slot or track without one; and the slots and tracks
 // that use a cloud sound.
-import { pageHooks } from '../shell/pageHooks.js';
-import { extractCloudSourceId } from '../store/index.js';
+import { extractCloudSourceId } from '../store/cloudReferences.js';
 import { cloudState, getDownloadItemById } from './cloudState.js';
 import { buildCloudUsageMap } from './references.js';
+import { bgmState } from '../bgm/bgmState.js';
+import { soundsByCategory } from '../store/library.js';
 
 export const USAGE_PREFIX = 'usage-';
 
@@ -60,13 +61,13 @@ export function manageRowsPage(rows = buildManageRows()) {
 // to the cloud id.
 export function findCloudUses(cloudId) {
   const slots = [];
-  const library = pageHooks.getSoundsByCategory() || {};
+  const library = soundsByCategory;
   for (const categoryId of Object.keys(library)) {
     (library[categoryId] || []).forEach((slot, i) => {
       if (slot && extractCloudSourceId(slot) === cloudId) slots.push({ categoryId, position: i + 1, slot });
     });
   }
-  const tracks = (pageHooks.listBgmTracks() || []).filter((track) => track && extractCloudSourceId(track) === cloudId);
+  const tracks = (bgmState.playlist || []).filter((track) => track && extractCloudSourceId(track) === cloudId);
   return { slots, tracks };
 }
 

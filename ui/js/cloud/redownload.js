@@ -3,9 +3,9 @@
 import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { hasNativeInvoke } from '../shell/bridge.js';
 import { isBlobUrl, getFileNameFromPath } from '../shell/fileNames.js';
-import {
-  extractCloudSourceId, resolveCloudOriginUrl, saveMediaAsset, resolveMediaAbsolutePath, resolveMediaAudioUrl,
-} from '../store/index.js';
+import { extractCloudSourceId, resolveCloudOriginUrl } from '../store/cloudReferences.js';
+import { saveMediaAsset } from '../store/mediaAssets.js';
+import { resolveMediaAbsolutePath, resolveMediaAudioUrl } from '../store/mediaPaths.js';
 import { resolveCloudStorageKind } from '../playback/itemSources.js';
 import { cloudState, getCloudItemById, findDownloadByCloudId } from './cloudState.js';
 import { createDownloadEntry, cloudSourceRecord } from './downloadEntry.js';

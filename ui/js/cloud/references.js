@@ -1,18 +1,19 @@
 // Slots and music tracks that point at cloud sounds, and how often each cloud
 // sound is used.
-import { pageHooks } from '../shell/pageHooks.js';
 import { getCategoryTitle } from '../shell/categoryTitle.js';
-import { extractCloudSourceId, isCloudBackedItem } from '../store/index.js';
+import { extractCloudSourceId, isCloudBackedItem } from '../store/cloudReferences.js';
+import { bgmState } from '../bgm/bgmState.js';
+import { soundsByCategory } from '../store/library.js';
 
 export function collectCloudReferenceEntries() {
   const entries = [];
-  const library = pageHooks.getSoundsByCategory() || {};
+  const library = soundsByCategory;
   for (const categoryId of Object.keys(library)) {
     for (const item of library[categoryId] || []) {
       if (item && isCloudBackedItem(item)) entries.push({ item, sourceType: 'sound', categoryId });
     }
   }
-  for (const track of pageHooks.listBgmTracks() || []) {
+  for (const track of bgmState.playlist || []) {
     if (track && isCloudBackedItem(track)) entries.push({ item: track, sourceType: 'bgm', categoryId: 'bgm' });
   }
   return entries;

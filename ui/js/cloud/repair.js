@@ -3,7 +3,8 @@
 // addresses. Answers whether anything changed; the caller decides on saving.
 import { formatBgmTime } from '../shell/timeFormat.js';
 import { getFileNameFromPath } from '../shell/fileNames.js';
-import { extractCloudSourceId, resolveMediaAbsolutePath } from '../store/index.js';
+import { extractCloudSourceId } from '../store/cloudReferences.js';
+import { resolveMediaAbsolutePath } from '../store/mediaPaths.js';
 import { cloudState, getCloudItemById } from './cloudState.js';
 import { createDownloadEntry, cloudSourceRecord } from './downloadEntry.js';
 import { getCloudOriginUrlById, isRemoteHttpUrl, cloudIdsOfCompletedDownloads } from './cloudAddresses.js';

@@ -1,9 +1,9 @@
 // What the set-to-category modal and the management list need to know about
 // a cloud id.
 import { state } from '../shell/state.js';
-import { pageHooks } from '../shell/pageHooks.js';
 import { getCloudItemById, findDownloadByCloudId, getDownloadItemById } from './cloudState.js';
 import { getCloudUsageInfo } from './references.js';
+import { categories } from '../store/categories.js';
 
 export function resolveCloudSelectionSourceId(id) {
   const value = String(id ?? '');
@@ -14,7 +14,7 @@ export function resolveCloudSelectionSourceId(id) {
 }
 
 function isSoundCategory(id) {
-  return (pageHooks.getCategories() || []).some((category) => category.id === id);
+  return categories.some((category) => category.id === id);
 }
 
 export function getCloudSetModalContext(cloudId, usageMap = null) {

@@ -4,7 +4,7 @@ import { dom } from '../shell/dom.js';
 import { state } from '../shell/state.js';
 import { escapeHtml, escapeAttr } from '../shell/escape.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
-import { resolveCloudOriginUrl } from '../store/index.js';
+import { resolveCloudOriginUrl } from '../store/cloudReferences.js';
 import { createBgmTrack } from '../bgm/trackRecord.js';
 import { insertImportedBgmTrack } from '../bgm/playlist.js';
 import { cloudState, getCloudItemById, findDownloadByCloudId } from './cloudState.js';
@@ -12,11 +12,12 @@ import { getCloudSetModalContext, resolveCloudSelectionSourceId } from './setCon
 import { importCloudPayloadToCategory } from './categoryImport.js';
 import { setCloudStatus, quoted } from './cloudStatus.js';
 import { targetTitle } from './downloadList.js';
+import { categories } from '../store/categories.js';
 
 const MANAGE_OVERLAY = 'data-cloud-manage-overlay';
 
 function categoryOptions(selected) {
-  const options = (pageHooks.getCategories() || []).map((category) => [category.id, category.name]);
+  const options = categories.map((category) => [category.id, category.name]);
   options.push(['bgm', '背景音乐']);
   return options.map(([id, name]) => `<option value="${escapeAttr(id)}"${id === selected ? ' selected' : ''}>${escapeHtml(name)}</option>`).join('');
 }

@@ -1,6 +1,7 @@
 // The "cloud" part of the store snapshot: view settings, the download list,
 // the downloaded ids and per-sound meta of the library.
-import { registerSnapshotSection, resolveMediaAbsolutePath, sanitizeMediaPath } from '../store/index.js';
+import { registerSnapshotSection } from '../store/snapshotSections.js';
+import { resolveMediaAbsolutePath, sanitizeMediaPath } from '../store/mediaPaths.js';
 import { persistableAudioAddress } from '../store/addresses.js';
 import { isPlainRecord, toFiniteNumber, clamp, setOwn } from '../store/values.js';
 import { cloudState } from './cloudState.js';

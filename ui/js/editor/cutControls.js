@@ -15,39 +15,20 @@ import {
   parseEditorTimeValue,
 } from './cutTime.js';
 import { editorElement, getEditorCurrentSound } from './editorState.js';
+import { fieldValue, isCutSwitchOn } from './cutDraft.js';
 import { refreshEditorMeta } from './meta.js';
 
 const NUDGE_STEP = 0.1;
 const NO_DURATION_TEXT = '当前音效暂无可用时长，导入或试听后会自动更新。';
-
-function fieldValue(id) {
-  return editorElement(id)?.value ?? '';
-}
 
 function parsedOr(id, fallback) {
   const value = parseEditorTimeValue(fieldValue(id));
   return Number.isFinite(value) ? value : fallback;
 }
 
-function isCutSwitchOn() {
-  return Boolean(editorElement('edit-has-cut')?.checked);
-}
-
 function setCutSwitch(on) {
   const box = editorElement('edit-has-cut');
   if (box) box.checked = on;
-}
-
-export function getEditorCutDraft(sound) {
-  const max = getCutMax(sound);
-  const [start, end] = clampCutRange(sound, fieldValue('edit-cut-start'), fieldValue('edit-cut-end'));
-  const enabled = isCutSwitchOn() && hasMeaningfulCutRange(max, start, end);
-  return { max, start, end, length: Math.max(0, end - start), enabled };
-}
-
-export function getEditorCutPayload(sound) {
-  const draft = getEditorCutDraft(sound);
-  return draft.enabled ? [draft.start, draft.end] : false;
 }
 
 // typedField: the text field the user is typing in, left as typed until

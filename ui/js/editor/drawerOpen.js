@@ -1,13 +1,13 @@
 // Opening and closing the drawer. Closing stores nothing: the next opening
 // reads the item again.
 import { state } from '../shell/state.js';
-import { pageHooks } from '../shell/pageHooks.js';
 import { editorElement, editorState, findSoundByIndex } from './editorState.js';
 import { renderEditor } from './drawerRender.js';
 import { applyEditorValues } from './fillFields.js';
 import { resetEditorPreviewDrag } from './preview.js';
 import { resetWaveFold } from './waveformFold.js';
 import { stopEditorWaveformDrag } from './waveformDrag.js';
+import { setShortcutCaptureState } from '../hotkeys/editorCapture.js';
 
 function showDrawer(visible) {
   editorElement('editor-mask')?.classList.toggle('hidden', !visible);
@@ -21,7 +21,7 @@ export function openEditor(categoryId, soundIndex, mode = 'edit', sourceType = '
   editorState.sourceType = kind;
   editorState.categoryId = category;
   editorState.index = Number(soundIndex);
-  pageHooks.setShortcutCaptureState(null);
+  setShortcutCaptureState(null);
   state.editorMode = mode || 'edit';
   state.editorOpen = true;
   state.editorTab = 'base';
@@ -34,7 +34,7 @@ export function openEditor(categoryId, soundIndex, mode = 'edit', sourceType = '
 }
 
 export function closeEditor() {
-  pageHooks.setShortcutCaptureState(null);
+  setShortcutCaptureState(null);
   stopEditorWaveformDrag();
   resetEditorPreviewDrag();
   state.editorOpen = false;

@@ -1,7 +1,6 @@
 // Drawing the drawer: titles and labels by the kind of item, the tab bar and
 // the panel of the current tab.
 import { state } from '../shell/state.js';
-import { pageHooks } from '../shell/pageHooks.js';
 import { editorElement, getEditorCurrentSound, isEditingTrack } from './editorState.js';
 import { syncEditorCutTimeDisplayControls } from './cutControls.js';
 import { syncEditorFadeInControls, syncEditorStyleControls } from './styleControls.js';
@@ -9,6 +8,7 @@ import { refreshEditorMeta, syncEditorShortcutModePill } from './meta.js';
 import { renderEditorPreviewStrip } from './preview.js';
 import { requestFrame } from './animationFrame.js';
 import { renderEditorWaveform } from './waveformDraw.js';
+import { getShortcutCaptureTarget, setShortcutCaptureState } from '../hotkeys/editorCapture.js';
 
 export const EDITOR_TABS = Object.freeze([
   ['base', '基础设置'],
@@ -64,7 +64,7 @@ export function renderEditor() {
   const replace = editorElement('editor-replace-file');
   if (replace) replace.disabled = track;
   renderTabs();
-  pageHooks.setShortcutCaptureState(pageHooks.getShortcutCaptureTarget());
+  setShortcutCaptureState(getShortcutCaptureTarget());
   syncEditorFadeInControls();
   syncEditorShortcutModePill();
   syncEditorStyleControls();
@@ -80,7 +80,7 @@ export function renderEditor() {
 export function setEditorTab(tabId) {
   if (!tabId || tabId === state.editorTab) return;
   if (!EDITOR_TABS.some(([id]) => id === tabId)) return;
-  if (state.editorTab === 'shortcut') pageHooks.setShortcutCaptureState(null);
+  if (state.editorTab === 'shortcut') setShortcutCaptureState(null);
   state.editorTab = tabId;
   renderEditor();
 }

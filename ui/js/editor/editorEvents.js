@@ -1,7 +1,6 @@
 // Every handler of the drawer, bound once when the page script loads. The
 // drawer's content is drawn here too, before anything looks it up.
 import { state } from '../shell/state.js';
-import { pageHooks } from '../shell/pageHooks.js';
 import { editorElement } from './editorState.js';
 import { EDITOR_DRAWER_MARKUP } from './drawerMarkup.js';
 import { closeEditor } from './drawerOpen.js';
@@ -32,6 +31,7 @@ import { toggleWaveFold } from './waveformFold.js';
 import { loadEditorWaveform } from './waveformLoad.js';
 import { bindEditorWaveformEvents } from './waveformDrag.js';
 import { bindEditorPreviewStrip, previewAfterStyleChange, previewEditedClip, previewEditorCurrent, previewStyleSound } from './preview.js';
+import { getShortcutCaptureTarget, toggleShortcutCapture, clearShortcutValue } from '../hotkeys/editorCapture.js';
 
 const BUTTONS = {
   'editor-close': () => closeEditor(),
@@ -47,10 +47,10 @@ const BUTTONS = {
   'clear-cut-sound': () => clearEditedClip(),
   'wave-fold-toggle': () => toggleWaveFold(),
   'editor-wave-reload': () => loadEditorWaveform(true),
-  'capture-part-shortcut': () => pageHooks.toggleShortcutCapture('part'),
-  'capture-global-shortcut': () => pageHooks.toggleShortcutCapture('global'),
-  'clear-part-shortcut': () => pageHooks.clearShortcutValue('part'),
-  'clear-global-shortcut': () => pageHooks.clearShortcutValue('global'),
+  'capture-part-shortcut': () => toggleShortcutCapture('part'),
+  'capture-global-shortcut': () => toggleShortcutCapture('global'),
+  'clear-part-shortcut': () => clearShortcutValue('part'),
+  'clear-global-shortcut': () => clearShortcutValue('global'),
 };
 
 // [attribute, handler of its value]
@@ -150,7 +150,7 @@ function routeByTarget(handlers) {
 }
 
 function isCaptureRunning() {
-  return pageHooks.getShortcutCaptureTarget() !== null && state.editorTab === 'shortcut';
+  return getShortcutCaptureTarget() !== null && state.editorTab === 'shortcut';
 }
 
 // Ctrl+S saves (the Command key does not); Escape without Ctrl closes. While

@@ -1,6 +1,6 @@
 // What the drawer edits: the item's place and how its colours started.
-import { getCategoryList } from '../store/index.js';
-import { bgmState } from '../bgm/index.js';
+import { getCategoryList } from '../store/library.js';
+import { bgmState } from '../bgm/bgmState.js';
 
 export const editorState = {
   sourceType: 'sound',

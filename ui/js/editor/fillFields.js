@@ -2,7 +2,7 @@
 // when the item's file was replaced).
 import { state } from '../shell/state.js';
 import { pageHooks } from '../shell/pageHooks.js';
-import { normalizeShortcutText } from '../hotkeys/index.js';
+import { normalizeShortcutText } from '../shell/shortcutText.js';
 import { editorElement, editorState, getEditorCurrentSound, sameIndex } from './editorState.js';
 import { normalizeEditorSpeedValue, normalizeEditorVolumeValue, normalizeFadeInTimeValue } from './fieldValues.js';
 import { syncEditorColorTracking, writeColorInputs } from './colorTracking.js';

@@ -1,31 +1,16 @@
 // Entry of the editor drawer: plugs it into the shell, the board, the
 // music page and the hotkey capture through the page hooks.
 import { installPageHooks } from '../shell/pageHooks.js';
-import { getEditorCurrentSound } from './editorState.js';
-import { bindEditorEvents } from './editorEvents.js';
-import { openEditor } from './drawerOpen.js';
+import { addBodyClickRoute } from '../shell/bodyClicks.js';
 import { setEditorTab } from './drawerRender.js';
-import { refreshEditorMeta, syncEditorShortcutModePill } from './meta.js';
-import { syncCurrentSoundAfterEditorSave } from './afterSave.js';
 import { refreshEditorForSound } from './itemActions.js';
-import { syncEditorPreviewPlaybackUi } from './preview.js';
-import { getThemeDefaultColors } from './colors.js';
-import { syncEditorWaveformPlayhead } from './waveformDraw.js';
+import { syncEditorPlaybackViews } from './playbackViews.js';
 
-installPageHooks({
-  bindEditorEvents,
-  openEditor,
-  switchEditorTab: setEditorTab,
-  getEditorCurrentSound,
-  refreshEditorMeta: () => refreshEditorMeta(),
-  syncEditorShortcutModePill,
-  syncCurrentSoundAfterEditorSave,
+addBodyClickRoute(5, '[data-editor-tab]', (element) => setEditorTab(element.getAttribute('data-editor-tab')));
+
+installPageHooks('editor', {
   refreshEditorForSound,
-  syncEditorPlaybackViews: () => {
-    syncEditorPreviewPlaybackUi();
-    syncEditorWaveformPlayhead();
-  },
-  getThemeDefaultColors,
+  syncEditorPlaybackViews,
 });
 
 export { openEditor, closeEditor } from './drawerOpen.js';
@@ -36,6 +21,7 @@ export { validateEditorShortcuts } from './shortcutValidation.js';
 export { clearSoundInfoSafe, clearSoundInfo, copyCurrentSound, resetSoundToFactory } from './itemActions.js';
 export { editorState, findSoundByIndex, getEditorList, getEditorCurrentSound } from './editorState.js';
 export * from './cutTime.js';
+export * from './cutDraft.js';
 export * from './cutControls.js';
 export * from './fieldValues.js';
 export * from './colors.js';

@@ -4,21 +4,20 @@ import { state } from '../shell/state.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { showEditorConfirm } from '../shell/dialogs.js';
 import { showToast } from '../shell/toasts.js';
-import {
-  buildSoundClipboardPayload,
-  buildSoundExportPayload,
-  createRecycleEntry,
-  createSoundItem,
-  pushRecycleEntry,
-  soundSourceNames,
-} from '../store/index.js';
+import { buildSoundClipboardPayload } from '../store/clipboard.js';
+import { buildSoundExportPayload } from '../store/soundRecords.js';
+import { createRecycleEntry, pushRecycleEntry } from '../store/recycle.js';
+import { createSoundItem } from '../store/soundItem.js';
+import { soundSourceNames } from '../store/builtinTables.js';
 import { soundState } from '../playback/playbackState.js';
-import { bgmState, createBgmTrack } from '../bgm/index.js';
-import { requestSoundImport } from '../board/index.js';
+import { bgmState } from '../bgm/bgmState.js';
+import { createBgmTrack } from '../bgm/trackRecord.js';
+import { requestSoundImport } from '../board/soundImport.js';
 import { editorState, getEditorCurrentSound, getEditorList, isEditingTrack, sameIndex } from './editorState.js';
 import { closeEditor } from './drawerOpen.js';
 import { applyEditorValues } from './fillFields.js';
 import { renderEditor } from './drawerRender.js';
+import { bumpBackupHint } from '../board/backupHint.js';
 
 function hasContent(item) {
   return Boolean(item && (item.name || item.src));
@@ -73,7 +72,7 @@ export function clearSoundInfo(removeButton) {
     if (currentSound) pageHooks.stopCurrentSound();
     if (currentTrack) pageHooks.syncBgmCurrent(null);
   }
-  if (hadContent) pageHooks.bumpBackupHint(1);
+  if (hadContent) bumpBackupHint(1);
   scheduleAppStoreSave();
   redrawOwnPage();
   closeEditor();

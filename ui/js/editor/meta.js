@@ -2,10 +2,10 @@
 // waveform.
 import { state } from '../shell/state.js';
 import { escapeHtml } from '../shell/escape.js';
-import { normalizeShortcutText } from '../hotkeys/index.js';
+import { normalizeShortcutText } from '../shell/shortcutText.js';
 import { formatEditorCutTime } from './cutTime.js';
 import { editorElement, getEditorCurrentSound } from './editorState.js';
-import { getEditorCutDraft } from './cutControls.js';
+import { getEditorCutDraft } from './cutDraft.js';
 import { readFadeInTime, syncEditorFadeInControls } from './styleControls.js';
 import { renderEditorWaveform } from './waveformDraw.js';
 

@@ -5,10 +5,10 @@ import { pageHooks } from '../shell/pageHooks.js';
 import { soundState } from '../playback/playbackState.js';
 import { soundAudio, bgmAudio, hasMediaSource } from '../playback/mediaElements.js';
 import { formatTime } from '../playback/playbackText.js';
-import { bgmState } from '../bgm/index.js';
+import { bgmState } from '../bgm/bgmState.js';
 import { clampCutRange, getCutMax } from './cutTime.js';
 import { editorElement, getEditorCurrentSound, isEditingTrack, sameIndex } from './editorState.js';
-import { getEditorCutPayload } from './cutControls.js';
+import { getEditorCutPayload } from './cutDraft.js';
 import { readEditorStyleFields } from './styleControls.js';
 import { editorWaveformState } from './waveformState.js';
 

@@ -1,16 +1,17 @@
 // Writing the drawer's fields into the item.
 import { state } from '../shell/state.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
-import { replaceSoundFields } from '../store/index.js';
-import { bgmState } from '../bgm/index.js';
+import { replaceSoundFields } from '../store/soundFields.js';
+import { bgmState } from '../bgm/bgmState.js';
 import { editorElement, getEditorCurrentSound, isEditingTrack, sameIndex } from './editorState.js';
-import { getEditorCutPayload } from './cutControls.js';
+import { getEditorCutPayload } from './cutDraft.js';
 import { readEditorStyleFields, syncEditorStyleControls } from './styleControls.js';
 import { resolveEditorColors } from './colorTracking.js';
 import { validateEditorShortcuts } from './shortcutValidation.js';
 import { refreshEditorMeta } from './meta.js';
 import { syncCurrentSoundAfterEditorSave } from './afterSave.js';
 import { closeEditor } from './drawerOpen.js';
+import { bumpBackupHint } from '../board/backupHint.js';
 
 function positive(value) {
   const number = Number(value);
@@ -41,13 +42,13 @@ function editedFields(sound, shortcuts) {
 function afterTrackSaved(track) {
   if (!track.audioUrl && track.src) track.audioUrl = track.src;
   if (sameIndex(bgmState.currentId, track.index)) pageHooks.syncBgmCurrent(track, Boolean(bgmState.isPlaying));
-  pageHooks.bumpBackupHint(1);
+  bumpBackupHint(1);
   if (state.route === 'bg-music') pageHooks.renderBgMusicPage();
 }
 
 function afterSoundSaved(sound) {
   syncCurrentSoundAfterEditorSave(sound);
-  pageHooks.bumpBackupHint(1);
+  bumpBackupHint(1);
   pageHooks.renderMySoundsModule();
 }
 

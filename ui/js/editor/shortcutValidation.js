@@ -1,14 +1,9 @@
 // Checking the shortcut tab before a save: enabled fields need a value, the
 // two fields differ, and a holder of the same combination gives it up only
 // when the user agrees.
-import {
-  askToRelease,
-  clearSettingsShortcutValue,
-  findAppShortcutConflict,
-  normalizeShortcutText,
-  resolveShortcutConflictRef,
-  shortcutEquals,
-} from '../hotkeys/index.js';
+import { askToRelease, findAppShortcutConflict, resolveShortcutConflictRef } from '../hotkeys/conflicts.js';
+import { clearSettingsShortcutValue } from '../hotkeys/settingsCapture.js';
+import { normalizeShortcutText, shortcutEquals } from '../shell/shortcutText.js';
 import { editorElement, editorState } from './editorState.js';
 import { setEditorTab } from './drawerRender.js';
 

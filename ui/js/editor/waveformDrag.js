@@ -2,7 +2,8 @@
 // whole kept range, or a press elsewhere that moves the nearer edge.
 import { state } from '../shell/state.js';
 import { editorElement, getEditorCurrentSound } from './editorState.js';
-import { getEditorCutDraft, updateEditorCutRange } from './cutControls.js';
+import { getEditorCutDraft } from './cutDraft.js';
+import { updateEditorCutRange } from './cutControls.js';
 import { getEditorWaveformDuration, renderEditorWaveform } from './waveformDraw.js';
 import { editorWaveformState } from './waveformState.js';
 

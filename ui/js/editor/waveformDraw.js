@@ -1,7 +1,7 @@
 // Drawing the waveform card: the canvas at the screen's pixel density, the
 // kept range in the warm colour, the overlays and the playhead.
 import { editorElement, getEditorCurrentSound } from './editorState.js';
-import { getEditorCutDraft } from './cutControls.js';
+import { getEditorCutDraft } from './cutDraft.js';
 import { formatEditorSeconds } from './cutTime.js';
 import { getEditorPreviewPlaybackSnapshot } from './preview.js';
 import { buildEditorWaveformPeaks } from './waveformPeaks.js';

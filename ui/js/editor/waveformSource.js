@@ -2,12 +2,8 @@
 // what the user is told when neither road gives a waveform.
 import { hasNativeInvoke, invokeNative } from '../shell/bridge.js';
 import { ensureBgmAudioUrl, ensureSoundAudioUrl } from '../playback/itemSources.js';
-import {
-  getBuiltinAudioBaseName,
-  resolveBuiltinMusicFilePath,
-  resolveMediaAbsolutePath,
-  resolveMediaAudioUrl,
-} from '../store/index.js';
+import { getBuiltinAudioBaseName, resolveBuiltinMusicFilePath } from '../store/builtinAudio.js';
+import { resolveMediaAbsolutePath, resolveMediaAudioUrl } from '../store/mediaPaths.js';
 import { isEditingTrack } from './editorState.js';
 import { WAVEFORM_BUCKET_COUNT } from './waveformState.js';
 

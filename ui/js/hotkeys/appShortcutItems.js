@@ -1,7 +1,7 @@
 // The application actions a hotkey can be bound to, in the order of the
 // settings list and of every search.
 import { state } from '../shell/state.js';
-import { normalizeShortcutText } from './shortcutText.js';
+import { normalizeShortcutText } from '../shell/shortcutText.js';
 
 export const APP_SHORTCUT_ITEMS = Object.freeze([
   { id: 'sound_toggle', title: '我的音效暂停/停止', desc: '控制当前正在播放的音效。' },

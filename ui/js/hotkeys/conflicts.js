@@ -1,6 +1,6 @@
 // Who else holds a combination, and releasing it from them.
 import { APP_SHORTCUT_ITEMS, getAppShortcutBinding, setAppShortcutBinding } from './appShortcutItems.js';
-import { normalizeShortcutText, shortcutEquals } from './shortcutText.js';
+import { normalizeShortcutText, shortcutEquals } from '../shell/shortcutText.js';
 import { isNamed, listAllSlots, listBgmTracks, sameIndex } from './library.js';
 
 export const SCOPE_APP = '快捷键设置';

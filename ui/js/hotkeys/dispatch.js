@@ -3,7 +3,7 @@
 import { state } from '../shell/state.js';
 import { pageHooks } from '../shell/pageHooks.js';
 import { APP_SHORTCUT_ITEMS, MASTER_TOGGLE_ACTION, getAppShortcutBinding } from './appShortcutItems.js';
-import { normalizeShortcutKey, normalizeShortcutText, shortcutEquals } from './shortcutText.js';
+import { normalizeShortcutKey, normalizeShortcutText, shortcutEquals } from '../shell/shortcutText.js';
 import { getBgmState, isNamed, listAllSlots, listBgmTracks, sameIndex } from './library.js';
 import { triggerAppShortcutAction } from './appActions.js';
 import { DUPLICATE_TRIGGER_WINDOW_MS, isAnyCaptureRunning, isKeyEventConsumed, nowMs, shortcutRuntime } from './runtime.js';

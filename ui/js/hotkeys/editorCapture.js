@@ -2,12 +2,13 @@
 // shortcut tab. The edited item changes only when the editor is saved; here
 // only the tab's fields change (and, with the user's consent, the holder of a
 // combination gives it up).
-import { pageHooks } from '../shell/pageHooks.js';
-import { normalizeShortcutKey, shortcutEquals } from './shortcutText.js';
+import { normalizeShortcutKey, shortcutEquals } from '../shell/shortcutText.js';
 import { getAppShortcutLabel } from './appShortcutItems.js';
 import { askToRelease, conflictQuestion, findAppShortcutConflict, resolveShortcutConflictRef, SCOPE_APP } from './conflicts.js';
 import { clearSettingsShortcutValue } from './settingsCapture.js';
 import { consumeKeyEvent, isEditorCaptureLive, shortcutCaptureState } from './runtime.js';
+import { getEditorCurrentSound } from '../editor/editorState.js';
+import { refreshEditorMeta } from '../editor/meta.js';
 
 export const CAPTURE_TIP = '正在录制快捷键，按下你需要的组合键，Esc 取消，Backspace 清空。';
 export const SAME_KEYS_TIP = '局部快捷键和全局快捷键不能使用同一组按键。';
@@ -62,7 +63,7 @@ export function clearShortcutValue(target) {
   if (input) input.value = '';
   if (enable) enable.checked = false;
   setShortcutCaptureState(null);
-  pageHooks.refreshEditorMeta();
+  refreshEditorMeta();
 }
 
 // Asks the holders of the combination to give it up; false keeps recording.
@@ -72,7 +73,7 @@ function releaseHolders(combination, field) {
     if (!askToRelease(conflictQuestion(combination, SCOPE_APP, getAppShortcutLabel(action.actionId)))) return false;
     clearSettingsShortcutValue(action.actionId, false);
   }
-  const editedIndex = pageHooks.getEditorCurrentSound()?.index;
+  const editedIndex = getEditorCurrentSound()?.index;
   const holder = resolveShortcutConflictRef(combination, field, editedIndex);
   if (holder) {
     if (!askToRelease(conflictQuestion(combination, holder.scope, holder.name))) return false;
@@ -106,5 +107,5 @@ export function handleShortcutCapture(event) {
   if (input) input.value = combination;
   if (enable) enable.checked = true;
   setShortcutCaptureState(null);
-  pageHooks.refreshEditorMeta();
+  refreshEditorMeta();
 }

@@ -2,7 +2,7 @@
 // the page decides what it fires.
 import { state } from '../shell/state.js';
 import { listenNative } from '../shell/bridge.js';
-import { normalizeShortcutText } from './shortcutText.js';
+import { normalizeShortcutText } from '../shell/shortcutText.js';
 import {
   findDisabledShortcutTarget,
   findShortcutTarget,

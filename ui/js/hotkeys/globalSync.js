@@ -3,7 +3,7 @@
 import { state } from '../shell/state.js';
 import { hasNativeInvoke, invokeNative } from '../shell/bridge.js';
 import { APP_SHORTCUT_ITEMS, MASTER_TOGGLE_ACTION, getAppShortcutBinding } from './appShortcutItems.js';
-import { normalizeShortcutText } from './shortcutText.js';
+import { normalizeShortcutText } from '../shell/shortcutText.js';
 import { listAllSlots, listBgmTracks } from './library.js';
 import { GLOBAL_SHORTCUT_SYNC_DELAY_MS, shortcutRuntime } from './runtime.js';
 

@@ -9,23 +9,11 @@
 import { installPageHooks } from '../shell/pageHooks.js';
 import { addBodyClickRoute } from '../shell/bodyClicks.js';
 import { buildDefaultAppShortcuts, ensureAppShortcutDefaults } from './appShortcutItems.js';
-import { normalizeShortcutText } from './shortcutText.js';
-import { cycleShortcutMode, setShortcutMode, toggleShortcutEnabledState } from './modes.js';
-import { scheduleGlobalShortcutSync, syncGlobalShortcutsNow } from './globalSync.js';
+import { cycleShortcutMode } from './modes.js';
+import { scheduleGlobalShortcutSync } from './globalSync.js';
 import { bindGlobalShortcutEvents } from './globalEvents.js';
 import { bindHotkeyKeyListeners } from './keyboard.js';
-import {
-  clearShortcutValue,
-  getShortcutCaptureTarget,
-  setShortcutCaptureState,
-  toggleShortcutCapture,
-} from './editorCapture.js';
-import {
-  clearSettingsShortcutValue,
-  setSettingsShortcutCaptureAction,
-  toggleAppShortcutCapture,
-} from './settingsCapture.js';
-import { renderAppShortcutSection } from './settingsSection.js';
+import { clearSettingsShortcutValue, toggleAppShortcutCapture } from './settingsCapture.js';
 
 export async function startHotkeys() {
   bindHotkeyKeyListeners();
@@ -34,24 +22,12 @@ export async function startHotkeys() {
 
 ensureAppShortcutDefaults();
 
-installPageHooks({
-  bindGlobalShortcutEvent: startHotkeys,
-  syncGlobalShortcutsNow,
+installPageHooks('hotkeys', {
   scheduleGlobalShortcutSync,
   buildDefaultAppShortcuts,
-  normalizeShortcutText,
-  cycleShortcutMode,
-  setShortcutMode,
-  toggleShortcutEnabledState,
-  getShortcutCaptureTarget,
-  setShortcutCaptureState,
-  toggleShortcutCapture,
-  clearShortcutValue,
-  setSettingsShortcutCaptureAction,
-  clearSettingsShortcutValue,
-  toggleAppShortcutCapture,
-  renderAppShortcutSection,
 });
+
+addBodyClickRoute(2, '#header-shortcut-btn', () => cycleShortcutMode());
 
 // Ahead of the settings page's general action handler (rank 11).
 const appShortcutButton = (action) => `[data-settings-action="${action}"][data-app-shortcut-id]`;
@@ -62,7 +38,7 @@ addBodyClickRoute(10.5, appShortcutButton('clear-app-shortcut'), (element) => {
   clearSettingsShortcutValue(element.getAttribute('data-app-shortcut-id'));
 });
 
-export * from './shortcutText.js';
+export * from '../shell/shortcutText.js';
 export * from './appShortcutItems.js';
 export * from './conflicts.js';
 export * from './modes.js';

@@ -1,14 +1,13 @@
-// The slots and tracks hotkeys are bound to, read through the page hooks at
-// call time (the library and music modules own them).
-import { pageHooks } from '../shell/pageHooks.js';
+// The slots and tracks hotkeys are bound to, read from the library and the
+// music list at call time.
+import { soundsByCategory } from '../store/library.js';
+import { bgmState } from '../bgm/bgmState.js';
 
 // Every slot of every category: categories in the order of the library map,
 // slots in list order.
 export function listAllSlots() {
-  const library = pageHooks.getSoundsByCategory();
-  if (!library || typeof library !== 'object') return [];
   const slots = [];
-  for (const list of Object.values(library)) {
+  for (const list of Object.values(soundsByCategory)) {
     if (!Array.isArray(list)) continue;
     for (const item of list) if (item && typeof item === 'object') slots.push(item);
   }
@@ -16,13 +15,12 @@ export function listAllSlots() {
 }
 
 export function getBgmState() {
-  const bgm = pageHooks.getBgmState();
-  return bgm && typeof bgm === 'object' ? bgm : null;
+  return bgmState;
 }
 
 // The playlist's tracks, in play order.
 export function listBgmTracks() {
-  const playlist = pageHooks.listBgmTracks();
+  const playlist = bgmState.playlist;
   return Array.isArray(playlist) ? playlist.filter((track) => track && typeof track === 'object') : [];
 }
 

@@ -1,11 +1,13 @@
 // The three hotkey modes: "none" (off), "part" (while the window has the
 // focus) and "global" (everywhere, through the native registry).
 import { state } from '../shell/state.js';
-import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { dom } from '../shell/dom.js';
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { renderHeader } from '../shell/header.js';
 import { renderControls } from '../shell/controls.js';
 import { renderCurrentPage } from '../shell/routing.js';
 import { scheduleGlobalShortcutSync } from './globalSync.js';
+import { syncEditorShortcutModePill } from '../editor/meta.js';
 
 const MODES = new Set(['none', 'part', 'global']);
 const NEXT_MODE = { none: 'part', part: 'global', global: 'none' };
@@ -31,7 +33,7 @@ export function setShortcutMode(mode) {
   persistHotkeyChange();
   renderHeader();
   renderControls();
-  pageHooks.syncEditorShortcutModePill();
+  syncEditorShortcutModePill();
   if (ROUTES_SHOWING_MODE.has(state.route)) renderCurrentPage();
 }
 
@@ -46,4 +48,9 @@ export function toggleShortcutEnabledState() {
   } else {
     setShortcutMode('none');
   }
+}
+
+// The controller's hotkey mode button.
+export function bindShortcutModeButton() {
+  dom.shortcutModeBtn?.addEventListener('click', () => cycleShortcutMode());
 }

@@ -2,7 +2,7 @@
 // section "notice".
 import { state, settingsState } from '../shell/state.js';
 import { pageHooks } from '../shell/pageHooks.js';
-import { normalizeShortcutKey } from './shortcutText.js';
+import { normalizeShortcutKey } from '../shell/shortcutText.js';
 import { getAppShortcutLabel, getAppShortcutMeta, setAppShortcutBinding } from './appShortcutItems.js';
 import { askToRelease, conflictQuestion, findAnyShortcutConflict, releaseShortcutConflict } from './conflicts.js';
 import { persistHotkeyChange } from './modes.js';

@@ -6,20 +6,16 @@ import {
   stopCurrentSound,
   pauseCurrentSound,
   resumeCurrentSound,
-  togglePlayPause,
   isSoundPlaying,
   applySoundLoop,
 } from './soundEngine.js';
-import { bindSoundAudioEvents } from './soundEvents.js';
 import { getPlayingTimeText, markPlaying } from './soundView.js';
-import { syncDuckingVolumes, applyBgmMasterVolumeToRuntime } from './ducking.js';
+import { applyBgmMasterVolumeToRuntime } from './ducking.js';
 import { updateMainSoundVolume, updateBgmMasterVolume, toggleBgmDucking } from './volumeControls.js';
-import { audioOutputState, hydrateAudioOutputDevices } from './outputDevices.js';
+import { audioOutputState } from './outputDevices.js';
 import { loadSoundDuration } from './soundDuration.js';
 import { normalizeAudioOutputDeviceId } from './outputRouting.js';
 import { routedMediaElements } from './mediaElements.js';
-import { renderDuckingSection } from './duckingSection.js';
-import { renderAudioOutputSection } from './channelSection.js';
 
 // Every player stands still (the application data is being reset).
 function pauseAllPlayers() {
@@ -27,20 +23,16 @@ function pauseAllPlayers() {
   for (const element of routedMediaElements()) element?.pause();
 }
 
-installPageHooks({
-  bindSoundAudioEvents,
-  hydrateAudioOutputDevices,
+installPageHooks('playback', {
   playSoundEntity,
   stopCurrentSound,
   pauseCurrentSound,
   resumeCurrentSound,
-  togglePlayPause,
   isSoundPlaying,
   getPlayingTimeText,
   applySoundLoop,
   markPlaying,
   setMasterVolume: updateMainSoundVolume,
-  syncDuckingVolumes,
   toggleBgmDucking,
   updateBgmMasterVolume,
   loadSoundDuration,
@@ -48,8 +40,6 @@ installPageHooks({
     audioOutputState.activeDeviceId = normalizeAudioOutputDeviceId(id);
   },
   pauseAllPlayers,
-  renderDuckingSection,
-  renderAudioOutputSection,
 });
 
 applyBgmMasterVolumeToRuntime();

@@ -4,14 +4,10 @@
 import { state } from '../shell/state.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { showToast } from '../shell/toasts.js';
-import {
-  createRecycleEntry,
-  pushRecycleEntry,
-  insertSoundPayloadIntoCategory,
-  findCategory,
-  localFileAddress,
-  resolveMediaAudioUrl,
-} from '../store/index.js';
+import { createRecycleEntry, pushRecycleEntry } from '../store/recycle.js';
+import { insertSoundPayloadIntoCategory } from '../store/slotInsert.js';
+import { findCategory } from '../store/categories.js';
+import { localFileAddress, resolveMediaAudioUrl } from '../store/mediaPaths.js';
 import { recorderAudio, isElementPlaying } from '../playback/mediaElements.js';
 import { resolvePlaybackSourceUrl } from '../playback/itemSources.js';
 import { recorderState } from './recorderState.js';
@@ -22,6 +18,7 @@ import {
   getRecorderVisibleHistory,
   resolveRecorderItemFilePath,
 } from './historyItems.js';
+import { bumpBackupHint } from '../board/backupHint.js';
 
 export function getCategoryName(categoryId) {
   return findCategory(categoryId)?.name || categoryId || '';
@@ -130,7 +127,7 @@ export function importRecorderHistoryItem(id, categoryId = recorderState.importC
   }
   const placed = placeIntoCategory(item, categoryId);
   if (placed) {
-    pageHooks.bumpBackupHint(1);
+    bumpBackupHint(1);
     showToast(`已设置到 ${getCategoryName(categoryId)}。`);
     rerenderShownPage();
   } else {
@@ -154,7 +151,7 @@ export function importRecorderHistoryItems(categoryId = recorderState.importCate
   }
   const name = getCategoryName(categoryId);
   if (count) {
-    pageHooks.bumpBackupHint(count);
+    bumpBackupHint(count);
     showToast(`已批量设置到 ${name}，共 ${count} 条。`);
   } else {
     showToast(`未能设置到 ${name}，目标分类可能已满。`);

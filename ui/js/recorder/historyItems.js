@@ -1,7 +1,7 @@
 // Recording history items: building them from any payload, finding their
 // files, and the lists the page shows.
 import { state } from '../shell/state.js';
-import { localFileAddress, resolveMediaAbsolutePath } from '../store/index.js';
+import { localFileAddress, resolveMediaAbsolutePath } from '../store/mediaPaths.js';
 import { recorderState } from './recorderState.js';
 
 const ADDRESS_PREFIX = /^(data:|https?:|file:|blob:|builtin:|pellow:|asset:|[a-z][a-z0-9+.-]*:\/\/)/i;

@@ -1,33 +1,18 @@
 // Entry of the recorder: the recording session, its history and the page.
 // Plugs them into the shell and the store when imported.
-import { installPageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { installPageHooks } from '../shell/pageHooks.js';
 import { registerRecorderSnapshotSection } from './snapshotSection.js';
 import { renderRecorderPage } from './pageRender.js';
 import { cleanupRecorderRuntime } from './runtimeCleanup.js';
-import { restoreRecordingFromRecycle, getRecorderPreviewName } from './historyActions.js';
-import { recorderState } from './recorderState.js';
-import { buildRecordingItemFromPayload } from './historyItems.js';
+import { getRecorderPreviewName } from './historyActions.js';
 import { bindRecorderPreviewEvents } from './previewEvents.js';
 
 registerRecorderSnapshotSection();
 bindRecorderPreviewEvents();
 
-// A recording from a bundle goes to the front of the history; an id that is
-// already there gets a fresh one, so two items never share it.
-function importRecordingPayload(payload) {
-  const taken = recorderState.history.some((item) => item.id === payload?.id);
-  const item = buildRecordingItemFromPayload(taken ? { ...payload, id: '' } : payload);
-  recorderState.history.unshift(item);
-  scheduleAppStoreSave();
-  return true;
-}
-
-installPageHooks({
+installPageHooks('recorder', {
   renderRecorderPage,
   cleanupRecorderRuntime: async () => cleanupRecorderRuntime(),
-  restoreRecordingFromRecycle,
-  listRecordings: () => [...recorderState.history],
-  importRecordingPayload,
   getRecorderPreviewName,
 });
 

@@ -1,6 +1,6 @@
 // Markup pieces both the page and its side sheets use.
 import { escapeAttr, escapeHtml } from '../shell/escape.js';
-import { sortedCategories } from '../store/index.js';
+import { sortedCategories } from '../store/categories.js';
 import { recorderState } from './recorderState.js';
 import { getRecorderSourceSupport, RECORDER_SOURCE_MODES } from './sourceSupport.js';
 

@@ -1,7 +1,8 @@
 // Adding a finished recording to the history, and the texts of its name.
-import { scheduleAppStoreSave, pageHooks } from '../shell/pageHooks.js';
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { recorderState } from './recorderState.js';
 import { buildRecordingItemFromPayload } from './historyItems.js';
+import { bumpBackupHint } from '../board/backupHint.js';
 
 export const NO_AUDIO_TIP = '录音已结束，但未捕获到可保存的音频数据。';
 
@@ -20,7 +21,7 @@ export function addSavedRecording(payload) {
   recorderState.lastSavedId = item.id;
   recorderState.drawer = 'history';
   recorderState.tip = '录音已保存，可直接试听或设置到音效。';
-  pageHooks.bumpBackupHint(1);
+  bumpBackupHint(1);
   scheduleAppStoreSave();
   return item;
 }

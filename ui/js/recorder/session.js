@@ -1,7 +1,7 @@
 // A recording in the web view: start, pause, resume, finish and the save of
 // what the recorder captured.
 import { state } from '../shell/state.js';
-import { localFileAddress } from '../store/index.js';
+import { localFileAddress } from '../store/mediaPaths.js';
 import { PcmRecorder } from './pcmRecorder.js';
 import { recorderState, recorderRuntime } from './recorderState.js';
 import { normalizeRecorderSourceMode, isNativeWindowsSystemRecorderMode } from './sourceSupport.js';

@@ -1,6 +1,6 @@
 // The "recorder" part of the store snapshot: source, target category,
 // capture settings and the history (file paths are rebuilt on load).
-import { registerSnapshotSection } from '../store/index.js';
+import { registerSnapshotSection } from '../store/snapshotSections.js';
 import { storedRecordingPayload } from '../store/recycle.js';
 import { persistableAudioAddress } from '../store/addresses.js';
 import { isPlainRecord, toFiniteNumber } from '../store/values.js';

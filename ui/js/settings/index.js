@@ -4,7 +4,7 @@ import { installPageHooks } from '../shell/pageHooks.js';
 import { refreshSettingsSection, renderSettingsPage, renderUserCenterPage } from './settingsPage.js';
 import { bindSettingsControls } from './settingsActions.js';
 
-installPageHooks({
+installPageHooks('settings', {
   renderSettingsPage,
   renderUserCenterPage,
   refreshSettingsSection,

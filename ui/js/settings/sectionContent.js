@@ -1,18 +1,21 @@
 // The content of one section of the settings page or the user centre; the
 // sections owned by other subsystems come through the page hooks.
-import { pageHooks } from '../shell/pageHooks.js';
 import { renderUpdateSection } from '../update/updateSection.js';
 import { renderBaseSection } from './baseSection.js';
 import { renderQuestionSection } from './questionSection.js';
+import { renderDuckingSection } from '../playback/duckingSection.js';
+import { renderAudioOutputSection } from '../playback/channelSection.js';
+import { renderRecycleBinSection } from '../board/recycleView.js';
+import { renderAppShortcutSection } from '../hotkeys/settingsSection.js';
 
 const SECTION_RENDERERS = {
   base: renderBaseSection,
-  channel: () => pageHooks.renderAudioOutputSection(),
+  channel: () => renderAudioOutputSection(),
   // The ducking section re-normalises its settings (without saving) itself.
-  ducking: () => pageHooks.renderDuckingSection(),
-  notice: () => pageHooks.renderAppShortcutSection(),
+  ducking: () => renderDuckingSection(),
+  notice: () => renderAppShortcutSection(),
   question: renderQuestionSection,
-  recyclebin: () => pageHooks.renderRecycleBinSection(),
+  recyclebin: () => renderRecycleBinSection(),
 };
 
 export function renderCenterSectionContent(sectionId) {

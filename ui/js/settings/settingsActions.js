@@ -2,7 +2,7 @@
 // centre change. Section buttons owned by other subsystems (recycle bin,
 // hotkey rows, ducking and channel controls) are routed ahead of these.
 import { state, settingsState, userCenterState } from '../shell/state.js';
-import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { addBodyClickRoute } from '../shell/bodyClicks.js';
 import { normalizeSettingsSectionName, normalizeUserCenterSectionName } from '../shell/sections.js';
 import { renderControls } from '../shell/controls.js';
@@ -11,6 +11,8 @@ import { setAutoDuckOnSound, setDuckingSpeed, setDuckingTarget, setDuckingVolume
 import { applyAudioOutputDevice, hydrateAudioOutputDevices, previewAudioOutputChannel } from '../playback/outputDevices.js';
 import { runAppUpdateCheck } from '../update/updateCheck.js';
 import { refreshOutputDevicesWhenUnknown, renderSettingsPage, renderUserCenterPage } from './settingsPage.js';
+import { setSettingsShortcutCaptureAction, clearSettingsShortcutValue, toggleAppShortcutCapture } from '../hotkeys/settingsCapture.js';
+import { resetApplicationData } from '../store/storeReset.js';
 
 const RANK = 11;
 const VOLUME_STEP = 5;
@@ -35,7 +37,7 @@ function directionSign(element) {
 
 export function selectSettingsSection(name) {
   settingsState.activeName = normalizeSettingsSectionName(name);
-  if (settingsState.activeName !== 'notice') pageHooks.setSettingsShortcutCaptureAction(null);
+  if (settingsState.activeName !== 'notice') setSettingsShortcutCaptureAction(null);
   if (settingsState.activeName === 'channel') refreshOutputDevicesWhenUnknown();
   scheduleAppStoreSave();
   renderControls();
@@ -65,7 +67,7 @@ const SETTINGS_ACTIONS = {
   'set-duck-target': (value) => setDuckingTarget(value),
   'set-auto-duck': (value) => setAutoDuckOnSound(value === 'on'),
   'reset-app': () => {
-    Promise.resolve(pageHooks.resetApplicationData()).catch(report('reset application data failed'));
+    Promise.resolve(resetApplicationData()).catch(report('reset application data failed'));
   },
   'refresh-output-devices': () => {
     hydrateAudioOutputDevices({ silent: false }).catch(report('refresh outputs failed'));
@@ -84,8 +86,8 @@ const SETTINGS_ACTIONS = {
     settingsState.activeName = 'notice';
     saveAndRedraw();
   },
-  'capture-app-shortcut': (value, element) => pageHooks.toggleAppShortcutCapture(element.getAttribute('data-app-shortcut-id')),
-  'clear-app-shortcut': (value, element) => pageHooks.clearSettingsShortcutValue(element.getAttribute('data-app-shortcut-id')),
+  'capture-app-shortcut': (value, element) => toggleAppShortcutCapture(element.getAttribute('data-app-shortcut-id')),
+  'clear-app-shortcut': (value, element) => clearSettingsShortcutValue(element.getAttribute('data-app-shortcut-id')),
 };
 
 export function handleSettingsAction(element) {

@@ -2,10 +2,11 @@
 // manifest with its attachment list, or the plain bundle made without the
 // native side.
 import { SHARE_BUNDLE_MANIFEST_FORMAT_V2 } from '../shell/constants.js';
-import { pageHooks } from '../shell/pageHooks.js';
+import { recorderState } from '../recorder/recorderState.js';
 import { nextUiFrame } from '../shell/uiFrame.js';
-import { buildSoundExportPayload, getCategoryList, isBlankSlot } from '../store/index.js';
-import { bgmState } from '../bgm/index.js';
+import { buildSoundExportPayload } from '../store/soundRecords.js';
+import { getCategoryList, isBlankSlot } from '../store/library.js';
+import { bgmState } from '../bgm/bgmState.js';
 import { isBlobUrl } from '../shell/fileNames.js';
 import { shareState, setExportBanner } from './shareState.js';
 import { getShareSelectedTargets } from './shareTargets.js';
@@ -13,7 +14,7 @@ import { buildShareItemPayload } from './exportPayload.js';
 
 function targetItems(target) {
   if (target.type === 'bgm') return [...(bgmState.playlist ?? [])];
-  if (target.type === 'recording') return [...(pageHooks.listRecordings() ?? [])];
+  if (target.type === 'recording') return [...recorderState.history];
   return (getCategoryList(target.id) ?? []).filter((slot) => slot && !isBlankSlot(slot) && slot.name);
 }
 

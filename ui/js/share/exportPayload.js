@@ -1,14 +1,11 @@
 // One exported item: its record plus how its audio travels (a built-in clip
 // by name, a cloud sound by id and origin, a local file as an attachment
 // that the native writer streams, or an address as it is).
-import {
-  buildSoundExportPayload,
-  getBuiltinAudioBaseName,
-  resolveMediaAbsolutePath,
-  extractCloudSourceId,
-  resolveCloudOriginUrl,
-} from '../store/index.js';
-import { isBuiltinBgmItem } from '../bgm/index.js';
+import { buildSoundExportPayload } from '../store/soundRecords.js';
+import { getBuiltinAudioBaseName } from '../store/builtinAudio.js';
+import { resolveMediaAbsolutePath } from '../store/mediaPaths.js';
+import { extractCloudSourceId, resolveCloudOriginUrl } from '../store/cloudReferences.js';
+import { isBuiltinBgmItem } from '../bgm/trackRecord.js';
 import { detectAudioMimeType } from '../playback/mimeTypes.js';
 import { getFileNameFromPath } from '../shell/fileNames.js';
 import { getShareAttachmentKind } from './shareTargets.js';

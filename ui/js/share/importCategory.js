@@ -1,17 +1,12 @@
 // A new category for an imported group: a free name of at most 10
 // characters, a fresh id and 40 empty slots.
 import { BASE_SLOT_COUNT } from '../shell/constants.js';
-import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
-import {
-  categories,
-  defaultCategories,
-  cloneCategoryConfig,
-  createEmptySlotList,
-  setCategoryList,
-  MAX_CATEGORY_NAME_LENGTH,
-} from '../store/index.js';
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { categories, defaultCategories, cloneCategoryConfig, MAX_CATEGORY_NAME_LENGTH } from '../store/categories.js';
+import { createEmptySlotList, setCategoryList } from '../store/library.js';
 import { collapseSpaces } from './importMapping.js';
 import { timedId } from './shareIds.js';
+import { syncShareExportSelections } from './shareTargets.js';
 
 function nameTaken(name) {
   return categories.some((category) => category.name === name);
@@ -55,7 +50,7 @@ export function createImportedCategory(baseName) {
   };
   categories.push(category);
   setCategoryList(category.id, createEmptySlotList(BASE_SLOT_COUNT));
-  pageHooks.syncShareExportSelections();
+  syncShareExportSelections();
   scheduleAppStoreSave();
   return category;
 }

@@ -6,7 +6,7 @@ import {
   SHARE_IMPORT_MODE_REPLACE,
 } from '../shell/constants.js';
 import { getCategoryTitle } from '../shell/categoryTitle.js';
-import { categories } from '../store/index.js';
+import { categories } from '../store/categories.js';
 import { shareState } from './shareState.js';
 
 const CATEGORY_NAME_LIMIT = 10;

@@ -3,7 +3,8 @@
 // folder or downloaded again, carried audio saved as new media files.
 import { hasNativeInvoke, invokeNative } from '../shell/bridge.js';
 import { getFileNameFromPath } from '../shell/fileNames.js';
-import { saveMediaAsset, resolveMediaAbsolutePath, toFileUrl, sanitizeMediaPath } from '../store/index.js';
+import { saveMediaAsset } from '../store/mediaAssets.js';
+import { resolveMediaAbsolutePath, toFileUrl, sanitizeMediaPath } from '../store/mediaPaths.js';
 import { isRemoteAddress } from '../store/addresses.js';
 import { detectAudioMimeType } from '../playback/mimeTypes.js';
 import { normalizeNativeBytesPayload } from '../playback/nativeBytes.js';

@@ -5,16 +5,15 @@
 // part-way leaves it as it was.
 import { MAX_PER_CATEGORY, SHARE_IMPORT_MODE_REPLACE } from '../shell/constants.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { importRecordingPayload } from '../recorder/recordingImport.js';
 import { nextUiFrame } from '../shell/uiFrame.js';
 import { state } from '../shell/state.js';
-import {
-  categories,
-  getCategoryList,
-  insertSoundPayloadIntoList,
-  buildReplacementSlotList,
-} from '../store/index.js';
+import { categories } from '../store/categories.js';
+import { getCategoryList } from '../store/library.js';
+import { insertSoundPayloadIntoList, buildReplacementSlotList } from '../store/slotInsert.js';
 import { persistableAudioAddress } from '../store/addresses.js';
-import { createBgmTrack, insertImportedBgmTrack } from '../bgm/index.js';
+import { createBgmTrack } from '../bgm/trackRecord.js';
+import { insertImportedBgmTrack } from '../bgm/playlist.js';
 import { shareState } from './shareState.js';
 import {
   getImportEntryTarget,
@@ -27,6 +26,7 @@ import {
 } from './importMapping.js';
 import { createImportedCategory } from './importCategory.js';
 import { prepareShareImportPayload, SkippedImportItem } from './importPayload.js';
+import { bumpBackupHint } from '../board/backupHint.js';
 
 const render = () => pageHooks.renderSharePage();
 const entryItems = (entry) => (Array.isArray(entry.items) ? entry.items : []);
@@ -68,7 +68,7 @@ function placeItem(run, entry, report, categoryId, payload) {
     return false;
   }
   if (entry.type === 'bgm' && report.target === 'bgm') return placeBgm(run, payload);
-  if (entry.type === 'recording' && report.target === 'recordings' && pageHooks.importRecordingPayload(payload)) return true;
+  if (entry.type === 'recording' && report.target === 'recordings' && importRecordingPayload(payload)) return true;
   addNote(report, '目标位置不存在，当前分组未导入。');
   return false;
 }
@@ -193,7 +193,7 @@ export async function applyImportedBundle() {
     return;
   }
   swapInReplacements(run);
-  if (counters.imported > 0) pageHooks.bumpBackupHint(counters.imported);
+  if (counters.imported > 0) bumpBackupHint(counters.imported);
   shareState.importing = false;
   shareState.importCompleted = true;
   shareState.importProgressCurrent = counters.processed;

@@ -2,16 +2,15 @@
 // Plugs the page into the shell and its settings into the store.
 import { installPageHooks } from '../shell/pageHooks.js';
 import { registerShareSnapshotSection } from './snapshotSection.js';
-import { syncShareExportSelections, buildDefaultShareExportSelections } from './shareTargets.js';
+import { buildDefaultShareExportSelections } from './shareTargets.js';
 import { renderSharePage } from './pageView.js';
 import { shareState } from './shareState.js';
 
 shareState.exportSelections = buildDefaultShareExportSelections();
 registerShareSnapshotSection();
 
-installPageHooks({
+installPageHooks('share', {
   renderSharePage,
-  syncShareExportSelections,
 });
 
 export { shareState } from './shareState.js';

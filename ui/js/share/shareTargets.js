@@ -1,6 +1,6 @@
 // What can be exported (every category, the playlist, the recorder history)
 // and which of it the user selected.
-import { categories } from '../store/index.js';
+import { categories } from '../store/categories.js';
 import { shareState, createIdMap } from './shareState.js';
 
 export const shareExtraTargets = Object.freeze([

@@ -1,6 +1,6 @@
 // The "share" part of the store snapshot: the shortcut choice, the export
 // selections and the export folder.
-import { registerSnapshotSection } from '../store/index.js';
+import { registerSnapshotSection } from '../store/snapshotSections.js';
 import { shareState, createIdMap } from './shareState.js';
 import { syncShareExportSelections } from './shareTargets.js';
 

@@ -1,7 +1,8 @@
 // The page body's one delegated click handler, and the header and controller
 // handlers bound with it. Tests run in rank order; the first match handles the
-// click. Later modules add their own tests with addBodyClickRoute (ranks 10 to
-// 14: cloud and download pages, settings, share, recorder, sound-card actions).
+// click. Later modules add their own tests with addBodyClickRoute (rank 2: the
+// header's hotkey mode, 5: the editor's tabs, 10 to 14: cloud and download
+// pages, settings, share, recorder, sound-card actions).
 import { state, settingsState, userCenterState } from './state.js';
 import { dom } from './dom.js';
 import { pageHooks, scheduleAppStoreSave } from './pageHooks.js';
@@ -59,14 +60,12 @@ function openDownloadHit() {
 }
 
 addBodyClickRoute(1, '#header-display-mode-btn', () => setMiniMode(!state.miniMode));
-addBodyClickRoute(2, '#header-shortcut-btn', () => pageHooks.cycleShortcutMode());
 addBodyClickRoute(3, '[data-route]', (element) => setRoute(element.getAttribute('data-route')));
 addBodyClickRoute(4, '[data-category]', (element) => {
   state.category = element.getAttribute('data-category');
   scheduleAppStoreSave();
   pageHooks.renderMySoundsModule();
 });
-addBodyClickRoute(5, '[data-editor-tab]', (element) => pageHooks.switchEditorTab(element.getAttribute('data-editor-tab')));
 addBodyClickRoute(6, '[data-search-category]', openSoundFromSearch);
 addBodyClickRoute(7, '[data-search-route]', openQuickEntry);
 addBodyClickRoute(8, '[data-search-cloud]', openCloudHit);
@@ -79,7 +78,6 @@ function redrawSoundsPageWhenShown() {
 
 function bindControllerEvents() {
   dom.volumeRange?.addEventListener('input', () => pageHooks.setMasterVolume(Number(dom.volumeRange.value)));
-  dom.shortcutModeBtn?.addEventListener('click', () => pageHooks.cycleShortcutMode());
   dom.quickEditToggleInput?.addEventListener('change', () => {
     state.soundQuickEdit = dom.quickEditToggleInput.checked;
     scheduleAppStoreSave();
@@ -91,8 +89,6 @@ function bindControllerEvents() {
     scheduleAppStoreSave();
     redrawSoundsPageWhenShown();
   });
-  dom.playPauseBtn?.addEventListener('click', () => pageHooks.togglePlayPause());
-  dom.menuAddEmpty?.addEventListener('click', () => pageHooks.openCategoryManager());
 }
 
 function bindHeaderButtons() {

@@ -1,13 +1,14 @@
 // The start-up sequence. Each step runs to its end before the next, and each
-// is guarded: a refused step is logged and the shell is still shown.
+// is guarded: a refused step is logged and the shell is still shown. The
+// subsystems' own steps are handed in by the page's entry (startupSteps in
+// page.js), which imports them.
 import { state } from './state.js';
 import { dom } from './dom.js';
-import { pageHooks } from './pageHooks.js';
 import { invokeNative } from './bridge.js';
 import { renderMain } from './routing.js';
 import { renderHeader } from './header.js';
 import { applyThemeAttribute } from './themes.js';
-import { applyMiniModeLayout, applyWindowDisplayMode } from './miniMode.js';
+import { applyMiniModeLayout, applyWindowDisplayMode } from './miniLayout.js';
 import { announcePageRestart } from './restartNotice.js';
 
 async function runStartupStep(name, step) {
@@ -18,13 +19,13 @@ async function runStartupStep(name, step) {
   }
 }
 
-export async function hydrateAppVersion() {
+async function hydrateAppVersion(refreshUpdateSettingsSection) {
   try {
     const version = await invokeNative('get_app_version');
     if (typeof version === 'string' && version.trim()) {
       state.version = version.trim();
       renderHeader();
-      pageHooks.refreshUpdateSettingsSection();
+      refreshUpdateSettingsSection();
     }
   } catch (error) {
     console.error('get_app_version failed', error);
@@ -50,28 +51,31 @@ export async function restorePinnedWindow() {
 }
 
 // Started now, finished whenever: nothing waits for the manifest.
-function startCloudLibrary() {
+function startCloudLibrary(initCloudLibrary) {
   const logFailure = (error) => console.error('Failed to init cloud library:', error);
   try {
-    Promise.resolve(pageHooks.initCloudLibrary()).catch(logFailure);
+    Promise.resolve(initCloudLibrary()).catch(logFailure);
   } catch (error) {
     logFailure(error);
   }
 }
 
-export async function bootstrapApp() {
-  await runStartupStep('global shortcut event', () => pageHooks.bindGlobalShortcutEvent());
-  await runStartupStep('update events', () => pageHooks.bindAppUpdateEvents());
-  await runStartupStep('native file drops', () => pageHooks.bindNativeFileDrops());
-  await runStartupStep('store hydration', () => pageHooks.hydrateAppStore());
-  await runStartupStep('audio output devices', () => pageHooks.hydrateAudioOutputDevices({ silent: true }));
-  await runStartupStep('global shortcuts', () => pageHooks.syncGlobalShortcutsNow());
+// steps: { bindGlobalShortcutEvent, bindAppUpdateEvents, bindNativeFileDrops,
+// hydrateAppStore, hydrateAudioOutputDevices, syncGlobalShortcutsNow,
+// refreshUpdateSettingsSection, scheduleAutoUpdateCheck, initCloudLibrary }
+export async function bootstrapApp(steps) {
+  await runStartupStep('global shortcut event', () => steps.bindGlobalShortcutEvent());
+  await runStartupStep('update events', () => steps.bindAppUpdateEvents());
+  await runStartupStep('native file drops', () => steps.bindNativeFileDrops());
+  await runStartupStep('store hydration', () => steps.hydrateAppStore());
+  await runStartupStep('audio output devices', () => steps.hydrateAudioOutputDevices({ silent: true }));
+  await runStartupStep('global shortcuts', () => steps.syncGlobalShortcutsNow());
   await runStartupStep('first render', () => renderMain());
-  await runStartupStep('version', () => hydrateAppVersion());
+  await runStartupStep('version', () => hydrateAppVersion(steps.refreshUpdateSettingsSection));
   await runStartupStep('header', () => renderHeader());
   await runStartupStep('show shell', () => showAppShell());
   await runStartupStep('restart notice', () => announcePageRestart());
-  await runStartupStep('auto update check', () => pageHooks.scheduleAutoUpdateCheck());
-  startCloudLibrary();
+  await runStartupStep('auto update check', () => steps.scheduleAutoUpdateCheck());
+  startCloudLibrary(steps.initCloudLibrary);
   await runStartupStep('always on top', () => restorePinnedWindow());
 }

@@ -1,7 +1,6 @@
 // The page's own confirmation dialogs. Every text from the caller is escaped.
 import { state } from './state.js';
 import { escapeAttr, escapeHtml } from './escape.js';
-import { closeWindowAfterSave } from './closeWindow.js';
 
 export function shouldShowOperationConfirm() {
   return state.operationConfirmEnabled !== false;
@@ -102,8 +101,8 @@ export function showUpdateConfirmModal(options = {}) {
 }
 
 // Always asked. On confirm the pending save is written before the window
-// closes; closing the only window ends the application.
-export function showCloseConfirm() {
+// closes (onConfirm); closing the only window ends the application.
+export function showCloseConfirm(onConfirm) {
   return openDialog({
     id: 'close-confirm-modal',
     title: '退出确认',
@@ -113,9 +112,7 @@ export function showCloseConfirm() {
     confirmText: '确定退出',
     confirmId: 'close-confirm-ok',
     overlayCancels: true,
-    onConfirm: () => {
-      closeWindowAfterSave();
-    },
+    onConfirm,
   });
 }
 

@@ -1,186 +1,144 @@
-// Named places where the subsystem modules plug into the shell. Each starts
-// as a harmless default, so the shell runs (and shows empty pages) before the
-// modules of the sounds board, playback, hotkeys, cloud, recorder, share,
-// settings and update exist. A module installs its functions once when it is
-// imported: installPageHooks({ hydrateAppStore, scheduleAppStoreSave, ... }).
-import {
-  renderEmptySoundsPage,
-  renderEmptyCloudPage,
-  renderEmptyDownloadPage,
-  renderEmptyBgmPage,
-  renderEmptyUserCenterPage,
-  renderEmptyRecorderPage,
-  renderEmptySharePage,
-  renderEmptySettingsPage,
-} from './emptyPages.js';
-import { cycleShortcutModeFallback, setMasterVolumeFallback } from './fallbacks.js';
-
+// Named places where a lower layer calls into a subsystem above it, which
+// imports that layer and so cannot be imported by it: the shell draws pages,
+// runs controller actions and fills its search from the subsystems; the store
+// reaches the hotkeys, players, music list, recorder and cloud while it loads,
+// saves and resets; the players reach the library, the editor, the settings
+// page and the cloud. Everything else is imported directly.
+//
+// Each hook names its one owning subsystem, which installs it once when it is
+// imported: installPageHooks('board', { renderMySoundsModule, ... }). A hook
+// nothing installed is reported after start-up and complains when called.
 const noop = () => {};
 const asyncNoop = async () => {};
 const emptyList = () => [];
+const NO_BUILTIN = () => ({ baseName: '', assetPath: '', bundledUrl: '', filePath: '' });
 
-export const pageHooks = {
-  // Binders that run after the shell's own, in this order.
-  bindSoundEvents: noop,
-  bindSoundAudioEvents: noop,
-  bindBgmEvents: noop,
-  bindBgmAudioEvents: noop,
-  bindCloudAudioEvents: noop,
-  bindEditorEvents: noop,
-  bindCategoryManageEvents: noop,
-
-  // Start-up steps.
-  bindGlobalShortcutEvent: asyncNoop,
-  bindAppUpdateEvents: asyncNoop,
-  bindNativeFileDrops: asyncNoop,
-  hydrateAppStore: asyncNoop,
-  hydrateAudioOutputDevices: asyncNoop,
-  syncGlobalShortcutsNow: asyncNoop,
-  scheduleAutoUpdateCheck: noop,
-  initCloudLibrary: asyncNoop,
-  refreshUpdateSettingsSection: noop,
-
-  // Store: saving is off until the store module exists.
-  scheduleAppStoreSave: noop,
-  // Awaited before the window closes; writes a save that is still waiting
-  // for its debounce.
-  flushPendingSave: asyncNoop,
-  getCategories: emptyList,
+// name: [owning subsystem, harmless answer until it is installed]
+const HOOK_TABLE = {
+  // The store, for the shell (saving and the category list) and the players
+  // (paths, built-in clips and cloud references of the library's items).
+  scheduleAppStoreSave: ['store', noop],
+  // Awaited before the window closes; writes a save still waiting for its debounce.
+  flushPendingSave: ['store', asyncNoop],
+  getCategories: ['store', emptyList],
   // The library map: category id -> its slots, in the map's own order.
-  getSoundsByCategory: () => ({}),
-  // Every save request restarts the hotkeys' global synchronisation timer.
-  scheduleGlobalShortcutSync: noop,
-  buildDefaultAppShortcuts: () => ({}),
-  // Settings page action: empties the data folder and reloads the page.
-  resetApplicationData: asyncNoop,
-  // Used by the store while it loads, resets and fills slots from records.
-  normalizeShortcutText: (value) => (typeof value === 'string' ? value.trim() : ''),
-  setActiveOutputDeviceId: noop,
-  pauseAllPlayers: noop,
-  cleanupRecorderRuntime: asyncNoop,
-  // The music playlist's live tracks (built-in clips are re-linked at load).
-  listBgmTracks: emptyList,
-  // Cloud: the remote address known for a cloud id, or ''; and the repair of
-  // download entries against the slots' cloud references (true = changed).
-  resolveCloudIdOriginUrl: () => '',
-  reconcileCloudDownloadsFromReferences: () => false,
-
-  // Page renderers, by route.
-  renderMySoundsModule: renderEmptySoundsPage,
-  renderCloudPage: renderEmptyCloudPage,
-  renderDownloadSoundsPage: renderEmptyDownloadPage,
-  renderBgMusicPage: renderEmptyBgmPage,
-  renderUserCenterPage: renderEmptyUserCenterPage,
-  renderRecorderPage: renderEmptyRecorderPage,
-  renderSharePage: renderEmptySharePage,
-  renderSettingsPage: renderEmptySettingsPage,
-
-  // Navigation and controller actions owned by other subsystems.
-  closeSoundContextMenu: noop,
-  refreshCloudLibraryIfNeeded: noop,
-  cycleShortcutMode: cycleShortcutModeFallback,
-  setMasterVolume: setMasterVolumeFallback,
-  applySoundLoop: noop,
-  togglePlayPause: noop,
-  openCategoryManager: noop,
-  isSoundPlaying: () => false,
-  getPlayingTimeText: () => '',
-  markPlaying: noop,
-  switchEditorTab: noop,
-  // Players, as the hotkeys fire them.
-  playSoundEntity: asyncNoop,
-  stopCurrentSound: noop,
-  pauseCurrentSound: noop,
-  resumeCurrentSound: asyncNoop,
-  // Brings the current sound and track to their (ducked) volumes.
-  syncDuckingVolumes: noop,
-  // Measures an item's length from its audio; answers seconds.
-  loadSoundDuration: async () => 0,
-  // The music player's state: { playlist, currentId, isPlaying, volume }.
-  getBgmState: () => null,
-  syncBgmCurrent: asyncNoop,
-  pauseBgmPlayback: noop,
-  toggleBgmPlayback: noop,
-  stepBgmTrack: noop,
-  toggleBgmDucking: noop,
-  updateBgmMasterVolume: noop,
-  // The editor drawer, as the hotkey capture reads and refreshes it.
-  getEditorCurrentSound: () => null,
-  refreshEditorMeta: noop,
-  syncEditorShortcutModePill: noop,
-  // Hotkey capture, bound by the editor and the settings page.
-  getShortcutCaptureTarget: () => null,
-  setShortcutCaptureState: noop,
-  toggleShortcutCapture: noop,
-  clearShortcutValue: noop,
-  setSettingsShortcutCaptureAction: noop,
-  clearSettingsShortcutValue: noop,
-  toggleAppShortcutCapture: noop,
-  renderAppShortcutSection: () => '',
-  setShortcutMode: noop,
-  toggleShortcutEnabledState: noop,
-  // The library's paths and cloud items, as the players resolve sources.
-  resolveMediaAbsolutePath: () => '',
-  resolveMediaAudioUrl: () => '',
-  resolveBundledAudioUrl: () => '',
+  getSoundsByCategory: ['store', () => ({})],
+  resolveMediaAbsolutePath: ['store', () => ''],
+  resolveMediaAudioUrl: ['store', () => ''],
+  resolveBundledAudioUrl: ['store', () => ''],
   // { baseName, assetPath, bundledUrl, filePath }; all empty when not built-in.
-  resolveBuiltinAudioReference: () => ({ baseName: '', assetPath: '', bundledUrl: '', filePath: '' }),
-  hydrateBuiltinAudioItem: noop,
-  isCloudBackedItem: () => false,
-  resolveCloudOriginUrl: () => '',
-  // Fetches a cloud item's file again; answers the saved file path, or nothing.
-  redownloadCloudItemToLocal: asyncNoop,
-  // The editor's playhead, preview strip and preview icon follow the sound player.
-  syncEditorPlaybackViews: noop,
-  // Re-renders a settings section ("channel", "ducking") when it is shown.
-  refreshSettingsSection: noop,
-  // Markup of the settings sections "ducking" and "channel" (playback).
-  renderDuckingSection: () => '',
-  renderAudioOutputSection: () => '',
-  // Name of what the cloud and the recorder preview players play, or ''.
-  getCloudPreviewName: () => '',
-  getRecorderPreviewName: () => '',
-  // Answers whether the cloud item exists (and was shown).
-  showCloudItemFromSearch: () => false,
-  resetDownloadListPage: noop,
-  // { dragLines: [texts, newest last], playerError: text }
-  getMenuStatus: () => ({ dragLines: [], playerError: '' }),
+  resolveBuiltinAudioReference: ['store', NO_BUILTIN],
+  hydrateBuiltinAudioItem: ['store', noop],
+  isCloudBackedItem: ['store', () => false],
+  resolveCloudOriginUrl: ['store', () => ''],
 
-  // Search sources: raw records; the shell filters and escapes them.
-  // Cloud items: { id, name, note, tags, categoryId }
-  listCloudItems: emptyList,
-  getCloudCategoryTitle: () => '',
-  // Download entries: { id, name, note, tags, lastCategoryId }
-  listDownloadEntries: emptyList,
+  // The players, for the shell's controller, the store, and the board, the
+  // editor and the hotkeys that fire them.
+  playSoundEntity: ['playback', asyncNoop],
+  stopCurrentSound: ['playback', noop],
+  pauseCurrentSound: ['playback', noop],
+  resumeCurrentSound: ['playback', asyncNoop],
+  isSoundPlaying: ['playback', () => false],
+  getPlayingTimeText: ['playback', () => ''],
+  applySoundLoop: ['playback', noop],
+  markPlaying: ['playback', noop],
+  setMasterVolume: ['playback', noop],
+  toggleBgmDucking: ['playback', noop],
+  updateBgmMasterVolume: ['playback', noop],
+  // Measures an item's length from its audio; answers seconds.
+  loadSoundDuration: ['playback', async () => 0],
+  setActiveOutputDeviceId: ['playback', noop],
+  // Every player stands still (the application data is being reset).
+  pauseAllPlayers: ['playback', noop],
+
+  // The hotkeys, for the store: every save request restarts the global
+  // synchronisation timer; the default application shortcuts.
+  scheduleGlobalShortcutSync: ['hotkeys', noop],
+  buildDefaultAppShortcuts: ['hotkeys', () => ({})],
+
+  // The music list and its player.
+  // The music player's state: { playlist, currentId, isPlaying, volume }.
+  getBgmState: ['bgm', () => null],
+  // The playlist's live tracks (built-in clips are re-linked at load).
+  listBgmTracks: ['bgm', emptyList],
+  syncBgmCurrent: ['bgm', asyncNoop],
+  pauseBgmPlayback: ['bgm', noop],
+  toggleBgmPlayback: ['bgm', noop],
+  stepBgmTrack: ['bgm', noop],
+  renderBgMusicPage: ['bgm', noop],
+
+  // The sound board.
+  renderMySoundsModule: ['board', noop],
+  closeSoundContextMenu: ['board', noop],
   // Slots of a category that the sounds page shows for the current query.
-  getVisibleSounds: emptyList,
+  getVisibleSounds: ['board', emptyList],
+  // { dragLines: [texts, newest last], playerError: text }
+  getMenuStatus: ['board', () => ({ dragLines: [], playerError: '' })],
 
-  // Sound board: the editor drawer and what follows a change of its sound.
-  openEditor: noop,
-  syncCurrentSoundAfterEditorSave: noop,
+  // The cloud library and the downloads.
+  renderCloudPage: ['cloud', noop],
+  renderDownloadSoundsPage: ['cloud', noop],
+  refreshCloudLibraryIfNeeded: ['cloud', noop],
+  resetDownloadListPage: ['cloud', noop],
+  // Answers whether the cloud item exists (and was shown).
+  showCloudItemFromSearch: ['cloud', () => false],
+  // Search sources, raw records that the shell filters and escapes.
+  // Cloud items: { id, name, note, tags, categoryId }
+  listCloudItems: ['cloud', emptyList],
+  getCloudCategoryTitle: ['cloud', () => ''],
+  // Download entries: { id, name, note, tags, lastCategoryId }
+  listDownloadEntries: ['cloud', emptyList],
+  // The remote address known for a cloud id, or ''.
+  resolveCloudIdOriginUrl: ['cloud', () => ''],
+  // Repairs download entries against the slots' cloud references (true = changed).
+  reconcileCloudDownloadsFromReferences: ['cloud', () => false],
+  // Fetches a cloud item's file again; answers the saved file path, or ''.
+  redownloadCloudItemToLocal: ['cloud', async () => ''],
+  // Name of what the cloud preview player plays, or ''.
+  getCloudPreviewName: ['cloud', () => ''],
+
+  // The editor drawer.
+  // Its playhead, preview strip and preview icon follow the players.
+  syncEditorPlaybackViews: ['editor', noop],
   // Refills the open editor's fields when it shows this sound.
-  refreshEditorForSound: noop,
-  // The current theme's default tile colours { background, text } ("#rrggbb");
-  // the editor installs the table of every theme, this is the default theme's.
-  getThemeDefaultColors: () => ({ background: '#2d2d2d', text: '#e0e0e0' }),
-  // Backup page: export selections follow the categories; the backup hint.
-  syncShareExportSelections: noop,
-  bumpBackupHint: noop,
-  // Recorder history as the backup page exports it (newest first), and the
-  // import of one exported recording record to the front of the history;
-  // answers true when it was placed.
-  listRecordings: emptyList,
-  importRecordingPayload: () => false,
-  // Recycle bin: the music page and the recorder put their entries back;
-  // answer true when the item was placed.
-  restoreBgmFromRecycle: () => false,
-  restoreRecordingFromRecycle: () => false,
-  // Markup of the recycle bin section (user centre or settings page).
-  renderRecycleBinSection: () => '',
+  refreshEditorForSound: ['editor', noop],
+
+  // The recorder.
+  renderRecorderPage: ['recorder', noop],
+  cleanupRecorderRuntime: ['recorder', asyncNoop],
+  // Name of what the recorder's preview player plays, or ''.
+  getRecorderPreviewName: ['recorder', () => ''],
+
+  // The backup page.
+  renderSharePage: ['share', noop],
+
+  // The settings page and the user centre.
+  renderSettingsPage: ['settings', noop],
+  renderUserCenterPage: ['settings', noop],
+  // Re-renders a settings section ("channel", "ducking") when it is shown.
+  refreshSettingsSection: ['settings', noop],
 };
 
-// Which hooks a subsystem has installed: each has one owner, and a hook left
-// at its default is a feature that silently does nothing.
+// A hook called before its subsystem installed it says so once, loudly, and
+// answers its harmless default.
+const reported = new Set();
+function unowned(name, fallback) {
+  return (...args) => {
+    if (!reported.has(name)) {
+      reported.add(name);
+      console.error(`page hook ${name} has no owner`);
+    }
+    return fallback(...args);
+  };
+}
+
+export const pageHooks = Object.fromEntries(Object.entries(HOOK_TABLE).map(([name, [, fallback]]) => [name, unowned(name, fallback)]));
+
+// The subsystem that owns each hook (for the start-up report and the tests).
+export function pageHookOwner(name) {
+  return Object.hasOwn(HOOK_TABLE, name) ? HOOK_TABLE[name][0] : '';
+}
+
 const installedHooks = new Set();
 
 function setHooks(overrides) {
@@ -192,9 +150,11 @@ function setHooks(overrides) {
   }
 }
 
-// A subsystem installs its functions once, when it is imported.
-export function installPageHooks(overrides) {
+// A subsystem installs its own hooks, once, when it is imported.
+export function installPageHooks(owner, overrides) {
   for (const name of Object.keys(overrides)) {
+    const expected = pageHookOwner(name);
+    if (expected && expected !== owner) throw new Error(`page hook ${name} belongs to ${expected}, not ${owner}`);
     if (installedHooks.has(name)) throw new Error(`page hook ${name} is installed twice`);
   }
   setHooks(overrides);
@@ -210,6 +170,7 @@ export function uninstalledPageHooks() {
   return Object.keys(pageHooks).filter((name) => !installedHooks.has(name));
 }
 
+// The store's saving, for the modules of the shell.
 export function scheduleAppStoreSave() {
   pageHooks.scheduleAppStoreSave();
 }

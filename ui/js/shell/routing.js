@@ -5,7 +5,7 @@ import { pageHooks, scheduleAppStoreSave } from './pageHooks.js';
 import { renderHeader } from './header.js';
 import { renderSidebar } from './sidebar.js';
 import { clearSearch, renderSearchResults, setSearchPlaceholder } from './search.js';
-import { applyMiniModeLayout } from './miniMode.js';
+import { applyMiniModeLayout } from './miniLayout.js';
 
 const ROUTE_RENDERER_HOOKS = {
   'my-sounds': 'renderMySoundsModule',

@@ -6,8 +6,6 @@ import { pageHooks } from './pageHooks.js';
 import { escapeAttr, escapeHtml } from './escape.js';
 import { getCategoryTitle } from './categoryTitle.js';
 import { searchPlaceholderFor, searchQuickEntries } from './searchEntries.js';
-import { elementFromEventTarget, isEditorControl } from './clickTargets.js';
-import { renderCurrentPage } from './routing.js';
 
 const CLOUD_HIT_LIMIT = 6;
 const DOWNLOAD_HIT_LIMIT = 6;
@@ -120,26 +118,4 @@ export function renderSearchResults() {
   searchBox()?.classList.add('has-value');
   panel.innerHTML = searchPanelMarkup(collectSearchHits(query));
   panel.classList.toggle('hidden', Boolean(state.miniMode));
-}
-
-export function bindSearchEvents(doc = globalThis.document) {
-  const input = dom.searchInput;
-  if (input) {
-    input.placeholder = uiText.searchPlaceholder;
-    input.addEventListener('focus', () => renderSearchResults());
-    input.addEventListener('input', () => {
-      state.query = input.value;
-      renderSearchResults();
-      renderCurrentPage();
-    });
-  }
-  dom.searchTrigger?.addEventListener('click', () => {
-    input?.focus();
-    renderSearchResults();
-  });
-  doc.addEventListener('click', (event) => {
-    const target = elementFromEventTarget(event.target);
-    if (!target || target.closest('.top-search') || isEditorControl(target)) return;
-    hideSearchPanel();
-  });
 }

@@ -1,7 +1,17 @@
 // The header's theme menu.
 import { dom } from './dom.js';
-import { setTheme } from './themes.js';
+import { state } from './state.js';
+import { scheduleAppStoreSave } from './pageHooks.js';
+import { applyThemeAttribute } from './themes.js';
+import { renderMain } from './routing.js';
 import { elementFromEventTarget, isEditorControl } from './clickTargets.js';
+
+export function setTheme(themeId) {
+  state.theme = themeId;
+  applyThemeAttribute(themeId);
+  scheduleAppStoreSave();
+  renderMain();
+}
 
 export function closeThemeMenu() {
   dom.themeDropdown?.classList.add('hidden');

@@ -1,7 +1,5 @@
 // Theme switching and the theme-dependent painting of range inputs.
 import { state } from './state.js';
-import { scheduleAppStoreSave } from './pageHooks.js';
-import { renderMain } from './routing.js';
 
 const LIGHT_TRACK_THEMES = new Set(['theme1', 'theme4', 'theme5', 'theme6']);
 // Accents of the style sheet, used when the computed style cannot be read.
@@ -20,13 +18,6 @@ export function themeDotColor(themeId) {
 
 export function applyThemeAttribute(themeId = state.theme) {
   globalThis.document?.documentElement.setAttribute('data-theme', themeId);
-}
-
-export function setTheme(themeId) {
-  state.theme = themeId;
-  applyThemeAttribute(themeId);
-  scheduleAppStoreSave();
-  renderMain();
 }
 
 function currentAccent() {

@@ -4,6 +4,7 @@ import { pageHooks, scheduleAppStoreSave } from './pageHooks.js';
 import { getCurrentWindow, invokeNative } from './bridge.js';
 import { renderControls } from './controls.js';
 import { showCloseConfirm } from './dialogs.js';
+import { closeWindowAfterSave } from './closeWindow.js';
 
 export async function handleWindowAction(action) {
   const appWindow = getCurrentWindow();
@@ -11,7 +12,7 @@ export async function handleWindowAction(action) {
   try {
     if (action === 'toggleMaximize') await appWindow.toggleMaximize();
     else if (action === 'minimize') await appWindow.minimize();
-    else if (action === 'close') showCloseConfirm();
+    else if (action === 'close') showCloseConfirm(() => closeWindowAfterSave());
   } catch (error) {
     console.error(`window action failed: ${action}`, error);
   }

@@ -6,18 +6,14 @@
 import { installPageHooks } from '../shell/pageHooks.js';
 import { categories } from './categories.js';
 import { soundsByCategory } from './library.js';
-import { hydrateAppStore } from './storeLoading.js';
 import { scheduleAppStoreSave, flushPendingSave } from './storeSaving.js';
-import { resetApplicationData } from './storeReset.js';
 import { resolveMediaAbsolutePath, resolveMediaAudioUrl } from './mediaPaths.js';
 import { resolveBundledAudioUrl, resolveBuiltinAudioReference, hydrateBuiltinAudioItem } from './builtinAudio.js';
 import { isCloudBackedItem, resolveCloudOriginUrl } from './cloudReferences.js';
 
-installPageHooks({
-  hydrateAppStore,
+installPageHooks('store', {
   scheduleAppStoreSave,
   flushPendingSave,
-  resetApplicationData,
   getCategories: () => categories,
   getSoundsByCategory: () => soundsByCategory,
   resolveMediaAbsolutePath,

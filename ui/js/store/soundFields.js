@@ -1,6 +1,5 @@
 // Filling a slot or track with the content of a record or payload (paste,
 // insert, load, import). The target keeps its index, type and playing mark.
-import { pageHooks } from '../shell/pageHooks.js';
 import { sanitizeCssColor } from '../shell/safeValues.js';
 import { resolveSourceFileName } from '../shell/fileNames.js';
 import { playableAudioAddress, persistableAudioAddress } from './addresses.js';
@@ -10,6 +9,7 @@ import { resolveMediaAbsolutePath, localFileAddress, sanitizeMediaPath } from '.
 import { normalizeFadeInTime, normalizeRange, normalizeSoundVolumeText } from './soundRecords.js';
 import { createSoundItem } from './soundItem.js';
 import { asText, hasOwnKey, hasValue, toFiniteNumber, firstText } from './values.js';
+import { normalizeShortcutText } from '../shell/shortcutText.js';
 
 // A file path is never taken from data as it is: only the file of a trusted
 // media path, or the payload's built-in clip in the built-in music folder.
@@ -23,7 +23,7 @@ function trustedFilePath(payload, mediaPath) {
 
 function normalizeShortcut(value) {
   if (typeof value !== 'string' || !value) return '';
-  return asText(pageHooks.normalizeShortcutText(value));
+  return asText(normalizeShortcutText(value));
 }
 
 // Sets mediaPath, filePath and audioUrl of the target from the payload.

@@ -6,7 +6,7 @@ import { installPageDom, importUi } from '../helpers/pageDom.mjs';
 installPageDom();
 const {
   normalizeShortcutToken, normalizeShortcutText, shortcutEquals, normalizeShortcutKey, isModifierOnlyShortcut,
-} = await importUi('hotkeys/shortcutText.js');
+} = await importUi('shell/shortcutText.js');
 
 test('tokens map through their aliases', () => {
   const cases = [
