@@ -41,7 +41,9 @@ class HttpReadError : public HttpTransportError {
 struct HttpLimits {
   std::chrono::milliseconds deadline{0};         // the whole request; 0: none
   std::chrono::milliseconds connect_timeout{0};  // 0: only the deadline
-  std::chrono::seconds stall_time{0};            // fails when under 1 byte/s for this long; 0: never
+  // Fails when the speed (averaged over the last few seconds) stays under
+  // 1 byte/s for this long; 0: never.
+  std::chrono::seconds stall_time{0};
   long max_redirects = 5;
   std::string user_agent;  // empty: none sent
 };
