@@ -19,9 +19,10 @@ struct HttpDownloadLimits {
 using HttpPieceHandler =
     std::function<void(std::span<const std::uint8_t> piece, std::optional<std::uint64_t> content_length)>;
 
-// GET over HTTP or HTTPS only, certificates checked, no proxy, redirects
-// followed. Throws UpdateError for a transport failure, an answer outside
-// 2xx, a body above the limit, or whatever the handler throws.
+// One GET through the shared HTTP client with the updater's limits, up to 5
+// redirects and its user agent. Throws UpdateError for a transport failure,
+// an answer outside 2xx, a body above the limit, or whatever the handler
+// throws.
 void http_download(const std::string& url, const std::string& user_agent, const HttpDownloadLimits& limits,
                    const HttpPieceHandler& on_piece);
 

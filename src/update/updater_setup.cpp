@@ -1,8 +1,7 @@
 #include "update/updater_setup.hpp"
 
-#include <curl/curl.h>
-
 #include "bridge/command_error.hpp"
+#include "support/http_client.hpp"
 
 namespace pellow {
 namespace {
@@ -24,11 +23,8 @@ std::string join_lines(const std::vector<std::string>& pieces) {
 
 // Absolute addresses only: no scheme guessing, no relative references.
 void check_absolute_address(const std::string& address) {
-  CURLU* url = curl_url();
-  if (!url) throw CommandError("Invalid updater endpoint: out of memory");
-  const CURLUcode rc = curl_url_set(url, CURLUPART_URL, address.c_str(), 0);
-  curl_url_cleanup(url);
-  if (rc != CURLUE_OK) throw CommandError(std::string("Invalid updater endpoint: ") + curl_url_strerror(rc));
+  if (const auto problem = support::url_address_problem(address))
+    throw CommandError("Invalid updater endpoint: " + *problem);
 }
 
 }  // namespace

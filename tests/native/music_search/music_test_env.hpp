@@ -13,6 +13,10 @@
 
 namespace pellow::music::testing {
 
+using test_support::closed_port;
+using test_support::LocalHttpServer;
+using test_support::Reply;
+
 // Each test gets its own configuration folder, so downloads land in a fresh media folder.
 class MusicTest : public ::testing::Test {
  protected:

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace pellow::music::testing {
+namespace pellow::test_support {
 
 // What the server sends for one request.
 struct Reply {
@@ -21,6 +21,7 @@ struct Reply {
   bool send_length = true;                       // false: no Content-Length, the body ends with the connection
   std::chrono::milliseconds delay_head{0};       // silence before anything is sent
   bool stall_after_head = false;                 // sends the head and a little body, then nothing
+  std::chrono::milliseconds drip{0};             // the body one byte at a time, this far apart
 };
 
 // A real HTTP/1.1 server on 127.0.0.1 with a port of its own. Each
@@ -55,4 +56,4 @@ class LocalHttpServer {
 // A port on 127.0.0.1 that nothing listens on.
 int closed_port();
 
-}  // namespace pellow::music::testing
+}  // namespace pellow::test_support

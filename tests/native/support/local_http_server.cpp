@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace pellow::music::testing {
+namespace pellow::test_support {
 
 namespace {
 
@@ -124,6 +124,16 @@ void LocalHttpServer::serve(int fd) {
     wait_or_stop(std::chrono::seconds(30));
     return;
   }
+  if (reply.drip.count() > 0) {
+    if (!send_all(fd, out.data(), out.size())) return;
+    for (const char byte : reply.body) {
+      if (!send_all(fd, &byte, 1)) return;
+      wait_or_stop(reply.drip);
+      std::lock_guard lock(mutex_);
+      if (stopping_) return;
+    }
+    return;
+  }
   out += reply.body;
   send_all(fd, out.data(), out.size());
 }
@@ -135,4 +145,4 @@ int closed_port() {
   return port;
 }
 
-}  // namespace pellow::music::testing
+}  // namespace pellow::test_support
