@@ -7,7 +7,8 @@ import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { bgmState } from './bgmState.js';
 import { getCurrentBgmTrack, sameTrackIndex } from './playlist.js';
 import { endedDirection, nextBgmMode, normalizeBgmMode, pickStepPosition, getBgmModeLabelOf } from './modes.js';
-import { readBgmCut, bgmStartPosition, cutStartsPastEnd } from './trackCut.js';
+import { readBgmCut, bgmStartPosition } from './trackCut.js';
+import { createStartTickets, dropCutPastEnd, elementDuration, playWithRecovery as playWithOneRetry, takePendingStart } from '../playback/playerCore.js';
 import { playbackRateOf } from '../playback/volumeMath.js';
 import { prepareBgmPlayback } from '../playback/ducking.js';
 import {
@@ -26,8 +27,8 @@ import {
 import { renderBgmPageIfShown } from './pageRefresh.js';
 import { canReuseLoadedSource, playWithStallLimit } from '../playback/elementStart.js';
 
+const tickets = createStartTickets();
 const playerRuntime = {
-  ticket: 0,
   // The ticket whose end (of the file or the cut) was already handled.
   endedTicket: -1,
   // The start whose source is being resolved, 0 when none: until it is
@@ -38,14 +39,8 @@ const playerRuntime = {
   failedTicket: -1,
 };
 
-function takeTicket() {
-  playerRuntime.ticket += 1;
-  return playerRuntime.ticket;
-}
-
-function isCurrentTicket(ticket) {
-  return ticket === playerRuntime.ticket;
-}
+const takeTicket = () => tickets.take();
+const isCurrentTicket = (ticket) => tickets.isCurrent(ticket);
 
 function describe(track, extra = {}) {
   return {
@@ -82,26 +77,16 @@ function seekElement(seconds) {
   }
 }
 
-function elementDuration() {
-  return bgmAudio && Number.isFinite(bgmAudio.duration) && bgmAudio.duration > 0 ? bgmAudio.duration : 0;
-}
-
-// A cut starting past the end of its file plays the whole file instead of
-// ending at once (which would step through the list without end).
 export function dropUnplayableCut(duration) {
-  if (!cutStartsPastEnd(bgmState, duration)) return;
-  const { clipStart, clipEnd, pendingSeekStart } = bgmState;
-  console.warn('bgm cut starts past the end of its file; playing the whole file', { clipStart, clipEnd, duration });
-  Object.assign(bgmState, { clipStart: 0, clipEnd: 0, pendingSeekStart: pendingSeekStart === null ? null : 0 });
+  dropCutPastEnd(bgmState, duration, 'bgm');
 }
 
 export function applyPendingSeek() {
   if (!bgmAudio || bgmAudio.readyState < 1 || bgmState.pendingSeekStart === null) return;
-  const duration = elementDuration();
+  const duration = elementDuration(bgmAudio);
   dropUnplayableCut(duration);
-  const start = bgmState.pendingSeekStart;
-  seekElement(duration > 0 ? Math.min(start, duration) : start);
-  bgmState.pendingSeekStart = null;
+  const start = takePendingStart(bgmState, duration);
+  if (start !== null) seekElement(start);
 }
 
 function clearPlayer() {
@@ -180,11 +165,11 @@ function applyStillStyle(track) {
 // The start whose play was refused for good: the metadata of its source
 // may still arrive and must not wipe the failure from the player bar.
 export function playFailedForCurrentStart() {
-  return playerRuntime.failedTicket === playerRuntime.ticket;
+  return playerRuntime.failedTicket === tickets.current;
 }
 
 function reportPlayFailure(track, error) {
-  playerRuntime.failedTicket = playerRuntime.ticket;
+  playerRuntime.failedTicket = tickets.current;
   bgmState.playbackError = playbackFailureText(track, error);
   bgmState.isPlaying = false;
   stopFadeIn();
@@ -193,29 +178,24 @@ function reportPlayFailure(track, error) {
 }
 
 // Play, and on a refusal rebuild the source once from the track's file.
-async function playWithRecovery(track, ticket, avoidUrl) {
-  let lastError = null;
-  try {
-    await playWithStallLimit(bgmAudio);
-    return;
-  } catch (error) {
-    lastError = error;
-  }
-  if (!isCurrentTicket(ticket)) return;
-  try {
-    const position = bgmState.pendingSeekStart ?? bgmState.clipStart;
-    const recovered = await recoverTrackSource(track, avoidUrl);
-    if (!isCurrentTicket(ticket)) return;
-    if (recovered) {
+function playWithRecovery(track, ticket, avoidUrl) {
+  let position = 0;
+  return playWithOneRetry({
+    play: () => playWithStallLimit(bgmAudio),
+    isCurrent: () => isCurrentTicket(ticket),
+    recover: () => {
+      position = bgmState.pendingSeekStart ?? bgmState.clipStart;
+      return recoverTrackSource(track, avoidUrl);
+    },
+    startRecovered: () => {
+      // A fresh source starts at its beginning; a seek there, asked for once
+      // it already plays, would be heard as a second start.
       bgmState.pendingSeekStart = position > 0 ? position : null;
       applyPendingSeek();
-      await playWithStallLimit(bgmAudio);
-      return;
-    }
-  } catch (error) {
-    lastError = error;
-  }
-  if (isCurrentTicket(ticket)) reportPlayFailure(track, lastError);
+      return playWithStallLimit(bgmAudio);
+    },
+    reportFailure: (error) => reportPlayFailure(track, error),
+  });
 }
 
 function endStarting(ticket) {
@@ -295,7 +275,7 @@ export function stepBgmTrack(direction) {
 // ended once.
 export function handleBgmEnded() {
   if (playerRuntime.startingTicket) return undefined;
-  if (playerRuntime.endedTicket === playerRuntime.ticket) return undefined;
-  playerRuntime.endedTicket = playerRuntime.ticket;
+  if (playerRuntime.endedTicket === tickets.current) return undefined;
+  playerRuntime.endedTicket = tickets.current;
   return stepBgmTrack(endedDirection(bgmState.mode));
 }

@@ -8,12 +8,11 @@ import { armBgmCutEndWatch, checkBgmCutEnd, stopBgmCutEndWatch } from './cutEndW
 import { applyPendingSeek, handleBgmEnded, playFailedForCurrentStart } from './player.js';
 import { bgmAudio, hasBgmSource, playbackFailureText, stopFadeIn, syncEditorViews, syncMusicVolume } from './playbackPort.js';
 import { renderBgmPageIfShown } from './pageRefresh.js';
+import { elementDuration } from '../playback/playerCore.js';
 
 let bound = false;
 
-function knownDuration() {
-  return Number.isFinite(bgmAudio.duration) && bgmAudio.duration > 0 ? bgmAudio.duration : 0;
-}
+const knownDuration = () => elementDuration(bgmAudio);
 
 function hasCurrentTrack() {
   return bgmState.currentId !== null && bgmState.currentId !== undefined;

@@ -48,3 +48,8 @@ export function reachedCutEnd(currentTime, { clipStart, clipEnd }) {
 export function isWholeFile({ clipStart, clipEnd }) {
   return clipStart <= 0 && !hasCutEnd(clipStart, clipEnd);
 }
+
+// A cut that starts at or after the end of its file cannot be played.
+export function cutStartsPastEnd({ clipStart }, duration) {
+  return duration > 0 && clipStart >= duration - MIN_CUT_LENGTH;
+}

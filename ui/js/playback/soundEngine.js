@@ -10,7 +10,8 @@ import { soundState, soundRuntime, currentItems } from './playbackState.js';
 import { getCurrentSound } from './currentSound.js';
 import { sameIndex, cloudOriginUrl } from './libraryAccess.js';
 import { ensureSoundAudioUrl, resolveManagedPlaybackSourceUrl, recoverAudioElementSourceFromFile } from './itemSources.js';
-import { MIN_CUT_LENGTH, readCutRange, startPosition } from './cutRange.js';
+import { readCutRange, startPosition } from './cutRange.js';
+import { createStartTickets, dropCutPastEnd, elementDuration, playWithRecovery as playWithOneRetry, takePendingStart } from './playerCore.js';
 import { formatPlaybackFailure, missingSourceText } from './playbackText.js';
 import { prepareGainStage } from './volumeRuntime.js';
 import {
@@ -37,19 +38,13 @@ import { canReuseLoadedSource } from './elementStart.js';
 import { resetHeardClock, usesGainStage } from './heardClock.js';
 import { applyElementLoop, haltSoundElement, playSoundElement, rewindSoundElement, seekSoundElement } from './soundElementControl.js';
 
-let playTicket = 0;
+const tickets = createStartTickets();
 // Between halting the old source and the new one's play answer; media events
 // of the old source that arrive meanwhile must not act on the new sound.
 export const startState = { active: false };
 
-function takeTicket() {
-  playTicket += 1;
-  return playTicket;
-}
-
-function isCurrentTicket(ticket) {
-  return ticket === playTicket;
-}
+const takeTicket = () => tickets.take();
+const isCurrentTicket = (ticket) => tickets.isCurrent(ticket);
 
 function describe(item, extra = {}) {
   return { name: item?.name, src: item?.src, filePath: item?.filePath, mediaPath: item?.mediaPath, ...extra };
@@ -88,33 +83,17 @@ function setSoundSource(url, forceReload) {
   }
 }
 
-function knownDuration() {
-  return Number.isFinite(soundAudio.duration) && soundAudio.duration > 0 ? soundAudio.duration : 0;
-}
+const knownDuration = () => elementDuration(soundAudio);
 
-// A cut that starts at or past the end of the file cannot be played; the
-// whole file plays instead of an instant stop or an endless restart.
 export function dropUnplayableCut(duration) {
-  if (!(duration > 0) || soundState.clipStart < duration - MIN_CUT_LENGTH) return;
-  console.warn('sound cut starts past the end of its file; playing the whole file', {
-    clipStart: soundState.clipStart,
-    clipEnd: soundState.clipEnd,
-    duration,
-  });
-  soundState.clipStart = 0;
-  soundState.clipEnd = 0;
-  if (soundState.pendingSeekStart !== null) soundState.pendingSeekStart = 0;
-  applyElementLoop();
+  if (dropCutPastEnd(soundState, duration, 'sound')) applyElementLoop();
 }
 
 // With metadata at hand the start position is taken at once; otherwise it
 // waits for the metadata event.
 export function seekToPendingStart() {
-  const pending = soundState.pendingSeekStart;
-  if (typeof pending !== 'number' || !Number.isFinite(pending)) return;
-  const duration = knownDuration();
-  soundState.pendingSeekStart = null;
-  seekSoundElement(duration > 0 ? Math.min(pending, duration) : pending);
+  const start = takePendingStart(soundState, knownDuration());
+  if (start !== null) seekSoundElement(start);
 }
 
 function loadSound(item, url, options) {
@@ -191,32 +170,24 @@ function reportPlayFailure(item, error, tag) {
 }
 
 // Play, and on a refusal rebuild the source once from the item's file.
-async function playWithRecovery(item, { ticket, avoidUrl, resumeAt, tag }) {
-  let lastError = null;
-  try {
-    await playSoundElement();
-    return;
-  } catch (error) {
-    lastError = error;
-  }
-  if (!isCurrentTicket(ticket)) return;
-  try {
-    const position = resumeAt ?? soundState.pendingSeekStart ?? soundState.clipStart;
-    const recovered = await recoverAudioElementSourceFromFile(item, soundAudio, avoidUrl);
-    if (!isCurrentTicket(ticket)) return;
-    if (recovered) {
-      // Started like a first play: a seek to the start asked for once the
-      // fresh source already plays would be heard as a second start.
+function playWithRecovery(item, { ticket, avoidUrl, resumeAt, tag }) {
+  let position = 0;
+  return playWithOneRetry({
+    play: playSoundElement,
+    isCurrent: () => isCurrentTicket(ticket),
+    recover: () => {
+      position = resumeAt ?? soundState.pendingSeekStart ?? soundState.clipStart;
+      return recoverAudioElementSourceFromFile(item, soundAudio, avoidUrl);
+    },
+    // Started like a first play: a seek to the start asked for once the
+    // fresh source already plays would be heard as a second start.
+    startRecovered: async () => {
       soundState.pendingSeekStart = position;
       if (!takeStartAtOnce()) await waitForStartPosition();
-      if (!isCurrentTicket(ticket)) return;
-      await playSoundElement();
-      return;
-    }
-  } catch (error) {
-    lastError = error;
-  }
-  if (isCurrentTicket(ticket)) reportPlayFailure(item, lastError, tag);
+      if (isCurrentTicket(ticket)) await playSoundElement();
+    },
+    reportFailure: (error) => reportPlayFailure(item, error, tag),
+  });
 }
 
 // A sound paused during its fade-in resumes at its full volume, not at the

@@ -25,14 +25,13 @@ import {
   updatePlayingTime,
   writeProgressBar,
 } from './soundView.js';
+import { elementDuration } from './playerCore.js';
 
 function hasCurrent() {
   return soundState.currentId !== null && soundState.currentId !== undefined;
 }
 
-function knownDuration() {
-  return Number.isFinite(soundAudio.duration) && soundAudio.duration > 0 ? soundAudio.duration : 0;
-}
+const knownDuration = () => elementDuration(soundAudio);
 
 function playbackRate() {
   return soundAudio.playbackRate > 0 ? soundAudio.playbackRate : 1;
