@@ -6,7 +6,6 @@ import { onBgmDragTrace } from './dragTrace.js';
 import { syncBgmTopText } from './topText.js';
 import { registerBgmSnapshotSection } from './snapshotSection.js';
 import { renderBgMusicPage } from './pageRender.js';
-import { pauseBgmPlayback, stepBgmTrack, syncBgmCurrent, toggleBgmPlayback } from './player.js';
 
 registerBgmSnapshotSection();
 onBgmDragTrace(() => syncBgmTopText());
@@ -14,10 +13,6 @@ onBgmDragTrace(() => syncBgmTopText());
 installPageHooks('bgm', {
   getBgmState: () => bgmState,
   listBgmTracks: () => bgmState.playlist,
-  syncBgmCurrent,
-  pauseBgmPlayback,
-  toggleBgmPlayback,
-  stepBgmTrack,
   renderBgMusicPage,
 });
 

@@ -32,21 +32,13 @@ const HOOK_TABLE = {
   isCloudBackedItem: ['store', () => false],
   resolveCloudOriginUrl: ['store', () => ''],
 
-  // The players, for the shell's controller, the store, and the board, the
-  // editor and the hotkeys that fire them.
-  playSoundEntity: ['playback', asyncNoop],
-  stopCurrentSound: ['playback', noop],
-  pauseCurrentSound: ['playback', noop],
-  resumeCurrentSound: ['playback', asyncNoop],
+  // The players, for the shell's controller and the store (the board, the
+  // editor and the hotkeys import the players themselves).
   isSoundPlaying: ['playback', () => false],
   getPlayingTimeText: ['playback', () => ''],
   applySoundLoop: ['playback', noop],
   markPlaying: ['playback', noop],
   setMasterVolume: ['playback', noop],
-  toggleBgmDucking: ['playback', noop],
-  updateBgmMasterVolume: ['playback', noop],
-  // Measures an item's length from its audio; answers seconds.
-  loadSoundDuration: ['playback', async () => 0],
   setActiveOutputDeviceId: ['playback', noop],
   // Every player stands still (the application data is being reset).
   pauseAllPlayers: ['playback', noop],
@@ -61,10 +53,6 @@ const HOOK_TABLE = {
   getBgmState: ['bgm', () => null],
   // The playlist's live tracks (built-in clips are re-linked at load).
   listBgmTracks: ['bgm', emptyList],
-  syncBgmCurrent: ['bgm', asyncNoop],
-  pauseBgmPlayback: ['bgm', noop],
-  toggleBgmPlayback: ['bgm', noop],
-  stepBgmTrack: ['bgm', noop],
   renderBgMusicPage: ['bgm', noop],
 
   // The sound board.
