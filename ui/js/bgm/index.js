@@ -19,7 +19,7 @@ installPageHooks('bgm', {
 export { bgmState } from './bgmState.js';
 export { createBgmTrack, isBuiltinBgmItem } from './trackRecord.js';
 export { getVisibleBgmTracks, getBgmTrackByIndex, getCurrentBgmTrack, reorderBgmTracks, insertImportedBgmTrack } from './playlist.js';
-export { syncBgmCurrent, toggleBgmPlayback, stepBgmTrack, handleBgmEnded, cycleBgmMode, getBgmModeLabel, setBgmPlaybackError } from './player.js';
+export { syncBgmCurrent, pauseBgmPlayback, toggleBgmPlayback, stepBgmTrack, handleBgmEnded, cycleBgmMode, getBgmModeLabel, setBgmPlaybackError } from './player.js';
 export { renderBgMusicPage, paintBgmDragState } from './pageRender.js';
 export { addBgmFiles, addBgmPaths } from './importFiles.js';
 export { bindNativeBgmDropEvents } from './nativeDrops.js';
