@@ -21,7 +21,7 @@ export function inPage(app, code, ...args) {
 
 // Binds the page text of `combination` to the action "bgm_duck_toggle" and
 // notes when the dispatch reached it: the ducking switch flips at once, in the
-// same delivery of the system-wide press (checked right after it).
+// same delivery of the press.
 export async function bindRecordedGlobalHotkey(app, combination) {
   await waitFor(async () => inPage(app, 'return Boolean(hotkeys.shortcutRuntime.unlisten);'), 'the hotkey subscription');
   // The start-up sync may still be in flight; the scheduled one follows it.
@@ -29,11 +29,15 @@ export async function bindRecordedGlobalHotkey(app, combination) {
     window.__handled = [];
     const { duckingState } = await import('./js/playback/playbackState.js');
     let seen = duckingState.manual;
-    await window.deskHost.listen('global-shortcut-triggered', () => queueMicrotask(() => {
+    // Checked right after each system-wide press and each key press, once
+    // the page's own handler for it has run.
+    const check = () => queueMicrotask(() => {
       if (duckingState.manual === seen) return;
       seen = duckingState.manual;
       window.__handled.push(performance.timeOrigin + performance.now());
-    }));
+    });
+    await window.deskHost.listen('global-shortcut-triggered', check);
+    window.addEventListener('keydown', check);
     state.shortcutType = 'global';
     state.appShortcuts.bgm_duck_toggle = args[0];
     hotkeys.scheduleGlobalShortcutSync();`, combination);
