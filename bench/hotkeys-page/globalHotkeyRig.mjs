@@ -1,5 +1,5 @@
 // What the hotkey benchmarks share: code run in the page with the hotkey
-// modules at hand, a global hotkey bound to a handler that notes the page's
+// modules at hand, a global hotkey bound to an action whose run notes the page's
 // wall time in window.__handled, another X window to hold the focus, and
 // the XTest sender of the playback benchmark.
 import { spawn } from 'node:child_process';
@@ -14,21 +14,32 @@ export function inPage(app, code, ...args) {
   return app.executeAsyncScript(`
     const done = arguments[arguments.length - 1];
     const args = Array.prototype.slice.call(arguments, 0, -1);
-    Promise.all([import('./js/hotkeys/index.js'), import('./js/shell/state.js'), import('./js/shell/pageHooks.js')])
-      .then(async ([hotkeys, { state }, { replacePageHooksForTest }]) => { ${code} })
+    Promise.all([import('./js/hotkeys/index.js'), import('./js/shell/state.js')])
+      .then(async ([hotkeys, { state }]) => { ${code} })
       .then((value) => done(value), (error) => done({ error: String(error) }));`, ...args);
 }
 
-// Binds the page text of `combination` to the action "bgm_toggle", whose
-// player call is replaced by one that notes when the dispatch reached it.
+// Binds the page text of `combination` to the action "bgm_duck_toggle" and
+// notes when the dispatch reached it: the ducking switch flips at once, in the
+// same delivery of the press.
 export async function bindRecordedGlobalHotkey(app, combination) {
   await waitFor(async () => inPage(app, 'return Boolean(hotkeys.shortcutRuntime.unlisten);'), 'the hotkey subscription');
   // The start-up sync may still be in flight; the scheduled one follows it.
   await inPage(app, `
     window.__handled = [];
-    replacePageHooksForTest({ toggleBgmPlayback: () => { window.__handled.push(performance.timeOrigin + performance.now()); } });
+    const { duckingState } = await import('./js/playback/playbackState.js');
+    let seen = duckingState.manual;
+    // Checked right after each system-wide press and each key press, once
+    // the page's own handler for it has run.
+    const check = () => queueMicrotask(() => {
+      if (duckingState.manual === seen) return;
+      seen = duckingState.manual;
+      window.__handled.push(performance.timeOrigin + performance.now());
+    });
+    await window.deskHost.listen('global-shortcut-triggered', check);
+    window.addEventListener('keydown', check);
     state.shortcutType = 'global';
-    state.appShortcuts.bgm_toggle = args[0];
+    state.appShortcuts.bgm_duck_toggle = args[0];
     hotkeys.scheduleGlobalShortcutSync();`, combination);
   await waitFor(async () => String(await inPage(app, 'return hotkeys.shortcutRuntime.lastSyncedPayload;')).includes(combination), 'the hotkey to be registered');
 }

@@ -3,8 +3,8 @@
 // once with the application in front.
 // A second X client presses the combination through XTest and notes the wall
 // time just before the key goes down. The combination is bound to the action
-// "bgm_toggle", whose player call is replaced by one that notes the page's
-// wall time: that is the moment the hotkey dispatch reached its action. The
+// "bgm_duck_toggle"; the page's wall time is noted as soon as the ducking
+// switch has flipped: that is the moment the hotkey dispatch reached its action. The
 // page is left alone while the keys are pressed (a driver script running in
 // the page would hold its thread and delay the event) and read afterwards.
 // Usage: node bench/hotkeys-page/press_to_handler.mjs [presses]   (build the app first;

@@ -56,17 +56,18 @@ try {
   const fresh = (file, n) => Array.from({ length: n }, () => place(file));
 
   await inPage(app, `
-    const [{ pageHooks, replacePageHooksForTest }] = await Promise.all([import('./js/shell/pageHooks.js')]);
+    const [engine, { soundsByCategory }] = await Promise.all([import('./js/playback/soundEngine.js'), import('./js/store/library.js')]);
     const slots = [];
-    window.__bench = { slots, target: null, queue: [], pageHooks };
-    replacePageHooksForTest({ getSoundsByCategory: () => ({ bench: slots }) });
+    window.__bench = { slots, target: null, queue: [], engine };
+    // The bench's slots join the library, where the players find them.
+    soundsByCategory.bench = slots;
     const button = document.createElement('button');
     button.id = 'bench-play';
     button.textContent = 'play';
     button.style.cssText = 'position:fixed;left:0;top:0;width:120px;height:80px;z-index:2147483647';
     button.addEventListener('click', () => {
       const b = window.__bench;
-      pageHooks.playSoundEntity(b.queue.length ? b.queue.shift() : b.target);
+      engine.playSoundEntity(b.queue.length ? b.queue.shift() : b.target);
     });
     document.body.appendChild(button);
     return true;`);
@@ -95,7 +96,7 @@ try {
   async function arm(filePath) {
     await inPage(app, `
       const b = window.__bench;
-      b.pageHooks.stopCurrentSound();
+      b.engine.stopCurrentSound();
       b.slots.length = 0;
       b.slots.push(args[0]);
       b.target = args[0];
@@ -143,7 +144,7 @@ try {
       if (now.pss > peak.pss) peak = now;
     }
   }
-  await inPage(app, 'window.__bench.pageHooks.stopCurrentSound(); return true;');
+  await inPage(app, 'window.__bench.engine.stopCurrentSound(); return true;');
   await delay(3000);
   const afterLong = treeMemory(appPid);
 
@@ -169,7 +170,7 @@ try {
   for (const file of fresh(made.wav_300k, trials)) await trial('busy cores: first play, 300 KB WAV', file);
   stress.kill('SIGTERM');
   stress = null;
-  await inPage(app, 'window.__bench.pageHooks.stopCurrentSound(); return true;');
+  await inPage(app, 'window.__bench.engine.stopCurrentSound(); return true;');
   const recording = await recorder.stop();
   recorder = null;
 

@@ -60,10 +60,10 @@ try {
   otherTones = otherTones.map(place);
   bigMp3s = bigMp3s.map(place);
   await inPage(app, `
-    const [{ pageHooks }, { state }, hotkeys, { soundsByCategory }] = await Promise.all([
-      import('./js/shell/pageHooks.js'), import('./js/shell/state.js'), import('./js/hotkeys/index.js'), import('./js/store/library.js')]);
+    const [engine, { state }, hotkeys, { soundsByCategory }] = await Promise.all([
+      import('./js/playback/soundEngine.js'), import('./js/shell/state.js'), import('./js/hotkeys/index.js'), import('./js/store/library.js')]);
     const slots = [];
-    window.__bench = { slots, target: null, pageHooks };
+    window.__bench = { slots, target: null, engine };
     // The bench's slots join the library, where the players and the hotkeys find them.
     soundsByCategory.bench = slots;
     state.shortcutType = 'part';
@@ -72,7 +72,7 @@ try {
     button.id = 'bench-play';
     button.textContent = 'play';
     button.style.cssText = 'position:fixed;left:0;top:0;width:120px;height:80px;z-index:2147483647';
-    button.addEventListener('click', () => { pageHooks.playSoundEntity(window.__bench.target); });
+    button.addEventListener('click', () => { engine.playSoundEntity(window.__bench.target); });
     document.body.appendChild(button);
     return true;`, HOTKEY.page);
 
@@ -91,7 +91,7 @@ try {
   async function arm(filePath, fields = {}) {
     await inPage(app, `
       const b = window.__bench;
-      b.pageHooks.stopCurrentSound();
+      b.engine.stopCurrentSound();
       const slot = { index: 70000 + b.slots.length, name: 'bench', range: false, filePath: args[0], part_shortcut: b.hotkey, ...args[1] };
       b.slots.length = 0;
       b.slots.push(slot);
@@ -127,7 +127,7 @@ try {
   for (const how of ['click', 'key']) {
     for (let i = 0; i < trials; i += 1) await trial(`${how}, cached sound, gain stage`, shortTone, how, loud);
   }
-  await inPage(app, 'window.__bench.pageHooks.stopCurrentSound(); return true;');
+  await inPage(app, 'window.__bench.engine.stopCurrentSound(); return true;');
   const recording = await recorder.stop();
   recorder = null;
 

@@ -83,7 +83,7 @@ async function recordWhile(start, seconds) {
   await delay(150);
   await start();
   await delay(seconds * 1000);
-  await inPage(app, 'hooks.pauseBgmPlayback();');
+  await inPage(app, 'bgm.pauseBgmPlayback();');
   return recorder.stop();
 }
 
@@ -290,7 +290,7 @@ test('per-track settings: a cut plays only its range, at the track own volume', 
 
 test('the playlist, its order, mode, volume and track settings survive a restart', async () => {
   await app.findElement({ id: 'bgm-mode-btn' }).click();
-  await inPage(app, 'hooks.updateBgmMasterVolume(61); await hooks.flushPendingSave();');
+  await inPage(app, `(await import('./js/playback/volumeControls.js')).updateBgmMasterVolume(61); await hooks.flushPendingSave();`);
   await env.quit(app);
   app = await launchReady();
   assert.deepEqual(await playlistNames(), ['low', 'high', 'mid']);

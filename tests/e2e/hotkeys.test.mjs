@@ -21,15 +21,17 @@ const CLAP = { name: '测试掌声', frequency: 1200, global: 'Ctrl+Alt+J', part
 const DRUM = { name: '测试鼓点', frequency: 700, global: 'Ctrl+Alt+U', part: '' };
 
 // Runs `code` in the page with the live modules at hand: hotkeys, state,
-// settingsState, pageHooks, replacePageHooksForTest, setRoute. Answers its value.
+// settingsState, pageHooks, setRoute, engine (the sound player), library (the
+// store's library). Answers its value.
 async function inPage(code, ...args) {
   const answer = await app.executeAsyncScript(`
     const done = arguments[arguments.length - 1];
     const args = Array.prototype.slice.call(arguments, 0, -1);
-    Promise.all([import('./js/hotkeys/index.js'), import('./js/shell/state.js'), import('./js/shell/pageHooks.js'), import('./js/shell/routing.js')])
-      .then(async ([hotkeys, shell, hooks, routing]) => {
+    Promise.all([import('./js/hotkeys/index.js'), import('./js/shell/state.js'), import('./js/shell/pageHooks.js'), import('./js/shell/routing.js'),
+      import('./js/playback/soundEngine.js'), import('./js/store/library.js')])
+      .then(async ([hotkeys, shell, hooks, routing, engine, library]) => {
         const { state, settingsState } = shell;
-        const { pageHooks, replacePageHooksForTest } = hooks;
+        const { pageHooks } = hooks;
         const { setRoute } = routing;
         ${code}
       })
@@ -103,7 +105,7 @@ async function heardTone(frequency, act) {
   const recorder = rig.startRecording(pulse);
   await recorder.started;
   await act();
-  await waitFor(async () => inPage('return pageHooks.isSoundPlaying();'), 'the sound to play');
+  await waitFor(async () => inPage('return engine.isSoundPlaying();'), 'the sound to play');
   await delay(600);
   const recording = await recorder.stop();
   return Math.max(0, ...rig.analyse(recording, { windowMs: 100, frequencies: [frequency] }).map((w) => w.tones[frequency]));
@@ -122,9 +124,10 @@ before(async () => {
     const [media, sounds] = args;
     window.__hk = { events: [], played: [] };
     await window.deskHost.listen('global-shortcut-triggered', (event) => window.__hk.events.push(event.payload.shortcut));
-    const play = pageHooks.playSoundEntity;
-    replacePageHooksForTest({ playSoundEntity: (item, ...rest) => { window.__hk.played.push(item.name); return play(item, ...rest); } });
-    const empty = Object.values(pageHooks.getSoundsByCategory()).flat().filter((item) => item && !item.name);
+    // Every start of the sound player, by the name of what it plays.
+    const [{ soundAudio }, { currentItems }] = await Promise.all([import('./js/playback/mediaElements.js'), import('./js/playback/playbackState.js')]);
+    soundAudio.addEventListener('play', () => window.__hk.played.push(currentItems.sound?.name));
+    const empty = Object.values(library.soundsByCategory).flat().filter((item) => item && !item.name);
     if (empty.length < 2) throw new Error('the library has no empty slots');
     sounds.forEach((sound, i) => Object.assign(empty[i], {
       name: sound.name, filePath: media[i].filePath, mediaPath: media[i].mediaPath,
@@ -171,7 +174,7 @@ test('a global hotkey pressed in another program plays its sound', async () => {
   assert.ok(level > 0.02, `the ${CLAP.frequency} Hz tone at the sink: ${level}`);
   assert.deepEqual(await takeLogs(), { events: [CLAP.global], played: [CLAP.name] });
   assert.equal(activeWindow(), otherWindow.id);
-  await inPage('pageHooks.stopCurrentSound();');
+  await inPage('engine.stopCurrentSound();');
 });
 
 test('in the global mode a press with the window focused fires once', async () => {
@@ -182,7 +185,7 @@ test('in the global mode a press with the window focused fires once', async () =
   await waitForPlayed(2);
   // Ordered presses: anything the first one fired twice would come before the second.
   assert.deepEqual((await takeLogs()).played, [CLAP.name, DRUM.name]);
-  await inPage('pageHooks.stopCurrentSound();');
+  await inPage('engine.stopCurrentSound();');
 });
 
 test('the mode button switches modes and the registry follows; local hotkeys fire while focused', async () => {
@@ -203,7 +206,7 @@ test('the mode button switches modes and the registry follows; local hotkeys fir
   const level = await heardTone(CLAP.frequency, () => press(CLAP.part.toLowerCase()));
   assert.ok(level > 0.02, `the ${CLAP.frequency} Hz tone at the sink: ${level}`);
   assert.deepEqual(await takeLogs(), { events: [], played: [CLAP.name] });
-  await inPage('pageHooks.stopCurrentSound();');
+  await inPage('engine.stopCurrentSound();');
 
   await (await headerButton()).click();
   assert.equal(await label(), '快捷键: 全局');
@@ -213,7 +216,7 @@ test('the mode button switches modes and the registry follows; local hotkeys fir
 test('the registered list follows an edited hotkey', async () => {
   await inPage(`
     const [name] = args;
-    const slot = Object.values(pageHooks.getSoundsByCategory()).flat().find((item) => item && item.name === name);
+    const slot = Object.values(library.soundsByCategory).flat().find((item) => item && item.name === name);
     slot.global_shortcut = 'Ctrl+Alt+K';
     pageHooks.scheduleAppStoreSave();`, CLAP.name);
   await waitForSyncedList((list) => list.includes('Ctrl+Alt+K') && !list.includes(CLAP.global), 'the edited list registered');
@@ -224,7 +227,7 @@ test('the registered list follows an edited hotkey', async () => {
   press('ctrl+alt+k');
   await waitForPlayed(1);
   assert.deepEqual(await takeLogs(), { events: ['Ctrl+Alt+K'], played: [CLAP.name] });
-  await inPage('pageHooks.stopCurrentSound();');
+  await inPage('engine.stopCurrentSound();');
 });
 
 test('the master switch pressed in another program turns hotkeys off and on', async () => {

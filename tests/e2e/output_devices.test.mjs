@@ -55,10 +55,10 @@ async function activate(deviceId) {
 }
 
 const playSound = (filePath) => inPage(`
-  const lists = hooks.getSoundsByCategory();
+  const [{ soundsByCategory: lists }, engine] = await Promise.all([import('./js/store/library.js'), import('./js/playback/soundEngine.js')]);
   const first = lists[Object.keys(lists)[0]];
   first[0] = { index: 91000 + Math.floor(Math.random() * 1000), name: 'fixture', range: false, filePath: args[0] };
-  await hooks.playSoundEntity(first[0], { forceRestart: true });`, filePath);
+  await engine.playSoundEntity(first[0], { forceRestart: true });`, filePath);
 
 const playMusic = (filePath) => inPage(`
   const track = bgm.createBgmTrack('music', { filePath: args[0] });

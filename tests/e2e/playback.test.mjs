@@ -53,13 +53,13 @@ before(async () => {
       import('./js/playback/soundEngine.js'), import('./js/playback/playbackState.js'),
       import('./js/playback/mediaElements.js'), import('./js/shell/state.js'),
       import('./js/playback/itemSources.js'), import('./js/playback/ducking.js'),
-      import('./js/shell/pageHooks.js'), import('./js/playback/outputDevices.js'),
-    ]).then(([engine, playback, media, shell, sources, ducking, hooks, outputs]) => {
+      import('./js/shell/pageHooks.js'), import('./js/playback/outputDevices.js'), import('./js/store/library.js'),
+    ]).then(([engine, playback, media, shell, sources, ducking, hooks, outputs, library]) => {
       window.__pb = { engine, playback, media, shell, sources, ducking, hooks, outputs, nextIndex: 90000 };
       // A slot of the library (the first place of the first category), as
       // the sound grid and the hotkeys hand it to the player.
       window.__pb.item = (fields) => {
-        const lists = hooks.pageHooks.getSoundsByCategory();
+        const lists = library.soundsByCategory;
         const first = lists[Object.keys(lists)[0]];
         const slot = { index: window.__pb.nextIndex++, name: 'fixture', range: false, mystyle_vol_use: true, mystyle_vol: '100', ...fields };
         first[0] = slot;
@@ -109,7 +109,7 @@ function secondsOf(sequence, frequency) {
 }
 
 function playScript(fieldsExpr, options = '{}') {
-  return `const item = pb.item(${fieldsExpr}); await pb.hooks.pageHooks.playSoundEntity(item, ${options});
+  return `const item = pb.item(${fieldsExpr}); await pb.engine.playSoundEntity(item, ${options});
           return { error: pb.playback.soundState.playbackError, playing: !pb.media.soundAudio.paused };`;
 }
 
@@ -244,7 +244,7 @@ test('a second click stops the sound at once, with and without the gain stage', 
   for (const volume of [100, 250]) {
     const { recording, value } = await record(`
       const item = pb.item({ filePath: args, mystyle_vol: '${volume}' });
-      const play = pb.hooks.pageHooks.playSoundEntity;
+      const play = pb.engine.playSoundEntity;
       await play(item);
       // Long enough for the gain stage to be heard on a busy machine.
       await new Promise((r) => setTimeout(r, 1500));

@@ -1,7 +1,8 @@
 // The page skeleton with the real subsystems, the board's handlers bound, and
-// a player stand-in that records what it was asked to play.
+// the real players on stand-in media elements, watched for what they start.
 import { installPageDom, importUi } from '../helpers/pageDom.mjs';
 import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
+import { watchRealPlayers } from '../helpers/realPlayers.mjs';
 
 export const MEDIA_ROOT = '/home/u/.config/pellow-desk/media';
 
@@ -24,20 +25,18 @@ export async function loadBoard({ answers = {}, failures = {}, bridge = true } =
   const store = await importUi('store/index.js');
   const board = await importUi('board/index.js');
   await store.hydrateAppStore();
+  const players = await watchRealPlayers(jsdom.window);
+  // Indices of the slots the sound player started, in order.
   const played = [];
-  const stopped = [];
+  players.soundAudio.addEventListener('play', () => played.push(players.currentItems.sound?.index));
   const saves = [];
   replacePageHooksForTest({
-    playSoundEntity: async (item) => { played.push(item.index); },
-    stopCurrentSound: () => { stopped.push(true); },
-    isSoundPlaying: () => false,
-    loadSoundDuration: async () => 0,
     scheduleAppStoreSave: () => { saves.push(true); },
   });
   bindSidebarEvents();
   (await importUi('board/gridEvents.js')).bindSoundEvents();
   (await importUi('board/categoryManager.js')).bindCategoryManageEvents();
-  return { host, jsdom, window: jsdom.window, document: jsdom.window.document, pageHooks, replacePageHooksForTest, state, store, board, played, stopped, saves };
+  return { host, jsdom, window: jsdom.window, document: jsdom.window.document, pageHooks, replacePageHooksForTest, state, store, board, players, played, saves };
 }
 
 // Fills a category with a list of named slots (an empty name = empty slot)

@@ -6,7 +6,7 @@ import { loadBoard, fillCategory, MEDIA_ROOT } from './boardHarness.mjs';
 import { click, settle } from '../helpers/pageDom.mjs';
 
 const savedFiles = [];
-const { store, state, board, pageHooks, replacePageHooksForTest, stopped, host, window, document } = await loadBoard({
+const { store, state, board, pageHooks, players, played, host, window, document } = await loadBoard({
   answers: {
     save_media_asset: ({ request }) => {
       savedFiles.push(request);
@@ -102,16 +102,17 @@ test('deleting a named button: emptied in place up to 40 slots, removed above; a
   assert.deepEqual(store.getCategoryList('host').slice(0, 2).map((slot) => slot.name), ['a', '']);
 });
 
-test('deleting or clearing the playing sound stops the player', () => {
-  stopped.length = 0;
-  list[0].curr = true;
+test('deleting or clearing the playing sound stops the player', async () => {
+  await players.engine.playSoundEntity(list[0]);
+  assert.equal(players.soundState.currentId, list[0].index);
   runMenu(list[0].index, 'clear');
-  assert.equal(stopped.length, 1);
+  assert.equal(players.soundState.currentId, null);
   assert.equal(store.recycleState.items.length, 0, 'clearing adds no bin entry');
   assert.equal(list[0].name, '');
-  list[2].curr = true;
+  await players.engine.playSoundEntity(list[2]);
+  assert.equal(players.soundState.currentId, list[2].index);
   runMenu(list[2].index, 'delete');
-  assert.equal(stopped.length, 2);
+  assert.equal(players.soundState.currentId, null);
 });
 
 test('with confirmations on, clear and delete wait for the dialog', () => {
@@ -128,10 +129,11 @@ test('with confirmations on, clear and delete wait for the dialog', () => {
   assert.equal(store.recycleState.items.length, 1);
 });
 
-test('toggle-play plays, edit opens the editor, append adds to the slot\'s category', () => {
-  const played = [];
-  replacePageHooksForTest({ playSoundEntity: async (item) => { played.push(item.index); } });
+test('toggle-play plays, edit opens the editor, append adds to the slot\'s category', async () => {
+  players.reset();
+  played.length = 0;
   runMenu(list[0].index, 'toggle-play');
+  await players.settlePlayers();
   runMenu(list[0].index, 'edit');
   runMenu(list[0].index, 'append');
   assert.deepEqual(played, [list[0].index]);

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { loadBoard, fillCategory, names } from './boardHarness.mjs';
 import { click } from '../helpers/pageDom.mjs';
 
-const { store, state, board, pageHooks, played, window, document } = await loadBoard();
+const { store, state, board, pageHooks, players, played, window, document } = await loadBoard();
 const $ = (selector) => document.querySelector(selector);
 const $$ = (selector) => [...document.querySelectorAll(selector)];
 const card = (index) => $(`#sounds-grid .sound[data-sound-index="${index}"]`);
@@ -28,6 +28,7 @@ function drag(from, to, { distance = 40 } = {}) {
 
 let hostList;
 beforeEach(() => {
+  players.reset();
   played.length = 0;
   state.drag = null;
   state.soundClickSuppressUntil = 0;
@@ -97,47 +98,59 @@ test('text, colours and icons from data never become markup or style', () => {
   Object.assign(category, saved);
 });
 
-test('a click plays the slot; a click on a quick action does not', () => {
+test('a click plays the slot; a click on a quick action does not', async () => {
   click(card(hostList[2].index).querySelector('.title'));
+  await players.settlePlayers();
   assert.deepEqual(played, [hostList[2].index]);
   state.soundQuickEdit = false;
   pageHooks.renderMySoundsModule();
   click(card(hostList[3].index));
+  await players.settlePlayers();
   assert.deepEqual(played, [hostList[2].index, hostList[3].index], 'the left click plays with quick edit off as well');
   state.soundQuickEdit = true;
   pageHooks.renderMySoundsModule();
   click(card(hostList[3].index).querySelector('[data-action="edit"]'));
+  await players.settlePlayers();
   assert.equal(played.length, 2);
+  assert.equal(players.soundState.currentId, hostList[3].index);
   assert.equal($('#sound-context-menu').classList.contains('hidden'), false);
 });
 
-test('a press that travels 5 px plays; 6 px drags, and only the next click is swallowed', () => {
+test('a press that travels 5 px plays; 6 px drags, and only the next click is swallowed', async () => {
   const first = card(hostList[0].index);
   pointer('pointerdown', first, 100, 100);
   pointer('pointermove', first, 103, 104);
   pointer('pointerup', first, 103, 104);
   click(first);
+  await players.settlePlayers();
   assert.deepEqual(played, [hostList[0].index]);
   assert.equal(state.drag, null);
 
-  pointer('pointerdown', first, 100, 100);
-  pointer('pointermove', first, 106, 100);
+  // Playing redrew the grid: the card is a new element.
+  const again = card(hostList[0].index);
+  pointer('pointerdown', again, 100, 100);
+  pointer('pointermove', again, 106, 100);
   assert.equal(state.drag.active, true);
-  pointer('pointerup', first, 106, 100);
+  pointer('pointerup', again, 106, 100);
   click(card(hostList[0].index));
+  await players.settlePlayers();
   assert.deepEqual(played, [hostList[0].index], 'the click after the drag is swallowed');
+  assert.equal(players.soundState.currentId, hostList[0].index);
   assert.match(board.boardState.dragDebugEntries.at(-1), /释放未命中/);
+  players.engine.stopCurrentSound();
   click(card(hostList[0].index));
+  await players.settlePlayers();
   assert.deepEqual(played, [hostList[0].index, hostList[0].index], 'a second click plays');
 });
 
-test('dropping the second card onto the tenth swaps exactly those two', () => {
+test('dropping the second card onto the tenth swaps exactly those two', async () => {
   const before = names(store.getCategoryList('host'));
   drag(card(hostList[1].index), card(hostList[9].index));
   const after = names(store.getCategoryList('host'));
   const expected = before.slice();
   [expected[1], expected[9]] = [expected[9], expected[1]];
   assert.deepEqual(after, expected);
+  await players.settlePlayers();
   assert.equal(played.length, 0);
   assert.match(board.boardState.dragDebugEntries.at(-2), /释放命中 \| 分类:host \| 拖拽:二\(#\d+\) \| 目标:十\(#\d+\) \| 原因:整卡交换\(event-target @142,102\)/);
   assert.deepEqual($$('#sounds-grid .sound').slice(0, 10).map((node) => node.querySelector('.title').textContent), expected.slice(0, 10));
@@ -170,7 +183,7 @@ test('moves over other pointers, hovering and cancel only repaint classes', () =
   assert.deepEqual(names(store.getCategoryList('host')).slice(0, 2), ['一', '二']);
 });
 
-test('dropping a card on a tab moves it there and shows that category', () => {
+test('dropping a card on a tab moves it there and shows that category', async () => {
   const moving = hostList[2];
   drag(card(moving.index), tab('hm'));
   assert.equal(state.category, 'hm');
@@ -179,6 +192,7 @@ test('dropping a card on a tab moves it there and shows that category', () => {
   assert.equal(store.getCategoryList('host').at(-1).name, '');
   assert.ok(tab('hm').classList.contains('curr'));
   assert.equal(card(store.getCategoryList('hm')[1].index).querySelector('.title').textContent, '三');
+  await players.settlePlayers();
   assert.deepEqual(played, []);
 });
 

@@ -2,20 +2,20 @@
 // shortcut checks, keys, clearing, deleting and resetting.
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadEditorPage, $, setField, setChecked, press, pressData, keyDown, answerDialog, settle } from './fixtures.mjs';
+import { loadEditorPage, $, setField, setChecked, press, pressData, keyDown, answerDialog } from './fixtures.mjs';
+import { watchRealPlayers } from '../helpers/realPlayers.mjs';
 
 const { hooks, state, store, bgm, playback, editor } = await loadEditorPage();
 const { replacePageHooksForTest } = hooks;
 const { getShortcutCaptureTarget } = await import('../../../ui/js/hotkeys/editorCapture.js');
 
-const calls = { played: [], stopped: 0, bgmSynced: [], saves: 0, get hints() { return state.saveDiyTimes - hintsBefore; } };
+const players = await watchRealPlayers(window);
+// The sounds here last 12.3 s as far as the real length measurement can tell.
+players.media.defaultDuration = 12.3;
+const calls = { played: players.started, saves: 0, get hints() { return state.saveDiyTimes - hintsBefore; } };
 let hintsBefore = 0;
 replacePageHooksForTest({
-  playSoundEntity: async (item, options) => { calls.played.push({ item, options }); },
-  stopCurrentSound: () => { calls.stopped += 1; },
-  syncBgmCurrent: async (track, play) => { calls.bgmSynced.push({ track, play }); },
   scheduleAppStoreSave: () => { calls.saves += 1; },
-  loadSoundDuration: async (sound) => Number(sound.duration) || 0,
   renderMySoundsModule: () => {},
   renderBgMusicPage: () => {},
 });
@@ -27,7 +27,8 @@ function sound(name, extra = {}) {
 let host;
 beforeEach(() => {
   editor.closeEditor();
-  Object.assign(calls, { played: [], stopped: 0, bgmSynced: [], saves: 0 });
+  players.reset();
+  calls.saves = 0;
   hintsBefore = Number(state.saveDiyTimes) || 0;
   Object.assign(state, { theme: 'theme3', shortcutType: 'global', editorCutTimeDisplay: 'seconds', operationConfirmEnabled: true, clipboard: null });
   Object.assign(playback.soundState, { currentId: null, isPlaying: false, clipStart: 0, clipEnd: 0 });
@@ -146,7 +147,7 @@ test('an item without a duration clamps to nothing and saves uncut', () => {
   assert.equal(unknown.range, false);
 });
 
-test('saving writes the normalised fields into the item and closes', () => {
+test('saving writes the normalised fields into the item and closes', async () => {
   openFirst();
   setField('edit-name', '  新名字 ', 'input');
   setField('edit-cut-start', '2');
@@ -157,7 +158,6 @@ test('saving writes the normalised fields into the item and closes', () => {
   setField('edit-speed', '9');
   setChecked('edit-use-sound-vol', true);
   setField('edit-sound-vol', '149.6');
-  const before = calls.played.length;
   press('editor-save');
   const item = host[0];
   assert.equal(state.editorOpen, false);
@@ -165,7 +165,8 @@ test('saving writes the normalised fields into the item and closes', () => {
     [item.name, item.range, item.fadeInStatus, item.fadeInTime, item.mystyle_speed_use, item.mystyle_speed, item.mystyle_vol, item.global_shortcut, item.duration],
     ['新名字', [2, 5], true, 350, true, '2.0', '150', 'Ctrl+K', 12.3],
   );
-  assert.ok(before > 0, 'style changes previewed');
+  await players.settlePlayers();
+  assert.ok(calls.played.length > 0, 'style changes previewed');
   assert.equal(calls.hints, 1);
   assert.ok(calls.saves >= 1);
 });
@@ -261,7 +262,8 @@ test('deleting the only track clears it and unloads it when current', () => {
   answerDialog(true);
   assert.equal(bgm.bgmState.playlist.length, 1);
   assert.deepEqual([track.name, track.audioUrl, track.sourceLabel, track.type], ['', '', '未设置', 'bgm']);
-  assert.deepEqual(calls.bgmSynced.map((call) => call.track), [null]);
+  assert.equal(bgm.bgmState.currentId, null);
+  assert.equal(players.bgmAudio.getAttribute('src'), null, 'the deleted current track is unloaded');
   assert.equal(store.recycleState.items.length, 0);
 });
 
@@ -297,20 +299,20 @@ test('preview plays a copy with the drawer values; the item stays unchanged', as
   setField('edit-speed', '1.5');
   calls.played.length = 0;
   press('editor-preview-play');
-  await settle();
-  const [{ item, options }] = calls.played;
-  assert.deepEqual([item.index, item.mystyle_speed, item.range, options.forceRestart], [host[0].index, '1.5', false, true]);
+  await players.settlePlayers();
+  const [item] = calls.played;
+  assert.deepEqual([item.index, item.mystyle_speed, item.range], [host[0].index, '1.5', false]);
+  assert.notEqual(item, host[0]);
   assert.equal(host[0].mystyle_speed, '1.0');
   setField('edit-cut-start', '1');
   setChecked('edit-has-cut', false);
   calls.played.length = 0;
   press('preview-cut-sound');
-  await settle();
-  assert.deepEqual(calls.played[0].item.range, [0, 12.3]);
-  playback.soundState.currentId = host[0].index;
+  await players.settlePlayers();
+  assert.deepEqual(calls.played[0].range, [0, 12.3]);
   playback.soundState.isPlaying = true;
   press('editor-preview-play');
-  assert.equal(calls.stopped, 1);
+  assert.equal(playback.soundState.currentId, null, 'a press while it plays stops it');
 });
 
 test('after a save the current sound is restarted while playing, else its clip is recomputed', () => {
@@ -321,9 +323,10 @@ test('after a save the current sound is restarted while playing, else its clip i
   assert.deepEqual([playback.soundState.clipStart, playback.soundState.clipEnd], [0, 0]);
   item.range = [1, 4];
   playback.soundState.isPlaying = true;
+  calls.played.length = 0;
   editor.syncCurrentSoundAfterEditorSave(item);
-  return settle().then(() => {
-    assert.equal(calls.played.at(-1).options.forceRestart, true);
+  return players.settlePlayers().then(() => {
+    assert.equal(calls.played.at(-1)?.index, item.index);
   });
 });
 

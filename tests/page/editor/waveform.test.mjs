@@ -4,12 +4,12 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadEditorPage, $, setField, press, settle } from './fixtures.mjs';
+import { watchRealPlayers } from '../helpers/realPlayers.mjs';
 
 const { hooks, state, store, editor } = await loadEditorPage();
-hooks.replacePageHooksForTest({
-  scheduleAppStoreSave: () => {},
-  loadSoundDuration: async (sound) => Number(sound.duration) || 0,
-});
+hooks.replacePageHooksForTest({ scheduleAppStoreSave: () => {} });
+// The real length measurement reads what the stand-in elements report.
+const { media } = await watchRealPlayers(window);
 
 const near = (actual, expected, label) => {
   assert.equal(actual.length, expected.length, label);
@@ -222,6 +222,7 @@ test('two quick rebuilds apply only the second; an old build never reaches anoth
 });
 
 async function unfoldedWithDuration(duration, range = false) {
+  media.defaultDuration = duration;
   host0[0].duration = duration;
   host0[0].rangeMax = duration;
   host0[0].range = range;

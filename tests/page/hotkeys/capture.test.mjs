@@ -1,7 +1,8 @@
 // Recording hotkeys in the editor's shortcut tab and on the settings page.
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { installPageDom, importUi, click, settle } from '../helpers/pageDom.mjs';
+import { installPageDom, importUi, click, settle, drain } from '../helpers/pageDom.mjs';
+import { watchRealPlayers } from '../helpers/realPlayers.mjs';
 import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
 import { installLibrary, keyDown, slot, track } from './fixtures.mjs';
 
@@ -22,11 +23,10 @@ let answer = false;
 window.confirm = (question) => { questions.push(question); return answer; };
 let saves = 0;
 const { editorState } = await importUi('editor/editorState.js');
-const fired = [];
+const { started } = await watchRealPlayers(window);
 replacePageHooksForTest({
   scheduleAppStoreSave: () => { saves += 1; },
   renderSettingsPage: () => { dom.settingsPanel.innerHTML = hotkeys.renderAppShortcutSection(); },
-  playSoundEntity: (item) => { fired.push(item.name); },
 });
 const library = await installLibrary({
   categories: { host: [slot(1, '掌声', { part: 'Q', global: 'Ctrl+K' }), slot(2, '鼓', { part: 'W', global: 'Ctrl+D' })] },
@@ -222,6 +222,7 @@ test('keys are not captured while another settings section is shown', () => {
   assert.equal(state.appShortcuts.bgm_toggle, '');
 });
 
-test('no recorded keystroke was dispatched as a hotkey', () => {
-  assert.deepEqual(fired, []);
+test('no recorded keystroke was dispatched as a hotkey', async () => {
+  await drain();
+  assert.deepEqual(started.map((item) => item.name), []);
 });

@@ -212,12 +212,13 @@ test('a named item without any source plays a tone; a missing file plays from it
 test('a failed resolution: the text names the item and the sound that played goes on', async () => {
   await playback.playSoundEntity(a);
   await flush();
-  pb.replacePageHooksForTest({ resolveMediaAudioUrl: () => { throw new Error('broken library'); } });
+  // The shell's file address conversion breaks while the library resolves.
+  pb.host.convertFileSrc = () => { throw new Error('broken library'); };
   try {
     await playback.playSoundEntity({ index: 11, name: '丢失', filePath: '/snd/gone.mp3' });
     await flush();
   } finally {
-    pb.replacePageHooksForTest({ resolveMediaAudioUrl: (item) => (item?.filePath ? `file://${item.filePath}` : '') });
+    delete pb.host.convertFileSrc;
   }
   assert.equal(soundState.playbackError, '音效播放失败：未找到可播放资源 (丢失)');
   assert.equal(soundState.currentId, 1);

@@ -10,6 +10,8 @@ export function installFakeMedia(window, { defaultDuration = 3 } = {}) {
     loads: [],
     // Metadata comes by itself after a load unless this is false.
     autoMetadata: true,
+    // The length of a source without its own entry in durations.
+    defaultDuration,
   };
   const proto = window.HTMLMediaElement.prototype;
 
@@ -55,7 +57,7 @@ export function installFakeMedia(window, { defaultDuration = 3 } = {}) {
     if (control.failing.has(src)) {
       queueMicrotask(() => control.fail(this, 4));
     } else if (control.autoMetadata) {
-      queueMicrotask(() => control.metadata(this, control.durations.get(src) ?? defaultDuration));
+      queueMicrotask(() => control.metadata(this, control.durations.get(src) ?? control.defaultDuration));
     }
   };
 

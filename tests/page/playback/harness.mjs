@@ -1,12 +1,11 @@
 // Loads the playback modules into the page skeleton with a fake page
-// interface, fake media elements, a small library and files on a fake disk.
+// interface, fake media elements, the real library with a media folder at
+// /media, and files on a fake disk.
 import { installPageDom, importUi, settle } from '../helpers/pageDom.mjs';
 import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
 import { installFakeMedia, FakeAudioContext } from './fakeMedia.mjs';
 
 export { settle, FakeAudioContext };
-
-const NO_BUILTIN = { baseName: '', assetPath: '', bundledUrl: '', filePath: '' };
 
 function nativeFailure(path) {
   return `No such file or directory (os error 2): ${path}`;
@@ -32,6 +31,8 @@ export async function loadPlayback({ files = {}, audioContext = false, bridge = 
     },
   });
   if (mediaBase) host.mediaFileSrc = (path) => (path ? `${mediaBase}${encodeURIComponent(String(path))}` : '');
+  // Local files load from their file:// address (no shell conversion).
+  delete host.convertFileSrc;
   const jsdom = installPageDom({ deskHost: bridge ? host : undefined });
   const media = installFakeMedia(jsdom.window);
   if (audioContext) globalThis.AudioContext = FakeAudioContext;
@@ -40,20 +41,21 @@ export async function loadPlayback({ files = {}, audioContext = false, bridge = 
   const { collectDomElements } = await importUi('shell/dom.js');
   collectDomElements();
 
-  const library = { categories: {}, bgm: null, redownload: async () => '' };
+  const { soundsByCategory } = await importUi('store/library.js');
+  (await importUi('store/storeRuntime.js')).storeRuntime.mediaRoot = '/media';
+  // categories: the real library's lists; setting it replaces them all.
+  const library = {
+    bgm: null,
+    redownload: async () => '',
+    get categories() { return soundsByCategory; },
+    set categories(lists) {
+      for (const id of Object.keys(soundsByCategory)) delete soundsByCategory[id];
+      Object.assign(soundsByCategory, lists);
+    },
+  };
   const toasts = [];
   replacePageHooksForTest({
-    getSoundsByCategory: () => library.categories,
     getBgmState: () => library.bgm,
-    resolveMediaAbsolutePath: (mediaPath) => (mediaPath ? `/media/${mediaPath}` : ''),
-    resolveMediaAudioUrl: (item) => {
-      const path = item?.filePath || (item?.mediaPath ? `/media/${item.mediaPath}` : '');
-      return path ? `file://${path}` : '';
-    },
-    resolveBundledAudioUrl: (src) => (/^[\w-]+\/.+\.(mp3|wav)$/.test(src || '') ? `pellow://app/${src}` : ''),
-    resolveBuiltinAudioReference: () => ({ ...NO_BUILTIN }),
-    isCloudBackedItem: (item) => Boolean(item?.cloudId),
-    resolveCloudOriginUrl: (item) => item?.cloudOrigin || '',
     redownloadCloudItemToLocal: (...args) => library.redownload(...args),
   });
   await importUi('playback/playbackHooks.js');

@@ -58,6 +58,9 @@ async function quietly(run) {
   return errors;
 }
 
+// The built-in test clip, as a page asset next to the page.
+const TEST_CLIP_URL = new URL('localsoundslib/music/轻微掌声.mp3', document.baseURI).href;
+
 test('the list starts with the system default, keeps the first of each id and names unlabelled outputs', async () => {
   server.devices = [output('a', ' 耳机 '), output('a', '重复'), output(' b '), output('c', ' 耳机 ')];
   await outputs.hydrateAudioOutputDevices({ silent: true });
@@ -160,7 +163,7 @@ test('the test clip plays unless something already plays', async () => {
   await outputs.previewAudioOutputChannel();
   await flush();
   assert.equal(audioOutputState.statusMessage, '正在通过 系统默认输出 试听「轻微掌声」。');
-  assert.equal(outputPreviewAudio.getAttribute('src'), 'pellow://app/localsoundslib/music/轻微掌声.mp3');
+  assert.equal(outputPreviewAudio.getAttribute('src'), TEST_CLIP_URL);
   assert.equal(outputPreviewAudio.paused, false);
   assert.equal(audioOutputState.testing, false);
   outputPreviewAudio.pause();
@@ -175,7 +178,7 @@ test('the test clip plays unless something already plays', async () => {
 });
 
 test('a test clip that cannot play gives way to a short tone', async () => {
-  pb.media.refusing.add('pellow://app/localsoundslib/music/轻微掌声.mp3');
+  pb.media.refusing.add(TEST_CLIP_URL);
   const original = console.warn;
   console.warn = () => {};
   try {

@@ -97,7 +97,7 @@ test('a cloud sound whose file is gone is fetched again and played from the new 
     item.mediaPath = 'sounds/new.mp3';
     return '/media/sounds/new.mp3';
   };
-  const item = { name: 'c', cloudId: 'c1', cloudOrigin: 'https://cdn/c1.mp3', mediaPath: 'sounds/old.mp3' };
+  const item = { name: 'c', sourceCloudId: 'c1', originAudioUrl: 'https://cdn/c1.mp3', mediaPath: 'sounds/old.mp3' };
   const before = [base64Reads().length, byteReads().length];
   const url = await quietly(() => sources.resolveManagedPlaybackSourceUrl(item, { kind: 'bgm' }));
   assert.equal(url, 'data:audio/mpeg;base64,Bwc=');
@@ -109,12 +109,13 @@ test('a cloud sound whose file is gone is fetched again and played from the new 
 test('a cloud sound plays from its origin when fetching fails, and is never fetched when that is off', async () => {
   let fetches = 0;
   library.redownload = async () => { fetches += 1; throw new Error('offline'); };
-  const item = () => ({ name: 'c', cloudId: 'c2', cloudOrigin: 'https://cdn/c2.mp3', mediaPath: 'sounds/c2.mp3' });
+  const item = () => ({ name: 'c', sourceCloudId: 'c2', originAudioUrl: 'https://cdn/c2.mp3', mediaPath: 'sounds/c2.mp3' });
   assert.equal(await quietly(() => sources.resolveManagedPlaybackSourceUrl(item())), 'https://cdn/c2.mp3');
   assert.equal(fetches, 1);
   assert.equal(await quietly(() => sources.resolveManagedPlaybackSourceUrl(item(), { autoRestoreLocal: false })), 'https://cdn/c2.mp3');
   assert.equal(fetches, 1);
-  const plain = { name: 'p', audioUrl: 'https://own/p.mp3' };
+  // Neither a file nor a remote address of its own: the caller's fallback.
+  const plain = { name: 'p', audioUrl: 'blob:own-p' };
   assert.equal(await sources.resolveManagedPlaybackSourceUrl(plain, { fallbackUrl: 'https://fb/p.mp3' }), 'https://fb/p.mp3');
 });
 
@@ -134,9 +135,9 @@ test("an item's own address, without reading any file, in its order", () => {
     ['a kept address', { name: 'a', audioUrl: 'https://x/a.mp3', filePath: '/m/a.mp3' }, 'https://x/a.mp3'],
     ['the local file', { name: 'b', audioUrl: 'pellow://odd', filePath: '/m/b.mp3' }, 'file:///m/b.mp3'],
     ['a media path', { name: 'c', mediaPath: 'sounds/c.mp3' }, 'file:///media/sounds/c.mp3'],
-    ['the cloud origin', { name: 'd', cloudId: 'd', cloudOrigin: 'https://cdn/d.mp3' }, 'https://cdn/d.mp3'],
+    ['the cloud origin', { name: 'd', sourceCloudId: 'd', originAudioUrl: 'https://cdn/d.mp3' }, 'https://cdn/d.mp3'],
     ['any other own address', { name: 'e', audioUrl: 'pellow://app/e.mp3' }, 'pellow://app/e.mp3'],
-    ['a page asset', { name: 'f', src: 'localsoundslib/f.mp3' }, 'pellow://app/localsoundslib/f.mp3'],
+    ['a page asset', { name: 'f', src: 'localsoundslib/f.mp3' }, new URL('localsoundslib/f.mp3', document.baseURI).href],
     ['a built-in scheme', { name: 'g', src: 'builtin:g' }, 'builtin:g'],
   ];
   for (const [what, item, expected] of cases) {
@@ -146,7 +147,7 @@ test("an item's own address, without reading any file, in its order", () => {
   const local = { name: 'm', mediaPath: 'sounds/m.mp3' };
   sources.ensureSoundAudioUrl(local);
   assert.equal(local.filePath, '/media/sounds/m.mp3', 'the file path is filled in');
-  const cloud = { name: 'd', cloudId: 'd', cloudOrigin: 'https://cdn/d.mp3' };
+  const cloud = { name: 'd', sourceCloudId: 'd', originAudioUrl: 'https://cdn/d.mp3' };
   sources.ensureSoundAudioUrl(cloud);
   assert.equal(cloud.originAudioUrl, 'https://cdn/d.mp3');
   assert.equal(sources.ensureSoundAudioUrl({ name: '', src: 'x' }), '');

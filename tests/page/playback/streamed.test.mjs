@@ -46,7 +46,7 @@ test('only streamed addresses are recognised as such', () => {
 
 test('the sound element fetches a streamed file with CORS, any other address without', async () => {
   const local = slot(3, { filePath: '/snd/a b.mp3' });
-  const remote = slot(4, { audioUrl: 'https://cdn.example/r.mp3', cloudId: 'c1', cloudOrigin: 'https://cdn.example/r.mp3' });
+  const remote = slot(4, { audioUrl: 'https://cdn.example/r.mp3', sourceCloudId: 'c1', originAudioUrl: 'https://cdn.example/r.mp3' });
   library.categories = { host: [local, remote] };
   library.redownload = async () => '';
   await playback.playSoundEntity(local);

@@ -6,7 +6,6 @@ import { onBgmDragTrace } from './dragTrace.js';
 import { syncBgmTopText } from './topText.js';
 import { registerBgmSnapshotSection } from './snapshotSection.js';
 import { renderBgMusicPage } from './pageRender.js';
-import { pauseBgmPlayback, stepBgmTrack, syncBgmCurrent, toggleBgmPlayback } from './player.js';
 
 registerBgmSnapshotSection();
 onBgmDragTrace(() => syncBgmTopText());
@@ -14,17 +13,13 @@ onBgmDragTrace(() => syncBgmTopText());
 installPageHooks('bgm', {
   getBgmState: () => bgmState,
   listBgmTracks: () => bgmState.playlist,
-  syncBgmCurrent,
-  pauseBgmPlayback,
-  toggleBgmPlayback,
-  stepBgmTrack,
   renderBgMusicPage,
 });
 
 export { bgmState } from './bgmState.js';
 export { createBgmTrack, isBuiltinBgmItem } from './trackRecord.js';
 export { getVisibleBgmTracks, getBgmTrackByIndex, getCurrentBgmTrack, reorderBgmTracks, insertImportedBgmTrack } from './playlist.js';
-export { syncBgmCurrent, toggleBgmPlayback, stepBgmTrack, handleBgmEnded, cycleBgmMode, getBgmModeLabel, setBgmPlaybackError } from './player.js';
+export { syncBgmCurrent, pauseBgmPlayback, toggleBgmPlayback, stepBgmTrack, handleBgmEnded, cycleBgmMode, getBgmModeLabel, setBgmPlaybackError } from './player.js';
 export { renderBgMusicPage, paintBgmDragState } from './pageRender.js';
 export { addBgmFiles, addBgmPaths } from './importFiles.js';
 export { bindNativeBgmDropEvents } from './nativeDrops.js';

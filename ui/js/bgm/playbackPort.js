@@ -1,6 +1,6 @@
 // What the music player takes from the playback engine: its media element,
 // source resolution, volume style and failure texts; the editor's views are
-// reached through the page hooks at call time.
+// reached through the page hooks at call time (the editor drives this player).
 import { bgmAudio } from '../playback/mediaElements.js';
 import {
   ensureBgmAudioUrl,
@@ -11,7 +11,7 @@ import { applyBgmPlaybackStyle, stopBgmFadeIn, syncDuckingVolumes, applyBgmMaste
 import { formatPlaybackFailure } from '../playback/playbackText.js';
 import { setElementSource } from '../playback/streamedFiles.js';
 import { resolveCloudOriginUrl } from '../store/cloudReferences.js';
-import { syncEditorPlaybackViews } from '../editor/playbackViews.js';
+import { pageHooks } from '../shell/pageHooks.js';
 
 export { bgmAudio, applyBgmMasterVolumeToRuntime, setElementSource };
 
@@ -58,7 +58,7 @@ export function playbackFailureText(track, error) {
 
 export function syncEditorViews(reason) {
   try {
-    syncEditorPlaybackViews(reason);
+    pageHooks.syncEditorPlaybackViews(reason);
   } catch (error) {
     console.error('editor playback views failed', error);
   }

@@ -2,7 +2,7 @@
 // saving applies the copy, cancelling drops it.
 import { state } from '../shell/state.js';
 import { dom } from '../shell/dom.js';
-import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { showToast } from '../shell/toasts.js';
 import { showCustomConfirm } from '../shell/dialogs.js';
 import { elementFromEventTarget } from '../shell/clickTargets.js';
@@ -27,6 +27,7 @@ import { planCategorySave, applyCategorySave } from './categorySave.js';
 import { getThemeDefaultColors } from '../editor/colors.js';
 import { syncShareExportSelections } from '../share/shareTargets.js';
 import { renderMySoundsModule } from './gridRender.js';
+import { stopCurrentSound } from '../playback/soundEngine.js';
 
 export const tempCategories = [];
 
@@ -126,7 +127,7 @@ export function saveCategoryManage() {
     const currentSlot = plan.deletedSlots.find((slot) => slot?.curr);
     applyCategorySave(plan);
     // The player must not keep a button that no longer exists.
-    if (currentSlot) pageHooks.stopCurrentSound();
+    if (currentSlot) stopCurrentSound();
     syncShareExportSelections();
     scheduleAppStoreSave();
   } catch (error) {

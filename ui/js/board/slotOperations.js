@@ -2,7 +2,7 @@
 // the recycle bin, and append an empty slot.
 import { state } from '../shell/state.js';
 import { BASE_SLOT_COUNT, MAX_PER_CATEGORY } from '../shell/constants.js';
-import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
+import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { showToast } from '../shell/toasts.js';
 import { getCategoryList, getSoundByIndex } from '../store/library.js';
 import { createEmptySlot } from '../store/soundItem.js';
@@ -14,6 +14,7 @@ import { findSlotInCategory, findSlotPosition, slotHasContent } from './slotLook
 import { syncCurrentSoundAfterEditorSave } from '../editor/afterSave.js';
 import { bumpBackupHint } from './backupHint.js';
 import { renderMySoundsModule } from './gridRender.js';
+import { playSoundEntity, stopCurrentSound } from '../playback/soundEngine.js';
 
 function renderBoard() {
   renderMySoundsModule();
@@ -27,7 +28,7 @@ export function playSoundByIndex(index) {
   const slot = getSoundByIndex(index);
   if (!slot) return Promise.resolve();
   try {
-    return Promise.resolve(pageHooks.playSoundEntity(slot)).catch(reportFailure('play sound failed'));
+    return Promise.resolve(playSoundEntity(slot)).catch(reportFailure('play sound failed'));
   } catch (error) {
     reportFailure('play sound failed')(error);
     return Promise.resolve();
@@ -70,7 +71,7 @@ export function clearSoundSlot(categoryId, soundIndex) {
   emptySlotInPlace(slot);
   bumpBackupHint(1);
   scheduleAppStoreSave();
-  if (wasCurrent) pageHooks.stopCurrentSound();
+  if (wasCurrent) stopCurrentSound();
   renderBoard();
   return true;
 }
@@ -93,7 +94,7 @@ export function removeSoundButton(categoryId, soundIndex) {
   const wasCurrent = Boolean(slot.curr);
   if (list.length <= BASE_SLOT_COUNT) emptySlotInPlace(slot);
   else list.splice(position, 1);
-  if (wasCurrent) pageHooks.stopCurrentSound();
+  if (wasCurrent) stopCurrentSound();
   scheduleAppStoreSave();
   renderBoard();
   return true;

@@ -11,6 +11,7 @@ import { findSlotInCategory, sameIndex } from './slotLookup.js';
 import { getEditorCurrentSound } from '../editor/editorState.js';
 import { bumpBackupHint } from './backupHint.js';
 import { renderMySoundsModule } from './gridRender.js';
+import { loadSoundDuration } from '../playback/soundDuration.js';
 
 // "a.b.mp3" gives "a.b"; a name that would be left empty stays whole.
 export function fileNameWithoutExtension(fileName) {
@@ -53,7 +54,7 @@ export function importedSlotPayload(slot, file, saved) {
 
 function measureInBackground(slot) {
   Promise.resolve()
-    .then(() => pageHooks.loadSoundDuration(slot))
+    .then(() => loadSoundDuration(slot))
     .then(() => {
       scheduleAppStoreSave();
       if (state.editorOpen && sameIndex(getEditorCurrentSound()?.index, slot.index)) {

@@ -13,6 +13,7 @@ import { cloudState } from './cloudState.js';
 import { removeDownloadItem } from './categoryImport.js';
 import { setCloudStatus, quoted } from './cloudStatus.js';
 import { USAGE_PREFIX, findCloudUses, manageRowRecord } from './manageRows.js';
+import { stopCurrentSound } from '../playback/soundEngine.js';
 
 const WARNING = '这将删除本地下载的文件，并清除所有引用。';
 
@@ -21,7 +22,7 @@ function clearCloudUses(cloudId) {
   for (const { slot } of slots) {
     const wasCurrent = Boolean(slot.curr);
     emptySlotInPlace(slot);
-    if (wasCurrent) pageHooks.stopCurrentSound();
+    if (wasCurrent) stopCurrentSound();
   }
   for (const track of tracks) {
     // The player moves on to the first remaining track, loaded without playing.

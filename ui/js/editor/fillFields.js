@@ -1,7 +1,6 @@
 // Filling the drawer's fields from the item (on opening, after a reset and
 // when the item's file was replaced).
 import { state } from '../shell/state.js';
-import { pageHooks } from '../shell/pageHooks.js';
 import { normalizeShortcutText } from '../shell/shortcutText.js';
 import { editorElement, editorState, getEditorCurrentSound, sameIndex } from './editorState.js';
 import { normalizeEditorSpeedValue, normalizeEditorVolumeValue, normalizeFadeInTimeValue } from './fieldValues.js';
@@ -10,6 +9,7 @@ import { renderCutControls } from './cutControls.js';
 import { syncEditorFadeInControls, syncEditorStyleControls } from './styleControls.js';
 import { refreshEditorMeta } from './meta.js';
 import { renderEditorPreviewStrip } from './preview.js';
+import { loadSoundDuration } from '../playback/soundDuration.js';
 
 function setValue(id, value) {
   const element = editorElement(id);
@@ -45,7 +45,7 @@ function measureDuration(sound) {
   if (!sound.audioUrl && !sound.name) return;
   const { sourceType, index } = editorState;
   Promise.resolve()
-    .then(() => pageHooks.loadSoundDuration(sound))
+    .then(() => loadSoundDuration(sound))
     .then(() => redrawAfterMeasure(sourceType, index))
     .catch((error) => console.error('duration measurement failed', error));
 }

@@ -18,6 +18,8 @@ import { closeEditor } from './drawerOpen.js';
 import { applyEditorValues } from './fillFields.js';
 import { renderEditor } from './drawerRender.js';
 import { bumpBackupHint } from '../board/backupHint.js';
+import { stopCurrentSound } from '../playback/soundEngine.js';
+import { syncBgmCurrent } from '../bgm/player.js';
 
 function hasContent(item) {
   return Boolean(item && (item.name || item.src));
@@ -65,12 +67,12 @@ export function clearSoundInfo(removeButton) {
   if (removeButton && list.length > 1) {
     if (hadContent) recycle(item, track, position);
     list.splice(position, 1);
-    if (currentSound) pageHooks.stopCurrentSound();
-    if (currentTrack) pageHooks.syncBgmCurrent(list[0] ?? null, false);
+    if (currentSound) stopCurrentSound();
+    if (currentTrack) syncBgmCurrent(list[0] ?? null, false);
   } else {
     layOver(item, emptyContent(item, track));
-    if (currentSound) pageHooks.stopCurrentSound();
-    if (currentTrack) pageHooks.syncBgmCurrent(null);
+    if (currentSound) stopCurrentSound();
+    if (currentTrack) syncBgmCurrent(null);
   }
   if (hadContent) bumpBackupHint(1);
   scheduleAppStoreSave();

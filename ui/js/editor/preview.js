@@ -1,7 +1,6 @@
 // Hearing the item with the drawer's values before saving, on the player
 // that normally plays it, and the seek strip of the base tab.
 import { state } from '../shell/state.js';
-import { pageHooks } from '../shell/pageHooks.js';
 import { soundState } from '../playback/playbackState.js';
 import { soundAudio, bgmAudio, hasMediaSource } from '../playback/mediaElements.js';
 import { formatTime } from '../playback/playbackText.js';
@@ -11,6 +10,9 @@ import { editorElement, getEditorCurrentSound, isEditingTrack, sameIndex } from 
 import { getEditorCutPayload } from './cutDraft.js';
 import { readEditorStyleFields } from './styleControls.js';
 import { editorWaveformState } from './waveformState.js';
+import { playSoundEntity, stopCurrentSound } from '../playback/soundEngine.js';
+import { loadSoundDuration } from '../playback/soundDuration.js';
+import { syncBgmCurrent } from '../bgm/player.js';
 
 export const editorPreviewRuntime = { dragging: false, pointerId: null };
 
@@ -91,11 +93,11 @@ export function syncEditorPreviewPlaybackUi() {
 }
 
 function startPayload(payload, options = {}) {
-  if (isEditingTrack()) return pageHooks.syncBgmCurrent(payload, options.autoPlay !== false, options.startAt === undefined ? {} : { startAt: options.startAt });
+  if (isEditingTrack()) return syncBgmCurrent(payload, options.autoPlay !== false, options.startAt === undefined ? {} : { startAt: options.startAt });
   setPreviewIcon('⏸');
   const playOptions = { forceRestart: true };
   if (options.startAt !== undefined) playOptions.startAt = options.startAt;
-  return pageHooks.playSoundEntity(payload, playOptions);
+  return playSoundEntity(payload, playOptions);
 }
 
 function reportPreviewFailure(error) {
@@ -119,7 +121,7 @@ export function previewEditorCurrent() {
   const sound = getEditorCurrentSound();
   if (!sound) return Promise.resolve();
   if (isEditedSoundPlaying(sound)) {
-    pageHooks.stopCurrentSound();
+    stopCurrentSound();
     setPreviewIcon('▶');
     return Promise.resolve();
   }
@@ -134,7 +136,7 @@ export function previewAfterStyleChange() {
 async function measureWhenUnknown(sound) {
   if (getCutMax(sound) > 0) return;
   try {
-    await pageHooks.loadSoundDuration(sound);
+    await loadSoundDuration(sound);
   } catch (error) {
     console.error('duration measurement failed', error);
   }

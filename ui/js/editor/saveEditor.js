@@ -12,6 +12,7 @@ import { refreshEditorMeta } from './meta.js';
 import { syncCurrentSoundAfterEditorSave } from './afterSave.js';
 import { closeEditor } from './drawerOpen.js';
 import { bumpBackupHint } from '../board/backupHint.js';
+import { syncBgmCurrent } from '../bgm/player.js';
 
 function positive(value) {
   const number = Number(value);
@@ -41,7 +42,7 @@ function editedFields(sound, shortcuts) {
 
 function afterTrackSaved(track) {
   if (!track.audioUrl && track.src) track.audioUrl = track.src;
-  if (sameIndex(bgmState.currentId, track.index)) pageHooks.syncBgmCurrent(track, Boolean(bgmState.isPlaying));
+  if (sameIndex(bgmState.currentId, track.index)) syncBgmCurrent(track, Boolean(bgmState.isPlaying));
   bumpBackupHint(1);
   if (state.route === 'bg-music') pageHooks.renderBgMusicPage();
 }

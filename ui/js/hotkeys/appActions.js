@@ -5,6 +5,9 @@ import { hasNativeInvoke, invokeNative } from '../shell/bridge.js';
 import { normalizeShortcutVolumeStep } from './appShortcutItems.js';
 import { toggleShortcutEnabledState } from './modes.js';
 import { getBgmState } from './library.js';
+import { stopCurrentSound, pauseCurrentSound, resumeCurrentSound } from '../playback/soundEngine.js';
+import { toggleBgmPlayback, stepBgmTrack } from '../bgm/player.js';
+import { toggleBgmDucking, updateBgmMasterVolume } from '../playback/volumeControls.js';
 
 function logRejection(tag, result) {
   Promise.resolve(result).catch((error) => console.error(tag, error));
@@ -13,10 +16,10 @@ function logRejection(tag, result) {
 function toggleSound() {
   const pauses = state.soundPlaybackAction === 'pause';
   if (pageHooks.isSoundPlaying()) {
-    if (pauses) pageHooks.pauseCurrentSound();
-    else pageHooks.stopCurrentSound();
+    if (pauses) pauseCurrentSound();
+    else stopCurrentSound();
   } else if (pauses) {
-    logRejection('sound resume failed', pageHooks.resumeCurrentSound());
+    logRejection('sound resume failed', resumeCurrentSound());
   }
 }
 
@@ -29,7 +32,7 @@ function stepSoundVolume(direction) {
 function stepBgmVolume(direction) {
   const step = normalizeShortcutVolumeStep(state.shortcutVolumeStep);
   const current = Number(getBgmState()?.volume);
-  pageHooks.updateBgmMasterVolume((Number.isFinite(current) ? current : 0) + direction * step);
+  updateBgmMasterVolume((Number.isFinite(current) ? current : 0) + direction * step);
 }
 
 function toggleMinimize() {
@@ -39,14 +42,14 @@ function toggleMinimize() {
 
 const ACTIONS = {
   sound_toggle: toggleSound,
-  bgm_toggle: () => pageHooks.toggleBgmPlayback(),
-  bgm_duck_toggle: () => pageHooks.toggleBgmDucking(),
+  bgm_toggle: () => toggleBgmPlayback(),
+  bgm_duck_toggle: () => toggleBgmDucking(),
   sound_volume_up: () => stepSoundVolume(1),
   sound_volume_down: () => stepSoundVolume(-1),
   bgm_volume_up: () => stepBgmVolume(1),
   bgm_volume_down: () => stepBgmVolume(-1),
-  bgm_prev: () => pageHooks.stepBgmTrack('prev'),
-  bgm_next: () => pageHooks.stepBgmTrack('next'),
+  bgm_prev: () => stepBgmTrack('prev'),
+  bgm_next: () => stepBgmTrack('next'),
   window_minimize_toggle: toggleMinimize,
   shortcut_master_toggle: () => toggleShortcutEnabledState(),
 };

@@ -1,12 +1,13 @@
 // From a pressed combination to what it fires: a slot, a track or an
 // application action.
 import { state } from '../shell/state.js';
-import { pageHooks } from '../shell/pageHooks.js';
 import { APP_SHORTCUT_ITEMS, MASTER_TOGGLE_ACTION, getAppShortcutBinding } from './appShortcutItems.js';
 import { normalizeShortcutKey, normalizeShortcutText, shortcutEquals } from '../shell/shortcutText.js';
 import { getBgmState, isNamed, listAllSlots, listBgmTracks, sameIndex } from './library.js';
 import { triggerAppShortcutAction } from './appActions.js';
 import { DUPLICATE_TRIGGER_WINDOW_MS, isAnyCaptureRunning, isKeyEventConsumed, nowMs, shortcutRuntime } from './runtime.js';
+import { playSoundEntity } from '../playback/soundEngine.js';
+import { syncBgmCurrent, pauseBgmPlayback } from '../bgm/player.js';
 
 export function findShortcutTarget(shortcut, mode) {
   const text = normalizeShortcutText(shortcut);
@@ -44,10 +45,10 @@ export function shouldSkipDuplicateShortcutTrigger(shortcut, source) {
 function toggleTrack(track) {
   const bgm = getBgmState();
   if (bgm && sameIndex(bgm.currentId, track.index) && bgm.isPlaying) {
-    pageHooks.pauseBgmPlayback();
+    pauseBgmPlayback();
     return;
   }
-  Promise.resolve(pageHooks.syncBgmCurrent(track, true)).catch((error) => console.error('bgm play failed', error));
+  Promise.resolve(syncBgmCurrent(track, true)).catch((error) => console.error('bgm play failed', error));
 }
 
 export function triggerShortcutTarget(target) {
@@ -55,7 +56,7 @@ export function triggerShortcutTarget(target) {
   if (target.type === 'app') triggerAppShortcutAction(target.actionId);
   else if (target.type === 'bgm') toggleTrack(target.item);
   else if (target.type === 'sound') {
-    Promise.resolve(pageHooks.playSoundEntity(target.item)).catch((error) => console.error('sound play failed', error));
+    Promise.resolve(playSoundEntity(target.item)).catch((error) => console.error('sound play failed', error));
   }
 }
 

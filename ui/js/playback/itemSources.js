@@ -2,6 +2,8 @@
 // memory (data URL, else blob URL), a cloud item fetched again when its file
 // is gone, then the item's remote or own address, then a generated tone.
 import { pageHooks } from '../shell/pageHooks.js';
+import { resolveMediaAudioUrl } from '../store/mediaPaths.js';
+import { resolveBundledAudioUrl, hydrateBuiltinAudioItem } from '../store/builtinAudio.js';
 import { readPlayableUrlFromFilePath, ensureBlobAudioUrlFromFilePath } from './sourceCaches.js';
 import { streamedFileUrl, setElementSource } from './streamedFiles.js';
 import { createDemoAudioUrl } from './demoTone.js';
@@ -22,7 +24,7 @@ function choose(item, url) {
 
 // Steps shared by sounds and tracks; '' when none of them picks an address.
 function pickOwnUrl(item) {
-  pageHooks.hydrateBuiltinAudioItem(item);
+  hydrateBuiltinAudioItem(item);
   const builtin = builtinReference(item);
   if (builtin.baseName) {
     if (builtin.assetPath) item.src = builtin.assetPath;
@@ -31,7 +33,7 @@ function pickOwnUrl(item) {
   }
   const audioUrl = text(item.audioUrl);
   if (KEPT_URL.test(audioUrl)) return audioUrl;
-  const localUrl = text(pageHooks.resolveMediaAudioUrl(item));
+  const localUrl = text(resolveMediaAudioUrl(item));
   if (localUrl) {
     if (!text(item.filePath)) item.filePath = itemFilePath(item);
     return localUrl;
@@ -42,7 +44,7 @@ function pickOwnUrl(item) {
     return origin;
   }
   if (audioUrl) return audioUrl;
-  return text(pageHooks.resolveBundledAudioUrl(item.src || ''));
+  return text(resolveBundledAudioUrl(item.src || ''));
 }
 
 // The sound's own address without reading any file; stored in audioUrl.

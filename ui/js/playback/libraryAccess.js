@@ -1,6 +1,11 @@
 // What the players need from the library, the music playlist and the cloud
-// items, asked at call time through the page hooks.
+// items. The music list is asked at call time through the page hooks (its
+// module imports the players).
 import { pageHooks } from '../shell/pageHooks.js';
+import { soundsByCategory } from '../store/library.js';
+import { resolveMediaAbsolutePath } from '../store/mediaPaths.js';
+import { resolveBuiltinAudioReference } from '../store/builtinAudio.js';
+import { isCloudBackedItem, resolveCloudOriginUrl } from '../store/cloudReferences.js';
 
 function text(value) {
   return typeof value === 'string' ? value.trim() : '';
@@ -10,19 +15,19 @@ function text(value) {
 // media path; '' when it has none.
 export function itemFilePath(item) {
   if (!item) return '';
-  return text(item.filePath) || text(pageHooks.resolveMediaAbsolutePath(item.mediaPath || ''));
+  return text(item.filePath) || text(resolveMediaAbsolutePath(item.mediaPath || ''));
 }
 
 export function cloudOriginUrl(item) {
-  return item ? text(pageHooks.resolveCloudOriginUrl(item)) : '';
+  return item ? text(resolveCloudOriginUrl(item)) : '';
 }
 
 export function isCloudBacked(item) {
-  return Boolean(item) && Boolean(pageHooks.isCloudBackedItem(item));
+  return Boolean(item) && Boolean(isCloudBackedItem(item));
 }
 
 export function builtinReference(item) {
-  const ref = pageHooks.resolveBuiltinAudioReference(item) || {};
+  const ref = resolveBuiltinAudioReference(item) || {};
   return {
     baseName: text(ref.baseName),
     assetPath: text(ref.assetPath),
@@ -33,7 +38,7 @@ export function builtinReference(item) {
 
 // Every slot of every category.
 export function allSoundSlots() {
-  const lists = pageHooks.getSoundsByCategory() || {};
+  const lists = soundsByCategory;
   const slots = [];
   for (const list of Object.values(lists)) {
     if (Array.isArray(list)) slots.push(...list.filter(Boolean));

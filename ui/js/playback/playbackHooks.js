@@ -1,19 +1,11 @@
 // Entry of the playback subsystem: plugs the players into the shell and
-// offers them to the board, the hotkeys and the editor.
+// offers the shell and the store what they cannot import.
 import { installPageHooks } from '../shell/pageHooks.js';
-import {
-  playSoundEntity,
-  stopCurrentSound,
-  pauseCurrentSound,
-  resumeCurrentSound,
-  isSoundPlaying,
-  applySoundLoop,
-} from './soundEngine.js';
+import { stopCurrentSound, isSoundPlaying, applySoundLoop } from './soundEngine.js';
 import { getPlayingTimeText, markPlaying } from './soundView.js';
 import { applyBgmMasterVolumeToRuntime } from './ducking.js';
-import { updateMainSoundVolume, updateBgmMasterVolume, toggleBgmDucking } from './volumeControls.js';
+import { updateMainSoundVolume } from './volumeControls.js';
 import { audioOutputState } from './outputDevices.js';
-import { loadSoundDuration } from './soundDuration.js';
 import { normalizeAudioOutputDeviceId } from './outputRouting.js';
 import { routedMediaElements } from './mediaElements.js';
 
@@ -24,18 +16,11 @@ function pauseAllPlayers() {
 }
 
 installPageHooks('playback', {
-  playSoundEntity,
-  stopCurrentSound,
-  pauseCurrentSound,
-  resumeCurrentSound,
   isSoundPlaying,
   getPlayingTimeText,
   applySoundLoop,
   markPlaying,
   setMasterVolume: updateMainSoundVolume,
-  toggleBgmDucking,
-  updateBgmMasterVolume,
-  loadSoundDuration,
   setActiveOutputDeviceId: (id) => {
     audioOutputState.activeDeviceId = normalizeAudioOutputDeviceId(id);
   },

@@ -2,7 +2,7 @@
 // imports that layer and so cannot be imported by it: the shell draws pages,
 // runs controller actions and fills its search from the subsystems; the store
 // reaches the hotkeys, players, music list, recorder and cloud while it loads,
-// saves and resets; the players reach the library, the editor, the settings
+// saves and resets; the players reach the music list, the editor, the settings
 // page and the cloud. Everything else is imported directly.
 //
 // Each hook names its one owning subsystem, which installs it once when it is
@@ -11,42 +11,22 @@
 const noop = () => {};
 const asyncNoop = async () => {};
 const emptyList = () => [];
-const NO_BUILTIN = () => ({ baseName: '', assetPath: '', bundledUrl: '', filePath: '' });
 
 // name: [owning subsystem, harmless answer until it is installed]
 const HOOK_TABLE = {
-  // The store, for the shell (saving and the category list) and the players
-  // (paths, built-in clips and cloud references of the library's items).
+  // The store, for the shell: saving and the category list.
   scheduleAppStoreSave: ['store', noop],
   // Awaited before the window closes; writes a save still waiting for its debounce.
   flushPendingSave: ['store', asyncNoop],
   getCategories: ['store', emptyList],
-  // The library map: category id -> its slots, in the map's own order.
-  getSoundsByCategory: ['store', () => ({})],
-  resolveMediaAbsolutePath: ['store', () => ''],
-  resolveMediaAudioUrl: ['store', () => ''],
-  resolveBundledAudioUrl: ['store', () => ''],
-  // { baseName, assetPath, bundledUrl, filePath }; all empty when not built-in.
-  resolveBuiltinAudioReference: ['store', NO_BUILTIN],
-  hydrateBuiltinAudioItem: ['store', noop],
-  isCloudBackedItem: ['store', () => false],
-  resolveCloudOriginUrl: ['store', () => ''],
 
-  // The players, for the shell's controller, the store, and the board, the
-  // editor and the hotkeys that fire them.
-  playSoundEntity: ['playback', asyncNoop],
-  stopCurrentSound: ['playback', noop],
-  pauseCurrentSound: ['playback', noop],
-  resumeCurrentSound: ['playback', asyncNoop],
+  // The players, for the shell's controller and the store (the board, the
+  // editor and the hotkeys import the players themselves).
   isSoundPlaying: ['playback', () => false],
   getPlayingTimeText: ['playback', () => ''],
   applySoundLoop: ['playback', noop],
   markPlaying: ['playback', noop],
   setMasterVolume: ['playback', noop],
-  toggleBgmDucking: ['playback', noop],
-  updateBgmMasterVolume: ['playback', noop],
-  // Measures an item's length from its audio; answers seconds.
-  loadSoundDuration: ['playback', async () => 0],
   setActiveOutputDeviceId: ['playback', noop],
   // Every player stands still (the application data is being reset).
   pauseAllPlayers: ['playback', noop],
@@ -61,10 +41,6 @@ const HOOK_TABLE = {
   getBgmState: ['bgm', () => null],
   // The playlist's live tracks (built-in clips are re-linked at load).
   listBgmTracks: ['bgm', emptyList],
-  syncBgmCurrent: ['bgm', asyncNoop],
-  pauseBgmPlayback: ['bgm', noop],
-  toggleBgmPlayback: ['bgm', noop],
-  stepBgmTrack: ['bgm', noop],
   renderBgMusicPage: ['bgm', noop],
 
   // The sound board.

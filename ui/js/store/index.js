@@ -5,24 +5,12 @@
 // with registerSnapshotSection.
 import { installPageHooks } from '../shell/pageHooks.js';
 import { categories } from './categories.js';
-import { soundsByCategory } from './library.js';
 import { scheduleAppStoreSave, flushPendingSave } from './storeSaving.js';
-import { resolveMediaAbsolutePath, resolveMediaAudioUrl } from './mediaPaths.js';
-import { resolveBundledAudioUrl, resolveBuiltinAudioReference, hydrateBuiltinAudioItem } from './builtinAudio.js';
-import { isCloudBackedItem, resolveCloudOriginUrl } from './cloudReferences.js';
 
 installPageHooks('store', {
   scheduleAppStoreSave,
   flushPendingSave,
   getCategories: () => categories,
-  getSoundsByCategory: () => soundsByCategory,
-  resolveMediaAbsolutePath,
-  resolveMediaAudioUrl,
-  resolveBundledAudioUrl,
-  resolveBuiltinAudioReference,
-  hydrateBuiltinAudioItem,
-  isCloudBackedItem,
-  resolveCloudOriginUrl,
 });
 
 export { storeRuntime } from './storeRuntime.js';
