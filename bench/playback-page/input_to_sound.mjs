@@ -42,8 +42,8 @@ for (let i = 1; i < bigMp3s.length; i += 1) {
 }
 
 const pulse = await rig.startPulse();
-// Local files stream from the loopback server; PELLOW_STREAM_LOCAL_FILES=0 measures the bridge road instead.
-const env = await startEnvironment({ env: { ...pulse.env, PELLOW_STREAM_LOCAL_FILES: process.env.PELLOW_STREAM_LOCAL_FILES ?? '' } });
+// The streamed road for local files is opt-in; PELLOW_STREAM_LOCAL_FILES=0 measures the bridge road.
+const env = await startEnvironment({ env: { ...pulse.env, PELLOW_STREAM_LOCAL_FILES: process.env.PELLOW_STREAM_LOCAL_FILES ?? '1' } });
 let sender;
 let recorder;
 try {

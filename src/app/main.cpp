@@ -88,12 +88,12 @@ int run(int argc, char** argv) {
   for (const auto& [dir, recursive] : expand_scope_patterns(config.asset_scope, folders))
     scope.allow_directory(dir, recursive);
 
-  // Local files stream from a loopback server: the page's media elements read
-  // only the ranges they need. PELLOW_STREAM_LOCAL_FILES=0 turns it off (the
-  // page then reads local files through the bridge), for comparisons.
+  // Streaming local files from the loopback server is opt-in for now: on that
+  // road a loop or a resume behind the gain stage is not yet exact. Without
+  // the server the page reads local files through the bridge.
   std::unique_ptr<MediaServer> media;
   const char* stream_files = std::getenv("PELLOW_STREAM_LOCAL_FILES");
-  if (!stream_files || std::string_view(stream_files) != "0") {
+  if (stream_files && std::string_view(stream_files) == "1") {
     try {
       media = std::make_unique<MediaServer>(scope, kPageOrigin);
     } catch (const std::exception& e) {

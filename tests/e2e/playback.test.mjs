@@ -7,6 +7,7 @@ import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { startEnvironment, invoke } from './lib/app.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
+import { WINDOW_S, dominant, secondsOf } from './lib/toneSequence.mjs';
 
 let pulse;
 let env;
@@ -41,7 +42,6 @@ function makeFixtures(dir) {
 
 before(async () => {
   pulse = await rig.startPulse();
-  // Local files stream from the loopback server here (opt-in in the product), so both roads stay checked.
   env = await startEnvironment({ env: pulse.env });
   app = await env.launch();
   const dir = rig.makeTempDir('pellow-playback-fixtures-');
@@ -91,21 +91,6 @@ async function record(script, args, seconds) {
   await app.executeScript('window.__pb.engine.stopCurrentSound()');
   const recording = await recorder.stop();
   return { recording, value: answer.value, startedSec: (startedAt - recording.startWallMs) / 1000 };
-}
-
-const WINDOW_S = 0.05;
-
-// Per 50 ms window: the loudest of the frequencies, or null under the floor.
-function dominant(recording, frequencies, floor = 0.05) {
-  return rig.analyse(recording, { windowMs: WINDOW_S * 1000, frequencies }).map((w) => {
-    let best = null;
-    for (const f of frequencies) if (w.tones[f] > floor && (best === null || w.tones[f] > w.tones[best])) best = f;
-    return best;
-  });
-}
-
-function secondsOf(sequence, frequency) {
-  return sequence.filter((f) => f === frequency).length * WINDOW_S;
 }
 
 function playScript(fieldsExpr, options = '{}') {
@@ -333,28 +318,4 @@ test('an output the sound server does not have is refused, and the test clip pla
   });
   const loud = rig.analyse(recording, { windowMs: 100 }).filter((w) => w.rms > 0.01).length;
   assert.ok(loud >= 3, `the test clip was heard (${loud} windows)`);
-});
-
-test('local files stream from the loopback server, which keeps to its secret and the allowed folders', async () => {
-  const file = files['tone.wav'];
-  const address = await app.executeScript('return window.deskHost.mediaFileSrc(arguments[0])', file);
-  assert.match(address, /^http:\/\/127\.0\.0\.1:\d+\/[0-9a-f]{32}\//);
-  const bytes = rig.fileBytes(file);
-  const part = await fetch(address, { headers: { Range: 'bytes=4-11' } });
-  assert.equal(part.status, 206);
-  assert.deepEqual([...new Uint8Array(await part.arrayBuffer())], bytes.slice(4, 12));
-  const base = address.slice(0, address.indexOf('/', 'http://'.length) + 34);
-  const wrongSecret = address.replace(/\/[0-9a-f]{32}\//, `/${'0'.repeat(32)}/`);
-  assert.equal((await fetch(wrongSecret)).status, 404);
-  assert.equal((await fetch(`${base}${encodeURIComponent('/etc/passwd')}`)).status, 403);
-});
-
-test('a file outside the allowed folders still plays once, read through the bridge', async () => {
-  const outside = rig.makeTone(path.join(rig.makeTempDir('pellow-outside-'), 'outside.wav'), { frequency: 700, seconds: 0.8, amplitude: 0.3 });
-  await app.executeScript('window.__pb.shell.state.isLoop = false');
-  // The refused stream and the read through the bridge come first: listen long enough for the whole tone.
-  const { recording, value } = await record(playScript('{ filePath: args }'), outside, 2.5);
-  assert.deepEqual(value, { error: '', playing: true });
-  const heard = secondsOf(dominant(recording, [700]), 700);
-  assert.ok(Math.abs(heard - 0.8) <= 0.11, `heard ${heard} s of the 0.8 s tone`);
 });
