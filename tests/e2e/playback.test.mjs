@@ -15,6 +15,7 @@ let app;
 const files = {};
 
 const STEPS = [440, 660, 880, 1100];
+const SPLIT_WINDOW_S = 0.01;
 
 async function saveFixture(name, file) {
   const answer = await invoke(app, 'save_media_asset', { request: { kind: 'sound', filename: name, bytes: rig.fileBytes(file) } });
@@ -261,13 +262,16 @@ test('with the pause action a second click pauses and a third goes on where it s
         const s = pb.playback.soundState;
         return [s.isPlaying, s.playbackError, pb.media.soundAudio.currentTime];`, files['steps.wav'], 2.2);
       const { value, recording } = recorded;
-      const sequence = dominant(recording, STEPS, 0.02);
+      // The second tone is heard in two parts; short windows keep the part
+      // of a window at each of their four edges from counting as a whole one.
+      const sequence = dominant(recording, STEPS, 0.02, SPLIT_WINDOW_S);
       const heard = sequence.filter((f) => f !== null);
-      assert.ok(Math.abs(secondsOf(sequence, 660) - 1) <= 0.2, `${volume} %: ${secondsOf(sequence, 660)} s of the second tone`);
-      assert.ok(secondsOf(sequence, 880) >= 0.4, `${volume} %: it went on into the third tone (${JSON.stringify(value)})`);
+      const second = secondsOf(sequence, 660, SPLIT_WINDOW_S);
+      assert.ok(Math.abs(second - 1) <= 0.2, `${volume} %: ${second} s of the second tone`);
+      assert.ok(secondsOf(sequence, 880, SPLIT_WINDOW_S) >= 0.4, `${volume} %: it went on into the third tone (${JSON.stringify(value)})`);
       const first660 = sequence.indexOf(660);
       const last660 = sequence.lastIndexOf(660);
-      const gap = sequence.slice(first660, last660).filter((f) => f === null).length * WINDOW_S;
+      const gap = sequence.slice(first660, last660).filter((f) => f === null).length * SPLIT_WINDOW_S;
       assert.ok(Math.abs(gap - 0.7) <= 0.15, `${volume} %: paused for ${gap} s`);
       assert.ok(heard.length > 0);
     }
