@@ -138,8 +138,9 @@ export function startRecording(pulse, { sink = 'out_a' } = {}) {
     const now = Date.now();
     chunks.push(chunk);
     bytes += chunk.length;
-    const offset = now - ((bytes / 2) / RECORD_RATE) * 1000;
-    offsets.push(offset);
+    const at = bytes / 2 / RECORD_RATE;
+    const offset = now - at * 1000;
+    offsets.push({ at, offset });
     clockOffset = Math.min(clockOffset, offset);
   });
   const started = new Promise((resolve) => child.stdout.once('data', resolve));
@@ -209,8 +210,27 @@ export function firstSoundAt(recording, threshold = 0.01, afterSeconds = 0) {
   return null;
 }
 
+// The recording's clock and the wall clock part by a few ms a minute, so a
+// long recording is mapped by the earliest arrival near the moment asked for
+// (each chunk arrives at the soonest when its last sample was taken).
+const MAPPING_WINDOW_S = 5;
+
+function offsetNear(recording, seconds) {
+  let best = Number.POSITIVE_INFINITY;
+  for (const { at, offset } of recording.offsets ?? []) {
+    if (Math.abs(at - seconds) <= MAPPING_WINDOW_S) best = Math.min(best, offset);
+  }
+  return Number.isFinite(best) ? best : recording.startWallMs;
+}
+
 export function wallMsAt(recording, seconds) {
-  return recording.startWallMs + seconds * 1000;
+  return offsetNear(recording, seconds) + seconds * 1000;
+}
+
+// Where in the recording a wall-clock moment falls.
+export function secondsAt(recording, wallMs) {
+  const rough = (wallMs - recording.startWallMs) / 1000;
+  return (wallMs - offsetNear(recording, rough)) / 1000;
 }
 
 // ---- fixtures ----------------------------------------------------------

@@ -58,15 +58,32 @@ try {
   await inPage(app, `
     const [engine, { soundsByCategory }] = await Promise.all([import('./js/playback/soundEngine.js'), import('./js/store/library.js')]);
     const slots = [];
-    window.__bench = { slots, target: null, queue: [], engine };
+    window.__bench = { slots, target: null, queue: [], engine, current: null };
+    // Page-side times of the last click: its dispatch, the play() call and
+    // the sound element's "playing", on the page's clock.
+    const media = await import('./js/playback/mediaElements.js');
+    const pool = await import('./js/playback/soundElementPool.js').catch(() => null);
+    const watch = (element) => element.addEventListener('playing', () => {
+      const now = window.__bench.current;
+      if (now && now.playing === undefined) now.playing = performance.now();
+    });
+    if (pool) pool.forEachSoundElement(watch);
+    else watch(media.soundAudio);
+    const play = HTMLMediaElement.prototype.play;
+    HTMLMediaElement.prototype.play = function (...rest) {
+      const now = window.__bench.current;
+      if (now && now.play === undefined) now.play = performance.now();
+      return play.apply(this, rest);
+    };
     // The bench's slots join the library, where the players find them.
     soundsByCategory.bench = slots;
     const button = document.createElement('button');
     button.id = 'bench-play';
     button.textContent = 'play';
     button.style.cssText = 'position:fixed;left:0;top:0;width:120px;height:80px;z-index:2147483647';
-    button.addEventListener('click', () => {
+    button.addEventListener('click', (event) => {
       const b = window.__bench;
+      b.current = { input: event.timeStamp, click: performance.now() };
       engine.playSoundEntity(b.queue.length ? b.queue.shift() : b.target);
     });
     document.body.appendChild(button);
@@ -112,8 +129,10 @@ try {
   const marks = [];
   async function trial(row, filePath, waitMs = 1000) {
     await arm(filePath);
-    marks.push({ row, sent: await click(), waitMs });
+    const mark = { row, sent: await click(), waitMs };
+    marks.push(mark);
     await delay(waitMs);
+    mark.page = await inPage(app, 'return window.__bench.current;');
   }
   async function anchor(row, filePath) {
     await delay(SILENCE_MS);
@@ -124,9 +143,11 @@ try {
     player.kill('SIGTERM');
   }
 
-  for (const file of [made.a, made.b, made.a]) await trial('warm-up', place(file));
+  // The cached row's two files are played first, so every trial of it plays
+  // a file played before.
   const a = place(made.a);
   const b = place(made.b);
+  for (const file of [a, b, a, b]) await trial('warm-up', file);
   for (let i = 0; i < trials; i += 1) await anchor('paplay, 300 KB WAV', made.wav_300k);
   for (let i = 0; i < trials; i += 1) await trial('cached effect after another', i % 2 ? a : b);
   for (const file of fresh(made.mp3_40k, trials)) await trial('first play, 40 KB MP3', file);
@@ -175,11 +196,12 @@ try {
   recorder = null;
 
   const results = new Map();
+  const pageTimes = new Map();
   const failures = [];
   let starts = 0;
-  for (const { row, sent, waitMs } of marks) {
+  for (const { row, sent, waitMs, page } of marks) {
     if (row === 'warm-up') continue;
-    const from = (sent - recording.startWallMs) / 1000;
+    const from = rig.secondsAt(recording, sent);
     const onset = rig.firstSoundAt(recording, ONSET_RMS, from);
     if (!row.startsWith('paplay')) starts += 1;
     if (onset === null || onset - from > waitMs / 1000) {
@@ -188,6 +210,11 @@ try {
     }
     if (!results.has(row)) results.set(row, []);
     results.get(row).push(rig.wallMsAt(recording, onset) - sent);
+    if (page?.playing !== undefined) {
+      if (!pageTimes.has(row)) pageTimes.set(row, { play: [], playing: [] });
+      pageTimes.get(row).play.push(page.play - page.input);
+      pageTimes.get(row).playing.push(page.playing - page.input);
+    }
   }
 
   // A press is heard when its own tone sounds before the next press's tone
@@ -195,8 +222,8 @@ try {
   const heard = pressRows.map(({ round, presses }) => {
     let count = 0;
     presses.forEach((press, k) => {
-      const from = (press.sent - recording.startWallMs) / 1000;
-      const to = k + 1 < presses.length ? (presses[k + 1].sent - recording.startWallMs) / 1000 + 0.15 : from + 0.6;
+      const from = rig.secondsAt(recording, press.sent);
+      const to = k + 1 < presses.length ? rig.secondsAt(recording, presses[k + 1].sent) + 0.15 : from + 0.6;
       const part = { ...recording, samples: recording.samples.subarray(Math.floor(from * rig.RECORD_RATE), Math.floor(to * rig.RECORD_RATE)) };
       const windows = rig.analyse(part, { windowMs: 20, frequencies: [press.frequency] });
       if (windows.some((w) => w.tones[press.frequency] > 0.05)) count += 1;
@@ -218,6 +245,11 @@ try {
   for (const [row, samples] of results) {
     const s = summarise(samples);
     console.log(`${row.padEnd(40)} median ${fmt(s.median)}   p90 ${fmt(s.p90)}   min ${fmt(s.min)}   max ${fmt(s.max)}   n ${s.n}`);
+  }
+  for (const [row, times] of pageTimes) {
+    const play = summarise(times.play);
+    const playing = summarise(times.playing);
+    console.log(`  page, ${row.padEnd(34)} input -> play() ${fmt(play.median)} (p90 ${fmt(play.p90)})   input -> "playing" ${fmt(playing.median)} (p90 ${fmt(playing.p90)})`);
   }
   console.log(`failed starts: ${failures.length} of ${starts}${failures.length ? ` (${failures.join(', ')})` : ''}`);
   for (const h of heard) console.log(`rapid fire, 10 presses/s, ${h.round}: ${h.count} of ${h.of} heard`);

@@ -134,7 +134,7 @@ try {
   const results = new Map();
   for (const { row, sent, waitMs } of marks) {
     if (row === 'warm-up') continue;
-    const from = (sent - recording.startWallMs) / 1000;
+    const from = rig.secondsAt(recording, sent);
     const onset = rig.firstSoundAt(recording, ONSET_RMS, from);
     if (onset === null || onset - from > waitMs / 1000) throw new Error(`${row}: no sound after the input`);
     if (!results.has(row)) results.set(row, []);

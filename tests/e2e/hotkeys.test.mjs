@@ -125,8 +125,8 @@ before(async () => {
     window.__hk = { events: [], played: [] };
     await window.deskHost.listen('global-shortcut-triggered', (event) => window.__hk.events.push(event.payload.shortcut));
     // Every start of the sound player, by the name of what it plays.
-    const [{ soundAudio }, { currentItems }] = await Promise.all([import('./js/playback/mediaElements.js'), import('./js/playback/playbackState.js')]);
-    soundAudio.addEventListener('play', () => window.__hk.played.push(currentItems.sound?.name));
+    const [{ forEachSoundElement }, { currentItems }] = await Promise.all([import('./js/playback/soundElementPool.js'), import('./js/playback/playbackState.js')]);
+    forEachSoundElement((element) => element.addEventListener('play', () => window.__hk.played.push(currentItems.sound?.name)));
     const empty = Object.values(library.soundsByCategory).flat().filter((item) => item && !item.name);
     if (empty.length < 2) throw new Error('the library has no empty slots');
     sounds.forEach((sound, i) => Object.assign(empty[i], {

@@ -20,6 +20,32 @@ async function waitFor(check, what, timeoutMs = 10000) {
   throw new Error(`timed out waiting for ${typeof what === 'function' ? what() : what}`);
 }
 
+function windowManagerIsUp(display) {
+  try {
+    return execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env: { ...process.env, DISPLAY: display } })
+      .toString()
+      .includes('window id');
+  } catch {
+    return false;
+  }
+}
+
+// On a busy machine the window manager has been seen to exit before it took
+// the display; it is started again rather than failing the test.
+async function startWindowManager(display, tries = 3) {
+  for (let attempt = 1; ; attempt += 1) {
+    const wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore', env: { ...process.env, DISPLAY: display } });
+    try {
+      await waitFor(() => wm.exitCode !== null || wm.signalCode !== null || windowManagerIsUp(display), 'the window manager');
+    } catch (error) {
+      wm.kill('SIGTERM');
+      throw error;
+    }
+    if (windowManagerIsUp(display)) return wm;
+    if (attempt >= tries) throw new Error(`the window manager exited (${wm.exitCode ?? wm.signalCode}) ${tries} times`);
+  }
+}
+
 export async function startDisplay({ windowManager = true } = {}) {
   const number = freeDisplayNumber();
   const display = `:${number}`;
@@ -27,16 +53,12 @@ export async function startDisplay({ windowManager = true } = {}) {
   await waitFor(() => existsSync(`/tmp/.X11-unix/X${number}`), 'Xvfb');
   let wm = null;
   if (windowManager) {
-    wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore', env: { ...process.env, DISPLAY: display } });
-    await waitFor(() => {
-      try {
-        return execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env: { ...process.env, DISPLAY: display } })
-          .toString()
-          .includes('window id');
-      } catch {
-        return false;
-      }
-    }, 'the window manager');
+    try {
+      wm = await startWindowManager(display);
+    } catch (error) {
+      xvfb.kill('SIGTERM');
+      throw error;
+    }
   }
   return {
     display,

@@ -28,7 +28,7 @@ export async function loadBoard({ answers = {}, failures = {}, bridge = true } =
   const players = await watchRealPlayers(jsdom.window);
   // Indices of the slots the sound player started, in order.
   const played = [];
-  players.soundAudio.addEventListener('play', () => played.push(players.currentItems.sound?.index));
+  players.forEachSoundElement((element) => element.addEventListener('play', () => played.push(players.currentItems.sound?.index)));
   const saves = [];
   replacePageHooksForTest({
     scheduleAppStoreSave: () => { saves.push(true); },

@@ -5,14 +5,17 @@ import { installFakeMedia } from '../playback/fakeMedia.mjs';
 
 export async function watchRealPlayers(window) {
   const media = installFakeMedia(window);
-  const { soundAudio, bgmAudio } = await importUi('playback/mediaElements.js');
+  const mediaElements = await importUi('playback/mediaElements.js');
+  const { forEachSoundElement } = await importUi('playback/soundElementPool.js');
   const playbackState = await importUi('playback/playbackState.js');
   const engine = await importUi('playback/soundEngine.js');
   const { bgmState } = await importUi('bgm/bgmState.js');
   const started = [];
-  soundAudio.addEventListener('play', () => started.push(playbackState.currentItems.sound));
+  forEachSoundElement((element) => element.addEventListener('play', () => started.push(playbackState.currentItems.sound)));
   return {
-    media, soundAudio, bgmAudio, bgmState, engine, started, ...playbackState,
+    media, bgmAudio: mediaElements.bgmAudio, bgmState, forEachSoundElement,
+    // The element the sound player plays through now.
+    get soundAudio() { return mediaElements.soundAudio; }, engine, started, ...playbackState,
     // Lets a start run through its source lookup and the element's events.
     async settlePlayers(rounds = 20) {
       for (let i = 0; i < rounds; i += 1) await settle();

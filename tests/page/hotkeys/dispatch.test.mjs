@@ -27,7 +27,7 @@ const { pauseBgmPlayback, syncBgmCurrent } = await importUi('bgm/player.js');
 const { duckingState } = players;
 replacePageHooksForTest({ scheduleAppStoreSave: () => {} });
 const calls = [];
-players.soundAudio.addEventListener('play', () => calls.push(['playSound', players.currentItems.sound?.name]));
+players.forEachSoundElement((element) => element.addEventListener('play', () => calls.push(['playSound', players.currentItems.sound?.name])));
 players.bgmAudio.addEventListener('play', () => {
   calls.push(['playBgm', players.bgmState.playlist.find((item) => item.index === players.bgmState.currentId)?.name]);
 });

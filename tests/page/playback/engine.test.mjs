@@ -6,7 +6,7 @@ import { loadPlayback, slot, flush } from './harness.mjs';
 
 const FILES = { '/snd/a.mp3': [1, 2, 3], '/snd/b.wav': [4, 5, 6], '/snd/long.ogg': [7, 8, 9], '/snd/fresh.flac': [10, 11] };
 const pb = await loadPlayback({ files: FILES });
-const { playback, soundAudio, soundState, state, media, library } = pb;
+const { playback, soundState, state, media, library } = pb;
 const dataUrl = (path, mime) => `data:${mime};base64,${Buffer.from(FILES[path]).toString('base64')}`;
 
 let a;
@@ -24,14 +24,14 @@ beforeEach(async () => {
 });
 
 function position() {
-  return soundAudio.currentTime;
+  return pb.soundAudio.currentTime;
 }
 
 test('a click plays the slot from its file, marks it and names it', async () => {
   await playback.playSoundEntity(a);
   await flush();
-  assert.equal(soundAudio.getAttribute('src'), dataUrl('/snd/a.mp3', 'audio/mpeg'));
-  assert.equal(soundAudio.paused, false);
+  assert.equal(pb.soundAudio.getAttribute('src'), dataUrl('/snd/a.mp3', 'audio/mpeg'));
+  assert.equal(pb.soundAudio.paused, false);
   assert.equal(soundState.isPlaying, true);
   assert.equal(soundState.currentId, 1);
   assert.deepEqual([a.curr, b.curr], [true, false]);
@@ -43,11 +43,11 @@ test('with the action "stop" a second click stops and rewinds; the next starts a
   a.range = [2, 5];
   await playback.playSoundEntity(a);
   await flush();
-  media.tick(soundAudio, 3.1);
+  media.tick(pb.soundAudio, 3.1);
   await playback.playSoundEntity(a);
   await flush();
   assert.equal(soundState.currentId, null);
-  assert.equal(soundAudio.paused, true);
+  assert.equal(pb.soundAudio.paused, true);
   assert.equal(position(), 0);
   assert.equal(state.playingName, '未播放');
   assert.equal(a.curr, false);
@@ -61,7 +61,7 @@ test('with the action "pause" a second click pauses and a third resumes where it
   state.soundPlaybackAction = 'pause';
   await playback.playSoundEntity(a);
   await flush();
-  media.tick(soundAudio, 1.7);
+  media.tick(pb.soundAudio, 1.7);
   await playback.playSoundEntity(a);
   await flush();
   assert.equal(soundState.currentId, 1);
@@ -78,7 +78,7 @@ test('forceRestart starts the playing item again from its start', async () => {
   a.range = [1, 0];
   await playback.playSoundEntity(a);
   await flush();
-  media.tick(soundAudio, 4);
+  media.tick(pb.soundAudio, 4);
   await playback.playSoundEntity(a, { forceRestart: true });
   await flush();
   assert.equal(soundState.isPlaying, true);
@@ -95,8 +95,8 @@ test('startAt is held inside the cut', async () => {
     [[2, 5], Number.NaN, 2],
   ];
   const seeks = [];
-  const onSeek = () => seeks.push(soundAudio.currentTime);
-  soundAudio.addEventListener('seeking', onSeek);
+  const onSeek = () => seeks.push(pb.soundAudio.currentTime);
+  pb.soundAudio.addEventListener('seeking', onSeek);
   try {
     for (const [range, startAt, expected] of cases) {
       playback.stopCurrentSound();
@@ -107,7 +107,7 @@ test('startAt is held inside the cut', async () => {
       assert.equal(seeks[0], expected, `${JSON.stringify(range)} from ${startAt}`);
     }
   } finally {
-    soundAudio.removeEventListener('seeking', onSeek);
+    pb.soundAudio.removeEventListener('seeking', onSeek);
   }
 });
 
@@ -124,9 +124,9 @@ test('the end of a cut stops the sound, or with loop goes back to the cut start'
   a.range = [2, 5];
   await playback.playSoundEntity(a);
   await flush();
-  media.tick(soundAudio, 4.97);
+  media.tick(pb.soundAudio, 4.97);
   assert.equal(soundState.currentId, 1, 'still inside the cut');
-  media.tick(soundAudio, 4.98);
+  media.tick(pb.soundAudio, 4.98);
   await flush();
   assert.equal(soundState.currentId, null);
   assert.equal(state.process, 0);
@@ -134,21 +134,21 @@ test('the end of a cut stops the sound, or with loop goes back to the cut start'
   state.isLoop = true;
   await playback.playSoundEntity(a);
   await flush();
-  assert.equal(soundAudio.loop, false, 'a cut loops by its own rule');
-  media.tick(soundAudio, 4.99);
+  assert.equal(pb.soundAudio.loop, false, 'a cut loops by its own rule');
+  media.tick(pb.soundAudio, 4.99);
   await flush();
   assert.equal(soundState.currentId, 1);
   assert.equal(position(), 2);
-  assert.equal(soundAudio.paused, false);
+  assert.equal(pb.soundAudio.paused, false);
 });
 
 test('without a cut the loop is the element\'s own, also switched on while playing', async () => {
   await playback.playSoundEntity(a);
   await flush();
-  assert.equal(soundAudio.loop, false);
+  assert.equal(pb.soundAudio.loop, false);
   state.isLoop = true;
   pb.pageHooks.applySoundLoop(true);
-  assert.equal(soundAudio.loop, true);
+  assert.equal(pb.soundAudio.loop, true);
 });
 
 test('a cut that cannot end, or that starts past the file, never spins', async () => {
@@ -162,29 +162,29 @@ test('a cut that cannot end, or that starts past the file, never spins', async (
     playback.stopCurrentSound();
     a.range = range;
     const seeks = [];
-    const onSeek = () => seeks.push(soundAudio.currentTime);
-    soundAudio.addEventListener('seeking', onSeek);
+    const onSeek = () => seeks.push(pb.soundAudio.currentTime);
+    pb.soundAudio.addEventListener('seeking', onSeek);
     await playback.playSoundEntity(a);
     await flush();
     assert.equal(position(), start, `${what}: start`);
-    media.tick(soundAudio, Math.max(start, 3) + 0.5);
-    media.tick(soundAudio, 9.9);
+    media.tick(pb.soundAudio, Math.max(start, 3) + 0.5);
+    media.tick(pb.soundAudio, 9.9);
     await flush();
     assert.equal(soundState.currentId, 1, `${what}: runs on to the end of the file`);
-    media.end(soundAudio);
+    media.end(pb.soundAudio);
     await flush();
     assert.equal(soundState.currentId, null, `${what}: stops at the end`);
     assert.ok(seeks.length <= 2, `${what}: ${seeks.length} seeks`);
-    soundAudio.removeEventListener('seeking', onSeek);
+    pb.soundAudio.removeEventListener('seeking', onSeek);
   }
 });
 
 test('a file that ends by itself clears the mark, the name and the progress', async () => {
   await playback.playSoundEntity(a);
   await flush();
-  media.tick(soundAudio, 5);
+  media.tick(pb.soundAudio, 5);
   assert.equal(state.process, 50);
-  media.end(soundAudio);
+  media.end(pb.soundAudio);
   await flush();
   assert.deepEqual([soundState.currentId, soundState.isPlaying, state.playingName, state.process, a.curr], [null, false, '未播放', 0, false]);
 });
@@ -200,12 +200,12 @@ test('a named item without any source plays a tone; a missing file plays from it
   await playback.playSoundEntity({ index: 9, name: '空', range: false });
   await flush();
   assert.equal(soundState.currentId, 9);
-  assert.match(soundAudio.getAttribute('src'), /^blob:/);
+  assert.match(pb.soundAudio.getAttribute('src'), /^blob:/);
   const missing = { index: 10, name: '丢失', filePath: '/snd/gone.mp3' };
   await playback.playSoundEntity(missing);
   await flush();
-  assert.equal(soundAudio.getAttribute('src'), 'file:///snd/gone.mp3');
-  media.fail(soundAudio, 4);
+  assert.equal(pb.soundAudio.getAttribute('src'), 'file:///snd/gone.mp3');
+  media.fail(pb.soundAudio, 4);
   assert.equal(soundState.playbackError, '音效播放失败：路径无效或格式不支持 (gone.mp3)');
 });
 
@@ -222,7 +222,7 @@ test('a failed resolution: the text names the item and the sound that played goe
   }
   assert.equal(soundState.playbackError, '音效播放失败：未找到可播放资源 (丢失)');
   assert.equal(soundState.currentId, 1);
-  assert.equal(soundAudio.paused, false);
+  assert.equal(pb.soundAudio.paused, false);
 });
 
 test('the last click wins over a slower earlier read', async () => {
@@ -238,7 +238,7 @@ test('the last click wins over a slower earlier read', async () => {
   await flush();
   pb.gates.clear();
   assert.equal(soundState.currentId, 2);
-  assert.equal(soundAudio.getAttribute('src'), dataUrl('/snd/b.wav', 'audio/wav'));
+  assert.equal(pb.soundAudio.getAttribute('src'), dataUrl('/snd/b.wav', 'audio/wav'));
   assert.ok(!media.loads.includes(dataUrl('/snd/long.ogg', 'audio/ogg')), 'the slow sound was never loaded');
 });
 
@@ -254,7 +254,7 @@ test('a stop while the source is read keeps the slow sound from starting', async
   await flush();
   pb.gates.clear();
   assert.equal(soundState.currentId, null);
-  assert.equal(soundAudio.paused, true);
+  assert.equal(pb.soundAudio.paused, true);
 });
 
 test('two quick clicks on a new sound read its file once', async () => {
@@ -271,10 +271,10 @@ test('a refused play is retried once from the file, then reported', async () => 
   try {
     await playback.playSoundEntity(b);
     await flush();
-    assert.match(soundAudio.getAttribute('src'), /^blob:/, 'recovered from a blob of the file');
+    assert.match(pb.soundAudio.getAttribute('src'), /^blob:/, 'recovered from a blob of the file');
     assert.equal(soundState.isPlaying, true);
     playback.stopCurrentSound();
-    media.refusing.add(soundAudio.getAttribute('src'));
+    media.refusing.add(pb.soundAudio.getAttribute('src'));
     await playback.playSoundEntity(b);
     await flush();
     assert.equal(soundState.playbackError, '音效播放失败：play() refused (b.wav)');
@@ -287,11 +287,11 @@ test('a refused play is retried once from the file, then reported', async () => 
 test('a media error names its cause; a cleared source reports nothing', async () => {
   await playback.playSoundEntity(b);
   await flush();
-  media.fail(soundAudio, 3);
+  media.fail(pb.soundAudio, 3);
   assert.equal(soundState.playbackError, '音效播放失败：音频解码失败 (b.wav)');
   assert.equal(soundState.isPlaying, false);
   playback.stopCurrentSound();
-  soundAudio.removeAttribute('src');
-  media.fail(soundAudio, 4);
+  pb.soundAudio.removeAttribute('src');
+  media.fail(pb.soundAudio, 4);
   assert.equal(soundState.playbackError, '音效播放失败：音频解码失败 (b.wav)', 'unchanged by an error without a source');
 });

@@ -61,11 +61,14 @@ export async function loadPlayback({ files = {}, audioContext = false, bridge = 
   await importUi('playback/playbackHooks.js');
   const playback = await importUi('playback/soundEngine.js');
   (await importUi('playback/soundEvents.js')).bindSoundAudioEvents();
-  const { soundAudio, bgmAudio } = await importUi('playback/mediaElements.js');
+  const mediaElements = await importUi('playback/mediaElements.js');
+  const pool = await importUi('playback/soundElementPool.js');
   const playbackState = await importUi('playback/playbackState.js');
   return {
-    host, media, disk, gates, library, toasts, state, pageHooks, replacePageHooksForTest, playback,
-    soundAudio, bgmAudio, ...playbackState,
+    host, media, disk, gates, library, toasts, state, pageHooks, replacePageHooksForTest, playback, pool,
+    // The element the sound player plays through now.
+    get soundAudio() { return mediaElements.soundAudio; },
+    bgmAudio: mediaElements.bgmAudio, ...playbackState,
     reads: (command) => host.log.filter((entry) => entry.kind === 'invoke' && entry.command === command).map((entry) => entry.args.request.path),
   };
 }

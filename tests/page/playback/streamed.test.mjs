@@ -9,7 +9,7 @@ import { importUi } from '../helpers/pageDom.mjs';
 const BASE = 'http://127.0.0.1:40123/0123456789abcdef0123456789abcdef/';
 const FILES = { '/snd/a b.mp3': [1, 2, 3], '/bgm/t.ogg': [4, 5] };
 const pb = await loadPlayback({ files: FILES, mediaBase: BASE, audioContext: true });
-const { playback, soundAudio, library, state } = pb;
+const { playback, library, state } = pb;
 const sources = await importUi('playback/itemSources.js');
 const streamed = await importUi('playback/streamedFiles.js');
 
@@ -51,11 +51,11 @@ test('the sound element fetches a streamed file with CORS, any other address wit
   library.redownload = async () => '';
   await playback.playSoundEntity(local);
   await flush();
-  assert.equal(soundAudio.getAttribute('src'), streamedUrl('/snd/a b.mp3'));
-  assert.equal(soundAudio.crossOrigin, 'anonymous');
-  assert.equal(soundAudio.paused, false);
+  assert.equal(pb.soundAudio.getAttribute('src'), streamedUrl('/snd/a b.mp3'));
+  assert.equal(pb.soundAudio.crossOrigin, 'anonymous');
+  assert.equal(pb.soundAudio.paused, false);
   await playback.playSoundEntity(remote);
   await flush();
-  assert.equal(soundAudio.getAttribute('src'), 'https://cdn.example/r.mp3');
-  assert.equal(soundAudio.crossOrigin, null);
+  assert.equal(pb.soundAudio.getAttribute('src'), 'https://cdn.example/r.mp3');
+  assert.equal(pb.soundAudio.crossOrigin, null);
 });

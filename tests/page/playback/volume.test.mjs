@@ -6,7 +6,7 @@ import { loadPlayback, slot, flush, FakeAudioContext } from './harness.mjs';
 import { importUi } from '../helpers/pageDom.mjs';
 
 const pb = await loadPlayback({ files: { '/s/a.wav': [1], '/s/b.wav': [2] }, audioContext: true });
-const { playback, soundAudio, bgmAudio, soundRuntime, bgmRuntime, state, media, library } = pb;
+const { playback, bgmAudio, soundRuntime, bgmRuntime, state, media, library } = pb;
 const runtime = await importUi('playback/volumeRuntime.js');
 const ducking = await importUi('playback/ducking.js');
 const controls = await importUi('playback/volumeControls.js');
@@ -82,17 +82,17 @@ test('a sound at 250 % over a master of 50 %: element at 1.0, gain stage at 2.5,
   library.categories = { c: [loud, quiet] };
   await playback.playSoundEntity(loud);
   await flush();
-  assert.equal(soundAudio.volume, 1);
+  assert.equal(pb.soundAudio.volume, 1);
   assert.equal(soundRuntime.gainNode.gain.value, 2.5);
   const graph = soundRuntime.mediaSource;
-  assert.equal(graph.element, soundAudio);
+  assert.equal(graph.element, pb.soundAudio);
   assert.deepEqual(graph.connections.map((n) => n.kind), ['gain']);
   assert.deepEqual(soundRuntime.gainNode.connections.map((n) => n.kind), ['destination']);
   // The element's own volume does not reach the listener behind the stage
   // in this web view, so the stage carries every factor from now on.
   await playback.playSoundEntity(quiet);
   await flush();
-  assert.deepEqual([soundAudio.volume, soundRuntime.gainNode.gain.value], [1, 0.5]);
+  assert.deepEqual([pb.soundAudio.volume, soundRuntime.gainNode.gain.value], [1, 0.5]);
   const contexts = FakeAudioContext.instances.filter((context) => context === soundRuntime.audioContext);
   assert.equal(contexts.length, 1);
   assert.equal(bgmRuntime.gainNode, null, 'the music player got no stage of its own');
@@ -138,7 +138,7 @@ test('automatic ducking lowers the music while a sound plays and restores it aft
   assert.equal(heardVolume(bgmRuntime), 0.1);
   assert.equal(heardVolume(soundRuntime), 0.5, 'the sound itself is not ducked');
   // Behind the gain stage the end waits for what the graph still holds.
-  media.end(soundAudio);
+  media.end(pb.soundAudio);
   await flush();
   advance(3100);
   await flush();
@@ -239,14 +239,14 @@ test('behind the stage a pause after the element ended early pauses where the li
     assert.ok(soundRuntime.gainNode, 'the stage carries the player');
     advance(500);
     // The element has read to the end; the last of it is still to be heard.
-    media.end(soundAudio);
+    media.end(pb.soundAudio);
     await flush();
     assert.equal(pb.soundState.isPlaying, true);
     await playback.playSoundEntity(sound);
     await flush();
     assert.equal(pb.soundState.isPlaying, false);
     assert.equal(pb.soundState.currentId, 7);
-    assert.ok(Math.abs(soundAudio.currentTime - 0.5) < 0.05, `paused at ${soundAudio.currentTime}`);
+    assert.ok(Math.abs(pb.soundAudio.currentTime - 0.5) < 0.05, `paused at ${pb.soundAudio.currentTime}`);
     assert.equal(soundRuntime.gainNode.gain.value, 0, 'silent while paused');
     advance(3000);
     await flush();

@@ -3,8 +3,11 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { installPageDom, importUi, click } from '../helpers/pageDom.mjs';
 import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
+import { installFakeMedia } from '../playback/fakeMedia.mjs';
 
-installPageDom({ deskHost: createFakeDeskHost() });
+const jsdom = installPageDom({ deskHost: createFakeDeskHost() });
+// The started page readies spare sound elements, which jsdom cannot load.
+installFakeMedia(jsdom.window);
 // The real subsystems install their hooks first; this test's stand-ins replace some of them.
 await importUi('subsystems.js');
 const { replacePageHooksForTest } = await importUi('shell/pageHooks.js');

@@ -9,10 +9,8 @@ export function demoToneFrequency(seed) {
   return 160 + 22 * seed;
 }
 
-// A mono 16-bit PCM WAV: a tone and its lower octave, rising in over half a
-// second and fading to a quarter by the end.
-export function buildDemoWavBytes(seed = 1, seconds = 8) {
-  const frames = Math.round(SAMPLE_RATE * seconds);
+// A mono 16-bit PCM WAV of frames samples, each from sampleAt(seconds).
+function buildMonoWavBytes(frames, sampleAt) {
   const buffer = new ArrayBuffer(44 + 2 * frames);
   const view = new DataView(buffer);
   writeText(view, 0, 'RIFF');
@@ -28,14 +26,26 @@ export function buildDemoWavBytes(seed = 1, seconds = 8) {
   view.setUint16(34, 16, true);
   writeText(view, 36, 'data');
   view.setUint32(40, 2 * frames, true);
-  const f = demoToneFrequency(seed);
   for (let i = 0; i < frames; i += 1) {
-    const t = i / SAMPLE_RATE;
-    const envelope = Math.min(1, 2 * t) * Math.max(0.25, 1 - t / seconds);
-    const value = (0.16 * Math.sin(2 * Math.PI * f * t) + 0.08 * Math.sin(2 * Math.PI * (f / 2) * t)) * envelope;
+    const value = sampleAt(i / SAMPLE_RATE);
     view.setInt16(44 + 2 * i, Math.trunc(Math.max(-1, Math.min(1, value)) * 32767), true);
   }
   return new Uint8Array(buffer);
+}
+
+// A tone and its lower octave, rising in over half a second and fading to a
+// quarter by the end.
+export function buildDemoWavBytes(seed = 1, seconds = 8) {
+  const f = demoToneFrequency(seed);
+  return buildMonoWavBytes(Math.round(SAMPLE_RATE * seconds), (t) => {
+    const envelope = Math.min(1, 2 * t) * Math.max(0.25, 1 - t / seconds);
+    return (0.16 * Math.sin(2 * Math.PI * f * t) + 0.08 * Math.sin(2 * Math.PI * (f / 2) * t)) * envelope;
+  });
+}
+
+// Twenty milliseconds of silence.
+export function buildSilentWavBytes() {
+  return buildMonoWavBytes(Math.round(SAMPLE_RATE / 50), () => 0);
 }
 
 // A new blob URL on every call.

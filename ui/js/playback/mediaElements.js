@@ -1,6 +1,8 @@
 // The page's media elements, made once when the script loads and reused for
-// the whole run. The music, recorder and cloud modules play through theirs.
-function createMediaElement() {
+// the whole run. The music, recorder and cloud modules play through theirs;
+// the sound player's element is the one it plays through now (see
+// soundElementPool.js), so modules read soundAudio where they use it.
+export function createMediaElement() {
   const doc = globalThis.document;
   if (!doc) return null;
   const element = doc.createElement('audio');
@@ -8,11 +10,16 @@ function createMediaElement() {
   return element;
 }
 
-export const soundAudio = createMediaElement();
+export let soundAudio = createMediaElement();
 export const bgmAudio = createMediaElement();
 export const recorderAudio = createMediaElement();
 export const cloudAudio = createMediaElement();
 export const outputPreviewAudio = createMediaElement();
+
+// Only the sound element pool calls this.
+export function useSoundElement(element) {
+  soundAudio = element;
+}
 
 // In the order the output choice is applied to them.
 export function routedMediaElements() {

@@ -36,6 +36,7 @@ import { clearCutEndTimer } from './cutEndTimer.js';
 import { setElementSource } from './streamedFiles.js';
 import { canReuseLoadedSource } from './elementStart.js';
 import { resetHeardClock, usesGainStage } from './heardClock.js';
+import { switchSoundElementFor } from './soundElementPool.js';
 import { applyElementLoop, haltSoundElement, playSoundElement, rewindSoundElement, seekSoundElement } from './soundElementControl.js';
 
 const tickets = createStartTickets();
@@ -74,7 +75,13 @@ function prepareSoundGainStage(item) {
 // where it stands is loaded afresh: this WebKit can leave a streamed source
 // reused in that state waiting for good. Behind a gain stage this WebKit
 // loses track of where a paused source stands, so it is always loaded anew.
+// Another sound's element first gives way to the one holding url, or to a
+// free one (see soundElementPool.js).
 function setSoundSource(url, forceReload) {
+  if (switchSoundElementFor(url)) {
+    soundState.isPlaying = false;
+    resetHeardClock();
+  }
   const reusable = !forceReload && !usesGainStage() && canReuseLoadedSource(soundAudio, url);
   if (!reusable) {
     resetHeardClock();

@@ -26,6 +26,7 @@ import {
   writeProgressBar,
 } from './soundView.js';
 import { elementDuration } from './playerCore.js';
+import { forEachSoundElement, startSparingSoundElements } from './soundElementPool.js';
 
 function hasCurrent() {
   return soundState.currentId !== null && soundState.currentId !== undefined;
@@ -181,18 +182,32 @@ function onError() {
   rerenderSoundsPage();
 }
 
+const handlers = {
+  play: onPlay,
+  pause: onPause,
+  loadedmetadata: onLoadedMetadata,
+  timeupdate: onTimeUpdate,
+  ended: onEnded,
+  error: onError,
+  playing: onPlaying,
+  seeked: onSeeked,
+  ratechange: onRateChange,
+};
+
 let bound = false;
 
+// Every element of the sound player is listened to; only the events of the
+// one it plays through now count (a parked or spare element's own loads,
+// pauses and errors are not the player's).
 export function bindSoundAudioEvents() {
   if (bound || !soundAudio) return;
   bound = true;
-  soundAudio.addEventListener('play', onPlay);
-  soundAudio.addEventListener('pause', onPause);
-  soundAudio.addEventListener('loadedmetadata', onLoadedMetadata);
-  soundAudio.addEventListener('timeupdate', onTimeUpdate);
-  soundAudio.addEventListener('ended', onEnded);
-  soundAudio.addEventListener('error', onError);
-  soundAudio.addEventListener('playing', onPlaying);
-  soundAudio.addEventListener('seeked', onSeeked);
-  soundAudio.addEventListener('ratechange', onRateChange);
+  forEachSoundElement((element) => {
+    for (const [name, handler] of Object.entries(handlers)) {
+      element.addEventListener(name, (event) => {
+        if (event.target === soundAudio) handler(event);
+      });
+    }
+  });
+  startSparingSoundElements();
 }

@@ -9,6 +9,7 @@ import { readAudioArrayBufferFromFilePath } from './audioFileRead.js';
 import { decodeBase64ToArrayBuffer } from './nativeBytes.js';
 import { routedMediaElements } from './mediaElements.js';
 import { ByteBoundedCache } from './byteBoundedCache.js';
+import { forgetParkedSource } from './soundElementPool.js';
 
 export const SOURCE_CACHE_MAX_BYTES = 24 * 1024 * 1024;
 
@@ -21,7 +22,10 @@ export const audioDataUrlPending = new Map();
 export const audioBlobUrlCache = new ByteBoundedCache({
   maxBytes: SOURCE_CACHE_MAX_BYTES,
   isInUse: isPlayedNow,
-  onEvict: (url) => URL.revokeObjectURL(url),
+  onEvict: (url) => {
+    forgetParkedSource(url);
+    URL.revokeObjectURL(url);
+  },
 });
 export const audioBlobUrlPending = new Map();
 const playableUrlPending = new Map();

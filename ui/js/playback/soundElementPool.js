@@ -1,0 +1,182 @@
+// Ready media elements for the sound player.
+//
+// A sound that gave way to another stays loaded in its own paused element,
+// so playing it again is a play() on an element that already holds it. A
+// sound never played before goes to a warm spare: an element that has
+// loaded a moment of silence once, since this WebKit builds an element's
+// media player on its first source, which holds the page for 45-70 ms and
+// makes that first load slower. Spares are made one at a time while the
+// board is quiet. Long sounds are not kept, and nothing is kept once the
+// gain stage exists: the audio graph holds the one element it was built on.
+import { soundAudio, useSoundElement, createMediaElement, hasMediaSource } from './mediaElements.js';
+import { soundRuntime } from './playbackState.js';
+import { elementDuration } from './playerCore.js';
+import { buildSilentWavBytes } from './demoTone.js';
+
+// Sounds kept loaded plus spares; each holds a media player of its own.
+export const MAX_READY_ELEMENTS = 12;
+export const MAX_SPARE_ELEMENTS = 2;
+// A longer sound would keep its decoded data for nothing.
+export const MAX_PARKED_SECONDS = 30;
+// Quiet time after a start before a spare is made.
+export const SPARE_DELAY_MS = 400;
+
+// url -> element, oldest first.
+const parked = new Map();
+const spares = [];
+const everyElement = new Set();
+const elementWatchers = [];
+let spareTimer = null;
+let silenceUrl = '';
+
+function silentSource() {
+  if (!silenceUrl) {
+    const bytes = buildSilentWavBytes();
+    silenceUrl = `data:audio/wav;base64,${btoa(String.fromCharCode(...bytes))}`;
+  }
+  return silenceUrl;
+}
+
+function adopt(element) {
+  if (!element || everyElement.has(element)) return element;
+  everyElement.add(element);
+  for (const watch of elementWatchers) watch(element);
+  return element;
+}
+
+adopt(soundAudio);
+
+// Calls watch for every element the sound player has played through or may
+// play through, now and later: the sound events listen on all of them and
+// act only on the current one.
+export function forEachSoundElement(watch) {
+  elementWatchers.push(watch);
+  for (const element of everyElement) watch(element);
+}
+
+export function parkedSoundElements() {
+  return [...parked.values()];
+}
+
+export function spareSoundElements() {
+  return [...spares];
+}
+
+function readyCount() {
+  return parked.size + spares.length;
+}
+
+function gainStageBuilt() {
+  return Boolean(soundRuntime.mediaSource);
+}
+
+// The element lets go of its source and whatever it decoded.
+function drop(element) {
+  element.pause();
+  element.removeAttribute('src');
+  element.load();
+}
+
+function makeSpare(element = createMediaElement()) {
+  if (!element) return;
+  element.crossOrigin = null;
+  element.src = silentSource();
+  element.load();
+  spares.push(adopt(element));
+}
+
+function scheduleSpare() {
+  clearTimeout(spareTimer);
+  spareTimer = null;
+  if (gainStageBuilt() || spares.length >= MAX_SPARE_ELEMENTS || readyCount() >= MAX_READY_ELEMENTS) return;
+  spareTimer = setTimeout(() => {
+    spareTimer = null;
+    if (gainStageBuilt() || spares.length >= MAX_SPARE_ELEMENTS || readyCount() >= MAX_READY_ELEMENTS) return;
+    makeSpare();
+    scheduleSpare();
+  }, SPARE_DELAY_MS);
+}
+
+// Spares are made once the page has started and has been quiet a while.
+export function startSparingSoundElements() {
+  scheduleSpare();
+}
+
+// An element for a sound not held anywhere: a spare, else the one holding
+// the sound played longest ago, else a new one.
+function takeFree() {
+  if (spares.length) return spares.shift();
+  const oldest = parked.entries().next().value;
+  if (oldest) {
+    parked.delete(oldest[0]);
+    return oldest[1];
+  }
+  return adopt(createMediaElement());
+}
+
+function isWorthKeeping(element) {
+  if (!hasMediaSource(element) || element.error || element.readyState < 1) return false;
+  const duration = elementDuration(element);
+  return duration > 0 && duration <= MAX_PARKED_SECONDS;
+}
+
+// The element that gave way: kept for its sound, else turned into a spare
+// when there is room, else let go.
+function retire(element) {
+  element.pause();
+  const url = element.getAttribute('src');
+  if (isWorthKeeping(element) && !parked.has(url)) {
+    try {
+      element.currentTime = 0;
+    } catch {
+      // nothing decoded yet: it starts at 0 anyway
+    }
+    parked.set(url, element);
+    while (readyCount() > MAX_READY_ELEMENTS) {
+      const [oldUrl, oldElement] = parked.entries().next().value;
+      parked.delete(oldUrl);
+      drop(oldElement);
+    }
+    return;
+  }
+  if (spares.length < MAX_SPARE_ELEMENTS && readyCount() < MAX_READY_ELEMENTS) makeSpare(element);
+  else drop(element);
+}
+
+function releaseAll() {
+  clearTimeout(spareTimer);
+  spareTimer = null;
+  for (const element of parked.values()) drop(element);
+  for (const element of spares) drop(element);
+  parked.clear();
+  spares.length = 0;
+}
+
+// Before the sound player loads url: it switches to the element holding it,
+// or to a free one when the current element holds another sound. Answers
+// whether it switched (the player then starts from a fresh state).
+export function switchSoundElementFor(url) {
+  if (gainStageBuilt()) {
+    releaseAll();
+    return false;
+  }
+  scheduleSpare();
+  const current = soundAudio;
+  if (!current || !hasMediaSource(current) || current.getAttribute('src') === url) return false;
+  const next = parked.get(url) ?? takeFree();
+  parked.delete(url);
+  if (!next) return false;
+  retire(current);
+  useSoundElement(next);
+  soundRuntime.audio = next;
+  return true;
+}
+
+// A cached source that is let go (its blob address revoked) takes the
+// element holding it along.
+export function forgetParkedSource(url) {
+  const element = parked.get(url);
+  if (!element) return;
+  parked.delete(url);
+  drop(element);
+}
