@@ -35,8 +35,8 @@ const made = {
 const rapid = Array.from({ length: 10 }, (_, i) => rig.makeTone(path.join(dir, `rapid${i}.wav`), { frequency: 400 + 100 * i, seconds: 0.6, amplitude: 0.3 }));
 
 const pulse = await rig.startPulse();
-// The streamed road for local files is opt-in; PELLOW_STREAM_LOCAL_FILES=0 measures the bridge road.
-const env = await startEnvironment({ env: { ...pulse.env, PELLOW_STREAM_LOCAL_FILES: process.env.PELLOW_STREAM_LOCAL_FILES ?? '1' } });
+// By default long local files stream; PELLOW_STREAM_LOCAL_FILES=0 (passed on to the application) measures the bridge road alone.
+const env = await startEnvironment({ env: pulse.env });
 let sender;
 let recorder;
 let stress;

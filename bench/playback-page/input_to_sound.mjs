@@ -42,8 +42,8 @@ for (let i = 1; i < bigMp3s.length; i += 1) {
 }
 
 const pulse = await rig.startPulse();
-// The streamed road for local files is opt-in; PELLOW_STREAM_LOCAL_FILES=0 measures the bridge road.
-const env = await startEnvironment({ env: { ...pulse.env, PELLOW_STREAM_LOCAL_FILES: process.env.PELLOW_STREAM_LOCAL_FILES ?? '1' } });
+// By default long local files stream; PELLOW_STREAM_LOCAL_FILES=0 (passed on to the application) measures the bridge road alone.
+const env = await startEnvironment({ env: pulse.env });
 let sender;
 let recorder;
 try {

@@ -88,12 +88,12 @@ int run(int argc, char** argv) {
   for (const auto& [dir, recursive] : expand_scope_patterns(config.asset_scope, folders))
     scope.allow_directory(dir, recursive);
 
-  // Streaming local files from the loopback server is opt-in for now: on that
-  // road a loop or a resume behind the gain stage is not yet exact. Without
-  // the server the page reads local files through the bridge.
+  // Long local files stream from the loopback server (the page decides
+  // which); PELLOW_STREAM_LOCAL_FILES=0 leaves it off, and the page then reads
+  // every local file through the bridge.
   std::unique_ptr<MediaServer> media;
   const char* stream_files = std::getenv("PELLOW_STREAM_LOCAL_FILES");
-  if (stream_files && std::string_view(stream_files) == "1") {
+  if (!stream_files || std::string_view(stream_files) != "0") {
     try {
       media = std::make_unique<MediaServer>(scope, kPageOrigin);
     } catch (const std::exception& e) {

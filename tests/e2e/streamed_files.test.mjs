@@ -1,5 +1,6 @@
-// Local files played from the loopback media server (switched on here with
-// PELLOW_STREAM_LOCAL_FILES=1), in real WebKit, heard on a recorded null sink.
+// Local files played from the loopback media server, in real WebKit, heard
+// on a recorded null sink: by default only long files stream; the later
+// checks stream every file.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -12,16 +13,29 @@ let pulse;
 let env;
 let app;
 let tone;
+let longTone;
 
 before(async () => {
   pulse = await rig.startPulse();
-  env = await startEnvironment({ env: { ...pulse.env, PELLOW_STREAM_LOCAL_FILES: '1' } });
+  env = await startEnvironment({ env: pulse.env });
   app = await env.launch();
-  const made = rig.makeTone(path.join(rig.makeTempDir('pellow-streamed-'), 'tone.wav'), { frequency: 600, seconds: 0.8, amplitude: 0.3 });
-  const answer = await invoke(app, 'save_media_asset', { request: { kind: 'sound', filename: 'tone.wav', bytes: rig.fileBytes(made) } });
-  assert.equal(answer.ok, true, answer.error);
-  tone = answer.value.filePath;
+  const dir = rig.makeTempDir('pellow-streamed-');
+  const save = async (name, made) => {
+    const answer = await invoke(app, 'save_media_asset', { request: { kind: 'sound', filename: name, bytes: rig.fileBytes(made) } });
+    assert.equal(answer.ok, true, answer.error);
+    return answer.value.filePath;
+  };
+  tone = await save('tone.wav', rig.makeTone(path.join(dir, 'tone.wav'), { frequency: 600, seconds: 0.8, amplitude: 0.3 }));
+  // About 1 MB: above the size from which files stream.
+  longTone = await save('long.wav', rig.makeTone(path.join(dir, 'long.wav'), { frequency: 500, seconds: 12, amplitude: 0.3 }));
 });
+
+function streamFrom(bytes) {
+  return app.executeAsyncScript(
+    'const done = arguments[1]; import("./js/playback/streamedFiles.js").then((m) => { m.streamingRule.minBytes = arguments[0]; done(true); });',
+    bytes,
+  );
+}
 
 after(async () => {
   await env?.stop();
@@ -56,7 +70,18 @@ async function playRecorded(filePath, { seconds = 1.6 } = {}) {
   return { recording: await recorder.stop(), value: answer.value };
 }
 
+test('by default a long file streams and a short one is read into memory', async () => {
+  const long = await playRecorded(longTone);
+  assert.match(long.value.src, /^http:\/\/127\.0\.0\.1:\d+\/[0-9a-f]{32}\//);
+  assert.deepEqual([long.value.playing, long.value.error], [true, '']);
+  assert.ok(secondsOf(dominant(long.recording, [500]), 500) >= 1.2, 'the long file is heard');
+  const short = await playRecorded(tone);
+  assert.match(short.value.src, /^data:audio\/wav;base64,/);
+  assert.ok(Math.abs(secondsOf(dominant(short.recording, [600]), 600) - 0.8) <= 0.11, 'the short file is heard whole');
+});
+
 test('a local file plays from the loopback server', async () => {
+  await streamFrom(0);
   const { recording, value } = await playRecorded(tone);
   assert.match(value.src, /^http:\/\/127\.0\.0\.1:\d+\/[0-9a-f]{32}\//);
   assert.deepEqual([value.playing, value.error], [true, '']);
@@ -65,6 +90,7 @@ test('a local file plays from the loopback server', async () => {
 });
 
 test('a streamed sound stopped early starts again when played again', async () => {
+  await streamFrom(0);
   // Played, stopped after 0.3 s, then played again from the loaded source:
   // the second start must answer and be heard whole.
   await playRecorded(tone, { seconds: 0.3 });
@@ -88,6 +114,7 @@ test('the loopback server keeps to its secret and the allowed folders', async ()
 });
 
 test('a file outside the allowed folders still plays once, read through the bridge', async () => {
+  await streamFrom(0);
   const outside = rig.makeTone(path.join(rig.makeTempDir('pellow-outside-'), 'outside.wav'), { frequency: 700, seconds: 0.8, amplitude: 0.3 });
   // The refused stream and the read through the bridge come first: listen long enough for the whole tone.
   const { recording, value } = await playRecorded(outside, { seconds: 2.5 });

@@ -1,13 +1,25 @@
-// Local files streamed from the shell's media server: no file is read into
-// the page, the streamed address never reaches the stored item, and only a
-// streamed source is fetched with CORS (the gain stage must hear it).
+// Local files streamed from the shell's media server: which files stream, no
+// streamed file is read into the page, the streamed address never reaches the
+// stored item, and only a streamed source is fetched with CORS (the gain
+// stage must hear it).
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPlayback, slot, flush } from './harness.mjs';
 import { importUi } from '../helpers/pageDom.mjs';
 
 const BASE = 'http://127.0.0.1:40123/0123456789abcdef0123456789abcdef/';
-const FILES = { '/snd/a b.mp3': [1, 2, 3], '/bgm/t.ogg': [4, 5] };
+const FILES = { '/snd/a b.mp3': [1, 2, 3], '/bgm/t.ogg': [4, 5], '/snd/short.wav': [6, 7], '/snd/gone.wav': [8] };
+// What the media server answers about each file: its size, or no answer.
+const MB = 1024 * 1024;
+const served = new Map([['/snd/a b.mp3', 5 * MB], ['/media/sounds/x.mp3', 2 * MB], ['/snd/short.wav', 300 * 1024], ['/snd/long.wav', 50 * MB]]);
+const sizeAsks = [];
+globalThis.fetch = async (url, init) => {
+  assert.equal(init?.method, 'HEAD');
+  const path = decodeURIComponent(String(url).slice(BASE.length));
+  sizeAsks.push(path);
+  if (!served.has(path)) return { ok: false, status: 404, headers: new Map() };
+  return { ok: true, status: 200, headers: new Map([['content-length', String(served.get(path))]]) };
+};
 const pb = await loadPlayback({ files: FILES, mediaBase: BASE, audioContext: true });
 const { playback, library, state } = pb;
 const sources = await importUi('playback/itemSources.js');
@@ -31,6 +43,24 @@ test('a file is streamed by its path, with nothing read and nothing stored', asy
   assert.equal(reads().length, before, 'no file crossed the bridge');
   assert.equal(item.audioUrl, '');
   assert.equal(media.audioUrl, 'https://own/x.mp3');
+});
+
+test('long files stream; short ones, ones the server does not serve, and any behind a gain stage are read', async () => {
+  const cases = [
+    ['/snd/long.wav', {}, 'streamed'],
+    ['/snd/short.wav', {}, 'read'],
+    ['/snd/gone.wav', {}, 'read'],
+    ['/snd/long.wav', { behindGainStage: true }, 'read'],
+  ];
+  for (const [path, options, road] of cases) {
+    FILES[path] ??= [9, 9];
+    pb.disk.set(path, Uint8Array.from(FILES[path]));
+    const url = await sources.resolveManagedPlaybackSourceUrl(slot(9, { filePath: path }), { kind: 'sound', ...options });
+    assert.equal(streamed.isStreamedFileUrl(url) ? 'streamed' : 'read', road, `${path} ${JSON.stringify(options)}: ${url.slice(0, 40)}`);
+  }
+  const asks = sizeAsks.filter((path) => path === '/snd/long.wav').length;
+  await sources.resolvePlaybackSourceUrl(slot(9, { filePath: '/snd/long.wav' }));
+  assert.equal(sizeAsks.filter((path) => path === '/snd/long.wav').length, asks, 'a size is asked once');
 });
 
 test('only streamed addresses are recognised as such', () => {
@@ -58,4 +88,14 @@ test('the sound element fetches a streamed file with CORS, any other address wit
   await flush();
   assert.equal(pb.soundAudio.getAttribute('src'), 'https://cdn.example/r.mp3');
   assert.equal(pb.soundAudio.crossOrigin, null);
+});
+
+// Last: the gain stage it builds stays for the rest of the file.
+test('a sound above 100 % is read, not streamed: its player plays it through the gain stage', async () => {
+  const loud = slot(5, { filePath: '/snd/a b.mp3', mystyle_vol_use: true, mystyle_vol: '200' });
+  library.categories = { host: [loud] };
+  await playback.playSoundEntity(loud);
+  await flush();
+  assert.match(pb.soundAudio.getAttribute('src'), /^data:audio\/mpeg;base64,/);
+  assert.ok(pb.soundRuntime.gainNode);
 });

@@ -7,7 +7,15 @@ import {
   resolveManagedPlaybackSourceUrl,
   recoverAudioElementSourceFromFile,
 } from '../playback/itemSources.js';
-import { applyBgmPlaybackStyle, stopBgmFadeIn, syncDuckingVolumes, applyBgmMasterVolumeToRuntime } from '../playback/ducking.js';
+import {
+  applyBgmPlaybackStyle,
+  stopBgmFadeIn,
+  syncDuckingVolumes,
+  applyBgmMasterVolumeToRuntime,
+  getEffectiveBgmVolume,
+} from '../playback/ducking.js';
+import { bgmRuntime } from '../playback/playbackState.js';
+import { playsBehindGainStage } from '../playback/volumeRuntime.js';
 import { formatPlaybackFailure } from '../playback/playbackText.js';
 import { setElementSource } from '../playback/streamedFiles.js';
 import { resolveCloudOriginUrl } from '../store/cloudReferences.js';
@@ -32,7 +40,8 @@ export function cloudOriginOf(track) {
 }
 
 export async function resolveTrackSource(track, fallbackUrl) {
-  return text(await resolveManagedPlaybackSourceUrl(track, { kind: 'bgm', fallbackUrl }));
+  const behindGainStage = playsBehindGainStage(bgmRuntime, getEffectiveBgmVolume(track));
+  return text(await resolveManagedPlaybackSourceUrl(track, { kind: 'bgm', fallbackUrl, behindGainStage }));
 }
 
 export async function recoverTrackSource(track, avoidUrl) {

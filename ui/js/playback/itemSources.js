@@ -5,7 +5,7 @@ import { pageHooks } from '../shell/pageHooks.js';
 import { resolveMediaAudioUrl } from '../store/mediaPaths.js';
 import { resolveBundledAudioUrl, hydrateBuiltinAudioItem } from '../store/builtinAudio.js';
 import { readPlayableUrlFromFilePath, ensureBlobAudioUrlFromFilePath } from './sourceCaches.js';
-import { streamedFileUrl, setElementSource } from './streamedFiles.js';
+import { streamedFileUrlFor, setElementSource } from './streamedFiles.js';
 import { createDemoAudioUrl } from './demoTone.js';
 import { itemFilePath, cloudOriginUrl, isCloudBacked, builtinReference } from './libraryAccess.js';
 
@@ -68,12 +68,12 @@ export function ensureBgmAudioUrl(track) {
   return '';
 }
 
-// The file streamed from the media server; without it a data URL (a blob
-// URL for a large file), else blob URL of the item's file read as bytes; ''
+// A long file streamed from the media server; else a data URL (a blob URL
+// for a large file), else blob URL of the item's file read as bytes; ''
 // when none can be made. The streamed address holds a secret of this run and
 // is never stored in the item.
-async function localFileUrl(item, path, failureTag, preferredUrl) {
-  const streamed = streamedFileUrl(path);
+async function localFileUrl(item, path, failureTag, preferredUrl, behindGainStage = false) {
+  const streamed = await streamedFileUrlFor(path, { behindGainStage });
   if (streamed) return streamed;
   const memoryUrl = await readPlayableUrlFromFilePath(path);
   if (memoryUrl) return choose(item, memoryUrl);
@@ -86,11 +86,11 @@ async function localFileUrl(item, path, failureTag, preferredUrl) {
   return '';
 }
 
-export async function resolvePlaybackSourceUrl(item, preferredUrl = '') {
+export async function resolvePlaybackSourceUrl(item, preferredUrl = '', { behindGainStage = false } = {}) {
   if (!item) return preferredUrl || '';
   const path = itemFilePath(item);
   if (path) {
-    const url = await localFileUrl(item, path, 'resolve playback blob url failed', preferredUrl);
+    const url = await localFileUrl(item, path, 'resolve playback blob url failed', preferredUrl, behindGainStage);
     if (url) return url;
   }
   return preferredUrl || text(item.audioUrl) || '';
@@ -106,13 +106,14 @@ export function resolveCloudStorageKind(item, kind) {
   return kind;
 }
 
+// options.behindGainStage: the player will play it through its gain stage.
 export async function resolveManagedPlaybackSourceUrl(item, options = {}) {
   if (!item) return '';
   const kind = options.kind || 'sound';
   const fallback = cloudOriginUrl(item) || text(options.fallbackUrl);
   const path = itemFilePath(item);
   if (path) {
-    const url = await localFileUrl(item, path, 'resolve managed playback blob url failed', fallback);
+    const url = await localFileUrl(item, path, 'resolve managed playback blob url failed', fallback, Boolean(options.behindGainStage));
     if (url) return url;
   }
   if (isCloudBacked(item) && fallback && options.autoRestoreLocal !== false) {
@@ -120,7 +121,7 @@ export async function resolveManagedPlaybackSourceUrl(item, options = {}) {
       const savedPath = text(await pageHooks.redownloadCloudItemToLocal(item, resolveCloudStorageKind(item, kind), fallback));
       if (savedPath) {
         if (itemFilePath(item) !== savedPath) item.filePath = savedPath;
-        return resolvePlaybackSourceUrl(item, fallback);
+        return resolvePlaybackSourceUrl(item, fallback, { behindGainStage: Boolean(options.behindGainStage) });
       }
     } catch (error) {
       console.warn('auto restore cloud item without local file failed', { name: item.name, cloudId: item.sourceCloudId || item.src, fallback, error });

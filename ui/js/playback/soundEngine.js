@@ -13,7 +13,7 @@ import { ensureSoundAudioUrl, resolveManagedPlaybackSourceUrl, recoverAudioEleme
 import { readCutRange, startPosition } from './cutRange.js';
 import { createStartTickets, dropCutPastEnd, elementDuration, playWithRecovery as playWithOneRetry, takePendingStart } from './playerCore.js';
 import { formatPlaybackFailure, missingSourceText } from './playbackText.js';
-import { prepareGainStage } from './volumeRuntime.js';
+import { playsBehindGainStage, prepareGainStage } from './volumeRuntime.js';
 import {
   applyCurrentSoundVolume,
   applySoundPlaybackStyle,
@@ -55,7 +55,8 @@ async function resolveSoundUrl(item) {
   try {
     const ownUrl = ensureSoundAudioUrl(item);
     const fallbackUrl = cloudOriginUrl(item) || ownUrl;
-    const url = await resolveManagedPlaybackSourceUrl(item, { kind: 'sound', fallbackUrl });
+    const behindGainStage = playsBehindGainStage(soundRuntime, getEffectiveSoundVolume(item));
+    const url = await resolveManagedPlaybackSourceUrl(item, { kind: 'sound', fallbackUrl, behindGainStage });
     return { url, fallbackUrl };
   } catch (error) {
     console.error('resolve sound playback source failed', describe(item, { error }));

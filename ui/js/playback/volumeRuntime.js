@@ -107,6 +107,12 @@ export function silenceGainStage(runtime, silent) {
   if (runtime.gainNode) runtime.gainNode.gain.value = runtime.silenced ? 0 : runtime.managedVolume;
 }
 
+// Whether a source loaded now at this factor plays through the gain stage
+// (see prepareGainStage).
+export function playsBehindGainStage(runtime, factor) {
+  return Boolean(runtime.gainNode) || factor > 1;
+}
+
 // Builds the gain stage for a player about to load a source at this factor;
 // answers whether it was built just now.
 export function prepareGainStage(runtime, factor) {
