@@ -259,3 +259,89 @@ test('behind the stage a pause after the element ended early pauses where the li
     state.soundPlaybackAction = 'stop';
   }
 });
+
+// The page's timers stall on a busy machine while the audio clock runs on:
+// the clock (Date, which the fake graph follows) moves without them.
+function stallTimers(ms) {
+  mock.timers.setTime(Date.now() + ms);
+}
+
+const stageGain = () => soundRuntime.gainNode.gain.value;
+
+// Plays the cut [1, 2] of a slot at 200 %; the element reads ahead of what
+// is heard behind the stage, as this WebKit's does.
+async function playCutBehindStage(cut) {
+  await playback.playSoundEntity(cut);
+  await flush();
+  media.tick(soundAudio, 2.6);
+}
+
+const stagedCut = (index) => slot(index, { filePath: '/s/a.wav', mystyle_vol_use: true, mystyle_vol: '200', range: [1, 2] });
+
+test('behind the stage a cut falls silent at its end on the audio clock, though its timer comes late', async () => {
+  const cut = stagedCut(8);
+  library.categories = { c: [cut] };
+  const gain = stageGain;
+  try {
+    await playCutBehindStage(cut);
+    assert.equal(gain(), 2);
+    stallTimers(990);
+    assert.equal(gain(), 2, 'still inside the cut');
+    stallTimers(20);
+    assert.equal(gain(), 0, 'silent from the cut end on');
+    runtime.setManagedAudioVolume(soundRuntime, 1.5);
+    assert.equal(gain(), 0, 'a volume step past the cut end does not bring the sound back');
+    assert.equal(pb.soundState.currentId, 8, 'the timer has not come yet');
+    advance(10);
+    await flush();
+    assert.equal(pb.soundState.currentId, null, 'the late timer stops the element');
+    assert.equal(gain(), 0);
+
+    // Looped, the stage sounds again from the cut start and falls silent at
+    // the next end.
+    state.isLoop = true;
+    await playCutBehindStage(cut);
+    stallTimers(1010);
+    assert.equal(gain(), 0, 'silent at the first end');
+    advance(10);
+    await flush();
+    assert.equal(pb.soundState.currentId, 8, 'looping');
+    assert.equal(soundAudio.currentTime, 1, 'back at the cut start');
+    assert.equal(gain(), 2, 'sounding again');
+    media.tick(soundAudio, 2.6);
+    stallTimers(990);
+    assert.equal(gain(), 2);
+    stallTimers(20);
+    assert.equal(gain(), 0, 'silent at the second end');
+  } finally {
+    state.isLoop = false;
+  }
+});
+
+test('behind the stage a pause and a resume move the cut end to where the rest of the cut ends', async () => {
+  state.soundPlaybackAction = 'pause';
+  const cut = stagedCut(9);
+  library.categories = { c: [cut] };
+  const gain = stageGain;
+  try {
+    await playCutBehindStage(cut);
+    advance(400);
+    await playback.playSoundEntity(cut);
+    await flush();
+    assert.equal(pb.soundState.isPlaying, false, 'paused');
+    assert.equal(gain(), 0, 'silent while paused');
+    advance(300);
+    await playback.playSoundEntity(cut);
+    await flush();
+    assert.equal(pb.soundState.isPlaying, true, 'going on');
+    assert.equal(gain(), 2);
+    media.tick(soundAudio, 2.6);
+    // Past where the cut would have ended without the pause.
+    stallTimers(350);
+    assert.equal(gain(), 2, 'the rest of the cut sounds');
+    stallTimers(260);
+    assert.equal(gain(), 0, 'silent where the rest ends');
+  } finally {
+    state.soundPlaybackAction = 'stop';
+  }
+});
