@@ -345,3 +345,46 @@ test('behind the stage a pause and a resume move the cut end to where the rest o
     state.soundPlaybackAction = 'stop';
   }
 });
+
+test('behind the stage a pause loads the source anew where it stood, so going on only plays it', async () => {
+  state.soundPlaybackAction = 'pause';
+  const sound = slot(10, { filePath: '/s/a.wav', mystyle_vol_use: true, mystyle_vol: '150' });
+  library.categories = { c: [sound] };
+  const standsAtPause = () => Math.abs(soundAudio.currentTime - 0.5) < 0.05;
+  try {
+    await playback.playSoundEntity(sound);
+    await flush();
+    media.tick(soundAudio, 1.6);
+    advance(500);
+    const loads = media.loads.length;
+    await playback.playSoundEntity(sound);
+    await flush();
+    assert.equal(pb.soundState.isPlaying, false, 'paused');
+    assert.equal(media.loads.length, loads + 1, 'loaded anew at the pause');
+    assert.ok(standsAtPause(), `stands at ${soundAudio.currentTime}`);
+    assert.equal(stageGain(), 0, 'silent while paused');
+    await playback.playSoundEntity(sound);
+    await flush();
+    assert.equal(pb.soundState.isPlaying, true, 'going on');
+    assert.equal(media.loads.length, loads + 1, 'not loaded again to go on');
+    assert.ok(standsAtPause(), `went on at ${soundAudio.currentTime}`);
+    assert.equal(stageGain(), 1.5);
+
+    // Going on before the source loaded at the pause knows its length.
+    media.tick(soundAudio, 1.9);
+    advance(300);
+    media.autoMetadata = false;
+    await playback.playSoundEntity(sound);
+    await flush();
+    const playWait = playback.playSoundEntity(sound);
+    await flush();
+    media.metadata(soundAudio, 3);
+    await playWait;
+    await flush();
+    assert.equal(pb.soundState.isPlaying, true, 'going on again');
+    assert.ok(Math.abs(soundAudio.currentTime - 0.8) < 0.05, `went on at ${soundAudio.currentTime}`);
+  } finally {
+    media.autoMetadata = true;
+    state.soundPlaybackAction = 'stop';
+  }
+});
