@@ -4,6 +4,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
+import { spawn } from 'node:child_process';
+import { availableParallelism } from 'node:os';
 import { setTimeout as delay } from 'node:timers/promises';
 import { startEnvironment, invoke } from './lib/app.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
@@ -110,17 +112,25 @@ test('every fixture format plays at its own frequency and length', async () => {
   }
 });
 
-async function assertCutPlaysOnlyItsRange(volume) {
+// Plays the cut [1, 2] of the stepped tones; answers the tone per window,
+// once the cut's tone was heard for its second, none of the next tone
+// after it, and the player stopped by itself.
+async function assertCutEndsAtItsEnd(volume) {
   await app.executeScript('window.__pb.shell.state.isLoop = false');
   const fields = `{ filePath: args, range: [1, 2], mystyle_vol: '${volume}' }`;
   const { recording } = await record(playScript(fields), files['steps.wav'], 2.2);
   const sequence = dominant(recording, STEPS, 0.02);
   assert.ok(Math.abs(secondsOf(sequence, 660) - 1) <= 0.11, `${secondsOf(sequence, 660)} s of the cut's tone`);
+  assert.ok(secondsOf(sequence, 880) <= 0.05, `${secondsOf(sequence, 880)} s after the cut end`);
+  assert.equal(await app.executeScript('return window.__pb.playback.soundState.currentId'), null, 'the player stopped by itself');
+  return sequence;
+}
+
+async function assertCutPlaysOnlyItsRange(volume) {
+  const sequence = await assertCutEndsAtItsEnd(volume);
   // Behind the gain stage this WebKit lets one blip of the file's start
   // through when it opens a source, before the seek to the cut start lands.
   assert.ok(secondsOf(sequence, 440) <= (volume > 100 ? WINDOW_S : 0), `${secondsOf(sequence, 440)} s before the cut start`);
-  assert.ok(secondsOf(sequence, 880) <= 0.05, `${secondsOf(sequence, 880)} s after the cut end`);
-  assert.equal(await app.executeScript('return window.__pb.playback.soundState.currentId'), null, 'the player stopped by itself');
 }
 
 test('a cut plays only its range', async () => {
@@ -248,35 +258,63 @@ test('a second click stops the sound at once, with and without the gain stage', 
   }
 });
 
-test('with the pause action a second click pauses and a third goes on where it stood', async () => {
+// Clicks, pauses for 0.7 s and clicks again with the pause action: the second
+// tone is heard for its whole second, split by a gap of the pause's length.
+async function assertPauseGoesOnWhereItStood(volume) {
+  const recorded = await record(`
+    const item = pb.item({ filePath: args, mystyle_vol: '${volume}' });
+    await pb.engine.playSoundEntity(item);
+    await new Promise((r) => setTimeout(r, 1500));
+    await pb.engine.playSoundEntity(item);
+    await new Promise((r) => setTimeout(r, 700));
+    await pb.engine.playSoundEntity(item);
+    const s = pb.playback.soundState;
+    return [s.isPlaying, s.playbackError, pb.media.soundAudio.currentTime];`, files['steps.wav'], 2.2);
+  const { value, recording } = recorded;
+  // The second tone is heard in two parts; short windows keep the part
+  // of a window at each of their four edges from counting as a whole one.
+  const sequence = dominant(recording, STEPS, 0.02, SPLIT_WINDOW_S);
+  const heard = sequence.filter((f) => f !== null);
+  const second = secondsOf(sequence, 660, SPLIT_WINDOW_S);
+  assert.ok(Math.abs(second - 1) <= 0.2, `${volume} %: ${second} s of the second tone`);
+  assert.ok(secondsOf(sequence, 880, SPLIT_WINDOW_S) >= 0.4, `${volume} %: it went on into the third tone (${JSON.stringify(value)})`);
+  const first660 = sequence.indexOf(660);
+  const last660 = sequence.lastIndexOf(660);
+  const gap = sequence.slice(first660, last660).filter((f) => f === null).length * SPLIT_WINDOW_S;
+  assert.ok(Math.abs(gap - 0.7) <= 0.15, `${volume} %: paused for ${gap} s`);
+  assert.ok(heard.length > 0);
+}
+
+async function withPauseAction(run) {
   await app.executeScript("window.__pb.shell.state.soundPlaybackAction = 'pause'");
   try {
-    for (const volume of [100, 250]) {
-      const recorded = await record(`
-        const item = pb.item({ filePath: args, mystyle_vol: '${volume}' });
-        await pb.engine.playSoundEntity(item);
-        await new Promise((r) => setTimeout(r, 1500));
-        await pb.engine.playSoundEntity(item);
-        await new Promise((r) => setTimeout(r, 700));
-        await pb.engine.playSoundEntity(item);
-        const s = pb.playback.soundState;
-        return [s.isPlaying, s.playbackError, pb.media.soundAudio.currentTime];`, files['steps.wav'], 2.2);
-      const { value, recording } = recorded;
-      // The second tone is heard in two parts; short windows keep the part
-      // of a window at each of their four edges from counting as a whole one.
-      const sequence = dominant(recording, STEPS, 0.02, SPLIT_WINDOW_S);
-      const heard = sequence.filter((f) => f !== null);
-      const second = secondsOf(sequence, 660, SPLIT_WINDOW_S);
-      assert.ok(Math.abs(second - 1) <= 0.2, `${volume} %: ${second} s of the second tone`);
-      assert.ok(secondsOf(sequence, 880, SPLIT_WINDOW_S) >= 0.4, `${volume} %: it went on into the third tone (${JSON.stringify(value)})`);
-      const first660 = sequence.indexOf(660);
-      const last660 = sequence.lastIndexOf(660);
-      const gap = sequence.slice(first660, last660).filter((f) => f === null).length * SPLIT_WINDOW_S;
-      assert.ok(Math.abs(gap - 0.7) <= 0.15, `${volume} %: paused for ${gap} s`);
-      assert.ok(heard.length > 0);
-    }
+    await run();
   } finally {
     await app.executeScript("window.__pb.shell.state.soundPlaybackAction = 'stop'");
+  }
+}
+
+test('with the pause action a second click pauses and a third goes on where it stood', async () => {
+  await withPauseAction(async () => {
+    for (const volume of [100, 250]) await assertPauseGoesOnWhereItStood(volume);
+  });
+});
+
+// Streamers play sounds beside a game and an encoder. With a CPU hog on
+// every core the page's timers and media events come late; a cut's end and
+// a pause behind the gain stage must not drift with them.
+// (The blip at a source's start, see above, can last a window longer there.)
+test('with every core busy, a cut behind the gain stage ends at its end and a pause lasts as long as it was', async () => {
+  const hog = spawn('stress-ng', ['--cpu', String(availableParallelism()), '--timeout', '60s'], { stdio: 'ignore' });
+  const exited = new Promise((resolve) => hog.once('exit', resolve));
+  try {
+    await delay(500);
+    assert.equal(hog.exitCode, null, 'the CPU hog runs');
+    await assertCutEndsAtItsEnd(250);
+    await withPauseAction(() => assertPauseGoesOnWhereItStood(250));
+  } finally {
+    hog.kill('SIGTERM');
+    await exited;
   }
 });
 

@@ -114,6 +114,45 @@ export function installFakeMedia(window, { defaultDuration = 3 } = {}) {
   return control;
 }
 
+// A gain's value with the automation the players use: values set for a
+// time of the graph's clock take effect once the clock gets there, and a
+// plain set does not drop those still to come.
+class FakeAudioParam {
+  constructor(context, value) {
+    this.context = context;
+    this.current = value;
+    this.events = [];
+  }
+
+  applyDue() {
+    const now = this.context.currentTime;
+    const due = this.events.filter((event) => event.time <= now);
+    if (due.length) this.current = due[due.length - 1].value;
+    this.events = this.events.filter((event) => event.time > now);
+  }
+
+  get value() {
+    this.applyDue();
+    return this.current;
+  }
+
+  set value(value) {
+    this.applyDue();
+    this.current = value;
+  }
+
+  setValueAtTime(value, time) {
+    this.events.push({ value, time });
+    this.events.sort((a, b) => a.time - b.time);
+    return this;
+  }
+
+  cancelScheduledValues(time) {
+    this.events = this.events.filter((event) => event.time < time);
+    return this;
+  }
+}
+
 // An audio graph that records what was built and set.
 export class FakeAudioContext {
   static instances = [];
@@ -140,7 +179,7 @@ export class FakeAudioContext {
   }
 
   createGain() {
-    return this.node('gain', { gain: { value: 1 } });
+    return this.node('gain', { gain: new FakeAudioParam(this, 1) });
   }
 
   resume() {

@@ -259,3 +259,132 @@ test('behind the stage a pause after the element ended early pauses where the li
     state.soundPlaybackAction = 'stop';
   }
 });
+
+// The page's timers stall on a busy machine while the audio clock runs on:
+// the clock (Date, which the fake graph follows) moves without them.
+function stallTimers(ms) {
+  mock.timers.setTime(Date.now() + ms);
+}
+
+const stageGain = () => soundRuntime.gainNode.gain.value;
+
+// Plays the cut [1, 2] of a slot at 200 %; the element reads ahead of what
+// is heard behind the stage, as this WebKit's does.
+async function playCutBehindStage(cut) {
+  await playback.playSoundEntity(cut);
+  await flush();
+  media.tick(pb.soundAudio, 2.6);
+}
+
+const stagedCut = (index) => slot(index, { filePath: '/s/a.wav', mystyle_vol_use: true, mystyle_vol: '200', range: [1, 2] });
+
+test('behind the stage a cut falls silent at its end on the audio clock, though its timer comes late', async () => {
+  const cut = stagedCut(8);
+  library.categories = { c: [cut] };
+  const gain = stageGain;
+  try {
+    await playCutBehindStage(cut);
+    assert.equal(gain(), 2);
+    stallTimers(990);
+    assert.equal(gain(), 2, 'still inside the cut');
+    stallTimers(20);
+    assert.equal(gain(), 0, 'silent from the cut end on');
+    runtime.setManagedAudioVolume(soundRuntime, 1.5);
+    assert.equal(gain(), 0, 'a volume step past the cut end does not bring the sound back');
+    assert.equal(pb.soundState.currentId, 8, 'the timer has not come yet');
+    advance(10);
+    await flush();
+    assert.equal(pb.soundState.currentId, null, 'the late timer stops the element');
+    assert.equal(gain(), 0);
+
+    // Looped, the stage sounds again from the cut start and falls silent at
+    // the next end.
+    state.isLoop = true;
+    await playCutBehindStage(cut);
+    stallTimers(1010);
+    assert.equal(gain(), 0, 'silent at the first end');
+    advance(10);
+    await flush();
+    assert.equal(pb.soundState.currentId, 8, 'looping');
+    assert.equal(pb.soundAudio.currentTime, 1, 'back at the cut start');
+    assert.equal(gain(), 2, 'sounding again');
+    media.tick(pb.soundAudio, 2.6);
+    stallTimers(990);
+    assert.equal(gain(), 2);
+    stallTimers(20);
+    assert.equal(gain(), 0, 'silent at the second end');
+  } finally {
+    state.isLoop = false;
+  }
+});
+
+test('behind the stage a pause and a resume move the cut end to where the rest of the cut ends', async () => {
+  state.soundPlaybackAction = 'pause';
+  const cut = stagedCut(9);
+  library.categories = { c: [cut] };
+  const gain = stageGain;
+  try {
+    await playCutBehindStage(cut);
+    advance(400);
+    await playback.playSoundEntity(cut);
+    await flush();
+    assert.equal(pb.soundState.isPlaying, false, 'paused');
+    assert.equal(gain(), 0, 'silent while paused');
+    advance(300);
+    await playback.playSoundEntity(cut);
+    await flush();
+    assert.equal(pb.soundState.isPlaying, true, 'going on');
+    assert.equal(gain(), 2);
+    media.tick(pb.soundAudio, 2.6);
+    // Past where the cut would have ended without the pause.
+    stallTimers(350);
+    assert.equal(gain(), 2, 'the rest of the cut sounds');
+    stallTimers(260);
+    assert.equal(gain(), 0, 'silent where the rest ends');
+  } finally {
+    state.soundPlaybackAction = 'stop';
+  }
+});
+
+test('behind the stage a pause loads the source anew where it stood, so going on only plays it', async () => {
+  state.soundPlaybackAction = 'pause';
+  const sound = slot(10, { filePath: '/s/a.wav', mystyle_vol_use: true, mystyle_vol: '150' });
+  library.categories = { c: [sound] };
+  const standsAtPause = () => Math.abs(pb.soundAudio.currentTime - 0.5) < 0.05;
+  try {
+    await playback.playSoundEntity(sound);
+    await flush();
+    media.tick(pb.soundAudio, 1.6);
+    advance(500);
+    const loads = media.loads.length;
+    await playback.playSoundEntity(sound);
+    await flush();
+    assert.equal(pb.soundState.isPlaying, false, 'paused');
+    assert.equal(media.loads.length, loads + 1, 'loaded anew at the pause');
+    assert.ok(standsAtPause(), `stands at ${pb.soundAudio.currentTime}`);
+    assert.equal(stageGain(), 0, 'silent while paused');
+    await playback.playSoundEntity(sound);
+    await flush();
+    assert.equal(pb.soundState.isPlaying, true, 'going on');
+    assert.equal(media.loads.length, loads + 1, 'not loaded again to go on');
+    assert.ok(standsAtPause(), `went on at ${pb.soundAudio.currentTime}`);
+    assert.equal(stageGain(), 1.5);
+
+    // Going on before the source loaded at the pause knows its length.
+    media.tick(pb.soundAudio, 1.9);
+    advance(300);
+    media.autoMetadata = false;
+    await playback.playSoundEntity(sound);
+    await flush();
+    const playWait = playback.playSoundEntity(sound);
+    await flush();
+    media.metadata(pb.soundAudio, 3);
+    await playWait;
+    await flush();
+    assert.equal(pb.soundState.isPlaying, true, 'going on again');
+    assert.ok(Math.abs(pb.soundAudio.currentTime - 0.8) < 0.05, `went on at ${pb.soundAudio.currentTime}`);
+  } finally {
+    media.autoMetadata = true;
+    state.soundPlaybackAction = 'stop';
+  }
+});

@@ -82,6 +82,13 @@ export function reanchorForRate() {
   if (clock.anchored) anchor(heardTime());
 }
 
+// The audio clock's time at which the listener reaches this position, or
+// null while the count has not begun.
+export function contextTimeAt(position) {
+  if (!usesGainStage() || !clock.anchored) return null;
+  return clock.contextTime + (position - clock.position) / clock.rate;
+}
+
 export function heardTime() {
   const elementTime = soundAudio.currentTime;
   if (!usesGainStage()) return elementTime;

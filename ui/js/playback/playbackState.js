@@ -23,6 +23,9 @@ function createVolumeRuntime(audio) {
     gainNode: null,
     // Gain held at 0 while the player stands still (see silenceGainStage).
     silenced: false,
+    // The audio clock's time at which the gain falls silent, or null (see
+    // silenceGainStageAt).
+    silenceAt: null,
   };
 }
 

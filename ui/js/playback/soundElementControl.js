@@ -27,7 +27,21 @@ export function seekSoundElement(seconds) {
   }
 }
 
+// The source loaded last, until the element is asked to play it.
+let unplayedSource = null;
+
+export function noteSourceLoaded(url) {
+  unplayedSource = url;
+}
+
+// Whether the element holds this source as loaded and positioned, not yet
+// played: it then stands where it was put, like a new start's source.
+export function holdsUnplayedSource(url) {
+  return Boolean(url) && unplayedSource === url && soundAudio.getAttribute('src') === url && !soundAudio.error;
+}
+
 export function playSoundElement() {
+  unplayedSource = null;
   if (soundState.pendingSeekStart === null) noteStartPosition(soundAudio.currentTime);
   silenceGainStage(soundRuntime, false);
   return playWithStallLimit(soundAudio);

@@ -37,7 +37,15 @@ import { setElementSource } from './streamedFiles.js';
 import { canReuseLoadedSource } from './elementStart.js';
 import { resetHeardClock, usesGainStage } from './heardClock.js';
 import { switchSoundElementFor } from './soundElementPool.js';
-import { applyElementLoop, haltSoundElement, playSoundElement, rewindSoundElement, seekSoundElement } from './soundElementControl.js';
+import {
+  applyElementLoop,
+  haltSoundElement,
+  holdsUnplayedSource,
+  noteSourceLoaded,
+  playSoundElement,
+  rewindSoundElement,
+  seekSoundElement,
+} from './soundElementControl.js';
 
 const tickets = createStartTickets();
 // Between halting the old source and the new one's play answer; media events
@@ -75,7 +83,8 @@ function prepareSoundGainStage(item) {
 // enough and saves decoding the whole file. One that cannot play on from
 // where it stands is loaded afresh: this WebKit can leave a streamed source
 // reused in that state waiting for good. Behind a gain stage this WebKit
-// loses track of where a paused source stands, so it is always loaded anew.
+// loses track of where a paused source stands, so it is loaded anew unless
+// it was loaded afresh and not played since (see reloadWherePaused).
 // Another sound's element first gives way to the one holding url, or to a
 // free one (see soundElementPool.js).
 function setSoundSource(url, forceReload) {
@@ -83,12 +92,29 @@ function setSoundSource(url, forceReload) {
     soundState.isPlaying = false;
     resetHeardClock();
   }
-  const reusable = !forceReload && !usesGainStage() && canReuseLoadedSource(soundAudio, url);
-  if (!reusable) {
+  const reusable = usesGainStage() ? holdsUnplayedSource(url) : canReuseLoadedSource(soundAudio, url);
+  if (forceReload || !reusable) {
     resetHeardClock();
     setElementSource(soundAudio, url);
     soundAudio.load();
+    noteSourceLoaded(url);
   }
+}
+
+// Behind a gain stage a paused source must be loaded anew before it goes
+// on; done at the pause, going on only has to play. Loading at the resume
+// takes long on a busy machine, and the pause would be heard as much longer.
+function reloadWherePaused() {
+  const url = soundAudio.getAttribute('src');
+  if (!usesGainStage() || !url || soundAudio.ended || soundState.currentId === null) return;
+  soundState.pendingSeekStart = soundAudio.currentTime;
+  setSoundSource(url, true);
+  if (soundAudio.readyState >= 1) seekToPendingStart();
+  // Loading drops the element's pause event still waiting to be sent; the
+  // players hear of the pause by one of ours.
+  const pause = new soundAudio.ownerDocument.defaultView.Event('pause');
+  pause.fromHalt = true;
+  soundAudio.dispatchEvent(pause);
 }
 
 const knownDuration = () => elementDuration(soundAudio);
@@ -210,7 +236,8 @@ function resumeVolume() {
 // without a second fade-in.
 async function resumeByReload(item, ticket, tag) {
   const url = soundAudio.getAttribute('src');
-  const position = soundAudio.currentTime;
+  // A source reloaded at the pause may not stand at its place yet.
+  const position = soundState.pendingSeekStart ?? soundAudio.currentTime;
   loadSound(item, url, { startAt: position });
   stopSoundFadeIn();
   applyCurrentSoundVolume();
@@ -297,6 +324,7 @@ export function pauseCurrentSound() {
   stopSoundFadeIn();
   clearCutEndTimer();
   haltSoundElement();
+  reloadWherePaused();
 }
 
 export async function resumeCurrentSound() {
@@ -308,6 +336,7 @@ export async function resumeCurrentSound() {
 export function togglePlayPause() {
   if (soundState.isPlaying) {
     haltSoundElement();
+    reloadWherePaused();
     return;
   }
   const item = getCurrentSound();

@@ -4,7 +4,7 @@
 import { state } from '../shell/state.js';
 import { soundAudio, hasMediaSource } from './mediaElements.js';
 import { soundState, soundRuntime } from './playbackState.js';
-import { silenceGainStage } from './volumeRuntime.js';
+import { silenceGainStage, silenceGainStageAt } from './volumeRuntime.js';
 import { getCurrentSound } from './currentSound.js';
 import { findSoundSlot, sameIndex } from './libraryAccess.js';
 import { CUT_END_TOLERANCE, progressPercent, reachedCutEnd, hasCutEnd } from './cutRange.js';
@@ -13,7 +13,7 @@ import { roundToTenth } from './soundDuration.js';
 import { stopSoundFadeIn, syncMusicWithSoundPlayer } from './ducking.js';
 import { dropUnplayableCut, finishCurrentSound, seekToPendingStart, startState } from './soundEngine.js';
 import { clearCutEndTimer, scheduleCutEndCheck } from './cutEndTimer.js';
-import { heardTime, onClockPlaying, onClockSeeked, reanchorForRate, usesGainStage } from './heardClock.js';
+import { contextTimeAt, heardTime, onClockPlaying, onClockSeeked, reanchorForRate, usesGainStage } from './heardClock.js';
 import { playSoundElement, seekSoundElement } from './soundElementControl.js';
 import {
   onSoundsPage,
@@ -55,11 +55,20 @@ function cutEndCheck() {
   else armCutEndTimer();
 }
 
+// Behind the gain stage the cut end falls silent on the audio clock, exact
+// even when the timer below comes late on a busy machine; the timer then
+// only stops or loops the element. Answers whether the silence is set.
+function silenceAtCutEnd() {
+  const at = contextTimeAt(soundState.clipEnd);
+  return at !== null && silenceGainStageAt(soundRuntime, at);
+}
+
 function armCutEndTimer() {
   clearCutEndTimer();
   if (!hasCurrent() || soundAudio.paused || soundState.pendingSeekStart !== null) return;
   if (!hasCutEnd(soundState.clipStart, soundState.clipEnd)) return;
-  const remaining = soundState.clipEnd - CUT_END_TOLERANCE - heardTime();
+  const lead = silenceAtCutEnd() ? 0 : CUT_END_TOLERANCE;
+  const remaining = soundState.clipEnd - lead - heardTime();
   scheduleCutEndCheck((remaining / playbackRate()) * 1000, cutEndCheck);
 }
 

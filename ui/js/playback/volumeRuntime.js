@@ -95,7 +95,39 @@ export function setManagedAudioVolume(runtime, factor) {
     return;
   }
   runtime.audio.volume = 1;
-  runtime.gainNode.gain.value = runtime.silenced ? 0 : gain;
+  runtime.gainNode.gain.value = isStageSilent(runtime) ? 0 : gain;
+}
+
+// Silent by the player's own pause or stop, or past the silence set on the
+// audio clock: a ramp's tick there must not bring the sound back.
+function isStageSilent(runtime) {
+  if (runtime.silenced) return true;
+  const at = runtime.silenceAt;
+  return typeof at === 'number' && (runtime.audioContext?.currentTime ?? 0) >= at;
+}
+
+// The stage falls silent at this time of the audio clock. The clock runs in
+// the audio thread, so the silence comes at its sample even while the page's
+// timers run late on a busy machine. A later call replaces it.
+export function silenceGainStageAt(runtime, contextTime) {
+  const param = runtime.gainNode?.gain;
+  if (!param || typeof param.setValueAtTime !== 'function' || !Number.isFinite(contextTime)) return false;
+  if (typeof runtime.silenceAt === 'number' && Math.abs(runtime.silenceAt - contextTime) < 0.0005) return true;
+  cancelGainStageSilence(runtime);
+  param.setValueAtTime(0, Math.max(0, contextTime));
+  runtime.silenceAt = contextTime;
+  return true;
+}
+
+// Drops the silence set on the audio clock; the stage sounds at the
+// player's volume again unless the player holds it silent.
+export function cancelGainStageSilence(runtime) {
+  if (typeof runtime.silenceAt !== 'number') return;
+  runtime.silenceAt = null;
+  const param = runtime.gainNode?.gain;
+  if (!param) return;
+  param.cancelScheduledValues?.(runtime.audioContext?.currentTime ?? 0);
+  param.value = runtime.silenced ? 0 : runtime.managedVolume;
 }
 
 // Behind a gain stage a paused element still pushes the first moments after
@@ -104,6 +136,9 @@ export function setManagedAudioVolume(runtime, factor) {
 // The volume it keeps is not changed by this.
 export function silenceGainStage(runtime, silent) {
   runtime.silenced = Boolean(silent);
+  // A silence set for the old position has no meaning after a pause, a stop
+  // or a new start.
+  cancelGainStageSilence(runtime);
   if (runtime.gainNode) runtime.gainNode.gain.value = runtime.silenced ? 0 : runtime.managedVolume;
 }
 
