@@ -265,12 +265,17 @@ async function assertPauseGoesOnWhereItStood(volume) {
     const item = pb.item({ filePath: args, mystyle_vol: '${volume}' });
     await pb.engine.playSoundEntity(item);
     await new Promise((r) => setTimeout(r, 1500));
+    const pausedAt = performance.now();
     await pb.engine.playSoundEntity(item);
     await new Promise((r) => setTimeout(r, 700));
+    // On a busy machine this page's own timer can come late: the pause
+    // asked for is the time between the two clicks.
+    const asked = (performance.now() - pausedAt) / 1000;
     await pb.engine.playSoundEntity(item);
     const s = pb.playback.soundState;
-    return [s.isPlaying, s.playbackError, pb.media.soundAudio.currentTime];`, files['steps.wav'], 2.2);
+    return [s.isPlaying, s.playbackError, pb.media.soundAudio.currentTime, asked];`, files['steps.wav'], 2.2);
   const { value, recording } = recorded;
+  const asked = value[3];
   // The second tone is heard in two parts; short windows keep the part
   // of a window at each of their four edges from counting as a whole one.
   const sequence = dominant(recording, STEPS, 0.02, SPLIT_WINDOW_S);
@@ -281,7 +286,7 @@ async function assertPauseGoesOnWhereItStood(volume) {
   const first660 = sequence.indexOf(660);
   const last660 = sequence.lastIndexOf(660);
   const gap = sequence.slice(first660, last660).filter((f) => f === null).length * SPLIT_WINDOW_S;
-  assert.ok(Math.abs(gap - 0.7) <= 0.15, `${volume} %: paused for ${gap} s`);
+  assert.ok(Math.abs(gap - asked) <= 0.15, `${volume} %: paused for ${gap} s of ${asked.toFixed(2)} s asked`);
   assert.ok(heard.length > 0);
 }
 
