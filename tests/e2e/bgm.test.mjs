@@ -288,6 +288,79 @@ test('per-track settings: a cut plays only its range, at the track own volume', 
   assert.ok(Math.abs(high.amplitude / low.amplitude - 50 / 37) < 0.1, `own volume ratio ${high.amplitude / low.amplitude}`);
 });
 
+// Sets fields on tracks by name; answers what they held before.
+function setTrackFields(fieldsByName) {
+  return inPage(app, `
+    const before = {};
+    for (const [name, fields] of Object.entries(args[0])) {
+      const track = bgm.bgmState.playlist.find((t) => t.name === name);
+      before[name] = Object.fromEntries(Object.keys(fields).map((key) => [key, track[key]]));
+      Object.assign(track, fields);
+    }
+    bgm.renderBgMusicPage();
+    return before;`, fieldsByName);
+}
+
+// Above 100 % the music plays through its gain stage, where this WebKit
+// reads about a second ahead of what is heard; the cut end and the end of
+// each track must still come when they are heard.
+test('above 100 % a cut plays only its range and each track of a list for its whole length', async () => {
+  const loud = { mystyle_vol_use: true, mystyle_vol: '200' };
+  const saved = await setTrackFields({ high: loud });
+  try {
+    const cut = heardOrder(await recordWhile(() => doubleClickRow('high'), 2.4), { minSeconds: 0.15 });
+    assert.deepEqual(cut.slice(0, 2).map((run) => nameOfTone[run.frequency]), ['high', 'mid'], JSON.stringify(cut));
+    assert.ok(Math.abs(cut[0].seconds - 0.5) <= 0.15, `the cut played ${cut[0].seconds} s`);
+    const more = await setTrackFields({ high: { range: false }, low: loud, mid: loud });
+    for (const [name, fields] of Object.entries(more)) saved[name] = { ...fields, ...saved[name] };
+    const list = heardOrder(await recordWhile(() => doubleClickRow('low'), 4.6), { minSeconds: 0.1 });
+    assert.deepEqual(list.slice(0, 3).map((run) => nameOfTone[run.frequency]), ['low', 'high', 'mid'], JSON.stringify(list));
+    for (const run of list.slice(0, 3)) {
+      assert.ok(Math.abs(run.seconds - 1.2) <= 0.15, `${nameOfTone[run.frequency]} played ${run.seconds} s of 1.2 s`);
+    }
+  } finally {
+    await setTrackFields(saved);
+  }
+});
+
+// Wall-clock milliseconds at which the recording heard `frequency` last.
+function lastHeardWallMs(recording, frequency) {
+  const windows = rig.analyse(recording, { windowMs: 10, frequencies: [frequency] });
+  const last = windows.map((w) => w.tones[frequency] > 0.03).lastIndexOf(true);
+  return last < 0 ? null : rig.wallMsAt(recording, windows[last].t + 0.01);
+}
+
+test('above 100 % a pause is silent at once, the player shows where it was heard, and playing again plays the track whole', async () => {
+  const saved = await setTrackFields({ low: { mystyle_vol_use: true, mystyle_vol: '200' } });
+  try {
+    const recorder = rig.startRecording(pulse);
+    await recorder.started;
+    await delay(150);
+    await doubleClickRow('low');
+    await waitFor(async () => inPage(app, 'return bgm.bgmState.isPlaying;'), 'the track to play');
+    await delay(400);
+    const paused = await inPage(app, `
+      const pausedAt = performance.timeOrigin + performance.now();
+      bgm.pauseBgmPlayback();
+      await new Promise((r) => setTimeout(r, 300));
+      return { pausedAt, playing: bgm.bgmState.isPlaying, shown: bgm.bgmState.currentTime };`);
+    await delay(700);
+    const first = await recorder.stop();
+    assert.equal(paused.playing, false);
+    const lastHeard = lastHeardWallMs(first, TONES.low);
+    assert.ok(lastHeard !== null, 'the track played');
+    const after = lastHeard - paused.pausedAt;
+    assert.ok(after > -100 && after < 150, `heard until ${Math.round(after)} ms after the pause`);
+    const [heard] = heardOrder(first, { minSeconds: 0.1 });
+    assert.ok(Math.abs(paused.shown - heard.seconds) <= 0.2, `shows ${paused.shown} s where ${heard.seconds} s were heard`);
+    const again = heardOrder(await recordWhile(() => inPage(app, 'bgm.toggleBgmPlayback();'), 2), { minSeconds: 0.1 });
+    assert.equal(nameOfTone[again[0]?.frequency], 'low', JSON.stringify(again));
+    assert.ok(Math.abs(again[0].seconds - 1.2) <= 0.15, `played again for ${again[0].seconds} s of 1.2 s`);
+  } finally {
+    await setTrackFields(saved);
+  }
+});
+
 test('the playlist, its order, mode, volume and track settings survive a restart', async () => {
   await app.findElement({ id: 'bgm-mode-btn' }).click();
   await inPage(app, `(await import('./js/playback/volumeControls.js')).updateBgmMasterVolume(61); await hooks.flushPendingSave();`);

@@ -4,6 +4,7 @@
 // next turn.
 import { installPageDom, importUi, drain, toastTexts } from '../helpers/pageDom.mjs';
 import { createFakeDeskHost } from '../helpers/fakeDeskHost.mjs';
+import { installFakeMedia, FakeAudioContext } from '../playback/fakeMedia.mjs';
 
 export const MEDIA_ROOT = '/home/u/.config/pellow-desk/media';
 
@@ -87,8 +88,10 @@ export function fakeMediaElement(element, { durations = {}, refusePlay = () => f
 }
 
 // snapshot: what load_app_store answers; failSaves: file names the media
-// folder refuses; unreadable: native paths that cannot be read.
-export async function startBgmPage({ snapshot = null, failSaves = [], unreadable = [], route = 'bg-music' } = {}) {
+// folder refuses; unreadable: native paths that cannot be read. audioGraph:
+// the elements of fakeMedia.mjs, whose clock a test moves, and an audio
+// graph for the gain stage; media is then that stand-in's control.
+export async function startBgmPage({ snapshot = null, failSaves = [], unreadable = [], route = 'bg-music', audioGraph = false } = {}) {
   const host = createFakeDeskHost({
     answers: {
       load_app_store: { snapshot, appDataDir: '/home/u/.config/pellow-desk', mediaRoot: MEDIA_ROOT, builtinMusicRoot: '', builtinIconsRoot: '' },
@@ -111,8 +114,10 @@ export async function startBgmPage({ snapshot = null, failSaves = [], unreadable
       });
     };
   }
+  if (audioGraph) globalThis.AudioContext = FakeAudioContext;
+  const staged = audioGraph ? installFakeMedia(jsdom.window) : null;
   const { bgmAudio } = await importUi('playback/mediaElements.js');
-  const media = fakeMediaElement(bgmAudio);
+  const media = staged ?? fakeMediaElement(bgmAudio);
   const main = await importUi('main.js');
   await main.pageReady;
   const bgm = await importUi('bgm/index.js');

@@ -4,7 +4,7 @@ import { updateBgmMasterVolume } from '../playback/volumeControls.js';
 import { bgmState } from './bgmState.js';
 import { getBgmTrackByIndex } from './playlist.js';
 import { cycleBgmMode, stepBgmTrack, syncBgmCurrent, toggleBgmPlayback } from './player.js';
-import { bgmAudio } from './playbackPort.js';
+import { bgmAudio, seekBgmElement } from './playbackPort.js';
 import { clearBgmPlaylist, runBgmRowAction, selectBgmTrack } from './rowActions.js';
 import { bindBgmRowDrag } from './rowDrag.js';
 import { bindBgmFileDrops, bindBgmDocumentDragTrace, bindBgmPickers } from './pageDrops.js';
@@ -58,7 +58,7 @@ export function seekBgmByBar(event, bar = dom.bgmProcessWrap) {
   const rect = bar.getBoundingClientRect();
   if (!(rect.width > 0)) return;
   const ratio = (event.clientX - rect.left) / rect.width;
-  bgmAudio.currentTime = Math.min(duration, Math.max(0, duration * ratio));
+  seekBgmElement(Math.min(duration, Math.max(0, duration * ratio)));
 }
 
 export function bindBgmEvents() {

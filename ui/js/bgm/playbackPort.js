@@ -14,14 +14,29 @@ import {
   applyBgmMasterVolumeToRuntime,
   getEffectiveBgmVolume,
 } from '../playback/ducking.js';
-import { bgmRuntime } from '../playback/playbackState.js';
+import { bgmRuntime, bgmClock } from '../playback/playbackState.js';
+import { haltHeard, playHeard, seekHeard } from '../playback/heardControl.js';
 import { playsBehindGainStage } from '../playback/volumeRuntime.js';
 import { formatPlaybackFailure } from '../playback/playbackText.js';
 import { setElementSource } from '../playback/streamedFiles.js';
 import { resolveCloudOriginUrl } from '../store/cloudReferences.js';
 import { pageHooks } from '../shell/pageHooks.js';
 
-export { bgmAudio, applyBgmMasterVolumeToRuntime, setElementSource };
+export { bgmAudio, bgmClock, applyBgmMasterVolumeToRuntime, setElementSource };
+
+// The element is moved, started and halted through the music player's heard
+// clock, so that behind the gain stage its positions are what is heard.
+export function seekBgmElement(seconds) {
+  seekHeard(bgmClock, seconds, 'bgm');
+}
+
+export function playBgmElement(pendingStart) {
+  return playHeard(bgmClock, pendingStart);
+}
+
+export function haltBgmElement() {
+  haltHeard(bgmClock, 'bgm');
+}
 
 function text(value) {
   return typeof value === 'string' ? value.trim() : '';

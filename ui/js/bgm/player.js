@@ -13,19 +13,23 @@ import { playbackRateOf } from '../playback/volumeMath.js';
 import { prepareBgmPlayback } from '../playback/ducking.js';
 import {
   bgmAudio,
+  bgmClock,
   applyTrackStyle,
   cloudOriginOf,
+  haltBgmElement,
   ownTrackUrl,
+  playBgmElement,
   playbackFailureText,
   recoverTrackSource,
   resolveTrackSource,
+  seekBgmElement,
   setElementSource,
   stopFadeIn,
   syncEditorViews,
   syncMusicVolume,
 } from './playbackPort.js';
 import { renderBgmPageIfShown } from './pageRefresh.js';
-import { canReuseLoadedSource, playWithStallLimit } from '../playback/elementStart.js';
+import { canReuseLoadedSource, waitForStartPosition } from '../playback/elementStart.js';
 
 const tickets = createStartTickets();
 const playerRuntime = {
@@ -68,15 +72,6 @@ export function cycleBgmMode() {
   renderBgmPageIfShown();
 }
 
-function seekElement(seconds) {
-  if (!bgmAudio || Math.abs(bgmAudio.currentTime - seconds) < 0.001) return;
-  try {
-    bgmAudio.currentTime = seconds;
-  } catch (error) {
-    console.warn('bgm seek failed', error);
-  }
-}
-
 export function dropUnplayableCut(duration) {
   dropCutPastEnd(bgmState, duration, 'bgm');
 }
@@ -86,7 +81,7 @@ export function applyPendingSeek() {
   const duration = elementDuration(bgmAudio);
   dropUnplayableCut(duration);
   const start = takePendingStart(bgmState, duration);
-  if (start !== null) seekElement(start);
+  if (start !== null) seekBgmElement(start);
 }
 
 function clearPlayer() {
@@ -102,11 +97,12 @@ function clearPlayer() {
   });
   stopFadeIn();
   if (bgmAudio) {
-    bgmAudio.pause();
+    haltBgmElement();
     if (bgmAudio.hasAttribute('src')) {
       bgmAudio.removeAttribute('src');
       bgmAudio.load();
     }
+    bgmClock.reset();
   }
   syncEditorViews('bgm-clear');
   renderBgmPageIfShown();
@@ -129,7 +125,7 @@ function showMissingSource(track) {
   console.error('bgm play failed', describe(track, { reason: 'no playable source' }));
   // The element must not go on with the previous track while the player
   // shows this one as current and stopped.
-  if (bgmAudio && !bgmAudio.paused) bgmAudio.pause();
+  if (bgmAudio && !bgmAudio.paused) haltBgmElement();
   renderBgmPageIfShown();
 }
 
@@ -138,15 +134,18 @@ function loadTrack(track, url, options) {
   const start = bgmStartPosition(cut, options?.startAt);
   Object.assign(bgmState, { clipStart: cut.clipStart, clipEnd: cut.clipEnd, pendingSeekStart: start, playbackError: '' });
   // A gain stage built just now needs a fresh load of the source: joined to
-  // a running pipeline this WebKit loses the sound.
+  // a running pipeline this WebKit loses the sound. Behind the stage this
+  // WebKit also loses part of a loaded source played again, so there every
+  // start loads its source afresh.
   const stageBuilt = prepareBgmPlayback(track);
-  if (stageBuilt || !canReuseLoadedSource(bgmAudio, url)) {
+  if (stageBuilt || bgmClock.usesGainStage() || !canReuseLoadedSource(bgmAudio, url)) {
     bgmState.currentTime = 0;
     bgmState.duration = Number(track.duration) || 0;
     // Loading pauses the element without a pause event.
     bgmState.isPlaying = false;
     setElementSource(bgmAudio, url);
     bgmAudio.load();
+    bgmClock.reset();
     // A fresh source starts at its beginning: a seek there, asked for once
     // it already plays, would be heard as a second start.
     if (start === 0) bgmState.pendingSeekStart = null;
@@ -181,7 +180,7 @@ function reportPlayFailure(track, error) {
 function playWithRecovery(track, ticket, avoidUrl) {
   let position = 0;
   return playWithOneRetry({
-    play: () => playWithStallLimit(bgmAudio),
+    play: () => playBgmElement(bgmState.pendingSeekStart),
     isCurrent: () => isCurrentTicket(ticket),
     recover: () => {
       position = bgmState.pendingSeekStart ?? bgmState.clipStart;
@@ -192,7 +191,7 @@ function playWithRecovery(track, ticket, avoidUrl) {
       // it already plays, would be heard as a second start.
       bgmState.pendingSeekStart = position > 0 ? position : null;
       applyPendingSeek();
-      return playWithStallLimit(bgmAudio);
+      return playBgmElement(bgmState.pendingSeekStart);
     },
     reportFailure: (error) => reportPlayFailure(track, error),
   });
@@ -225,6 +224,12 @@ async function startTrack(track, play, options, ticket) {
     return;
   }
   applyTrackStyle(track);
+  // Behind the gain stage a source played before it stands at its start
+  // position would be heard from elsewhere than the heard clock counts.
+  if (bgmClock.usesGainStage()) {
+    await waitForStartPosition(bgmAudio, bgmState);
+    if (!isCurrentTicket(ticket)) return;
+  }
   await playWithRecovery(track, ticket, cloudOriginOf(track) || fallback || url);
 }
 
@@ -247,7 +252,7 @@ export async function syncBgmCurrent(track, play = true, options = {}) {
 export function pauseBgmPlayback() {
   takeTicket();
   stopFadeIn();
-  bgmAudio?.pause();
+  if (bgmAudio) haltBgmElement();
 }
 
 export function toggleBgmPlayback() {

@@ -4,11 +4,12 @@ import { formatBgmTime } from '../shell/timeFormat.js';
 import { bgmState, isBgmPageShown } from './bgmState.js';
 import { getCurrentBgmTrack } from './playlist.js';
 import { bgmProgressPercent } from './trackCut.js';
-import { armBgmCutEndWatch, checkBgmCutEnd, stopBgmCutEndWatch } from './cutEndWatch.js';
+import { armBgmCutEndWatch, checkBgmCutEnd, endBgmTrackWhenHeard, stopBgmCutEndWatch } from './cutEndWatch.js';
 import { applyPendingSeek, handleBgmEnded, playFailedForCurrentStart } from './player.js';
-import { bgmAudio, hasBgmSource, playbackFailureText, stopFadeIn, syncEditorViews, syncMusicVolume } from './playbackPort.js';
+import { bgmAudio, bgmClock, hasBgmSource, playbackFailureText, stopFadeIn, syncEditorViews, syncMusicVolume } from './playbackPort.js';
 import { renderBgmPageIfShown } from './pageRefresh.js';
 import { elementDuration } from '../playback/playerCore.js';
+import { isEarlyEndPause } from '../playback/heardControl.js';
 
 let bound = false;
 
@@ -38,10 +39,14 @@ function onPlay() {
   renderBgmPageIfShown();
 }
 
-function onPause() {
+function onPause(event) {
+  // The ended handler waits for the last second still to be heard.
+  if (isEarlyEndPause(bgmClock, event) && hasCurrentTrack()) return;
   stopBgmCutEndWatch();
   stopFadeIn();
   bgmState.isPlaying = false;
+  // Behind the gain stage the last time update can lie a second back.
+  bgmState.currentTime = bgmClock.heardTime();
   syncMusicVolume();
   syncEditorViews('bgm-pause');
   renderBgmPageIfShown();
@@ -62,7 +67,8 @@ function onLoadedMetadata() {
 }
 
 function onTimeUpdate() {
-  bgmState.currentTime = Number.isFinite(bgmAudio.currentTime) ? bgmAudio.currentTime : 0;
+  const heard = bgmClock.heardTime();
+  bgmState.currentTime = Number.isFinite(heard) ? heard : 0;
   const duration = knownDuration();
   if (duration) bgmState.duration = duration;
   paintBgmProgress();
@@ -74,7 +80,9 @@ function onEnded() {
   stopBgmCutEndWatch();
   stopFadeIn();
   syncEditorViews('bgm-ended');
-  if (hasCurrentTrack()) handleBgmEnded();
+  if (!hasCurrentTrack()) return;
+  if (bgmClock.usesGainStage()) endBgmTrackWhenHeard(knownDuration());
+  else handleBgmEnded();
 }
 
 // An element without a track or without a source has nothing to report:
@@ -99,10 +107,20 @@ export function bindBgmAudioEvents() {
     timeupdate: onTimeUpdate,
     ended: onEnded,
     error: onError,
-    // The cut-end watch follows every change of the position or the pace.
-    playing: armBgmCutEndWatch,
-    seeked: armBgmCutEndWatch,
-    ratechange: armBgmCutEndWatch,
+    // The heard clock and the cut-end watch follow every change of the
+    // position or the pace.
+    playing: () => {
+      bgmClock.onPlaying();
+      armBgmCutEndWatch();
+    },
+    seeked: () => {
+      bgmClock.onSeeked();
+      armBgmCutEndWatch();
+    },
+    ratechange: () => {
+      bgmClock.reanchorForRate();
+      armBgmCutEndWatch();
+    },
   };
   for (const [type, handler] of Object.entries(handlers)) bgmAudio.addEventListener(type, handler);
 }

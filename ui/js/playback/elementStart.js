@@ -63,3 +63,33 @@ export function playWithStallLimit(element, stallMs = START_STALL_MS) {
     );
   });
 }
+
+// Play is asked for only once the element knows its source and stands at
+// the player's start position. Played before, the file's first moments
+// sound before the seek to a cut start lands; and behind a gain stage this
+// WebKit races the source ahead before its metadata is reported, then jumps
+// back to the start by itself, which can swallow a short sound whole. The
+// player's metadata handler asks for the seek; a source that never answers
+// is played after a while anyway and fails there in the open.
+export const START_POSITION_WAIT_MS = 3000;
+
+function isPositioned(element, playerState) {
+  return element.readyState >= 1 && playerState.pendingSeekStart === null && !element.seeking;
+}
+
+export function waitForStartPosition(element, playerState) {
+  if (isPositioned(element, playerState)) return Promise.resolve();
+  return new Promise((resolve) => {
+    const events = ['loadedmetadata', 'seeked', 'error'];
+    const finish = () => {
+      clearTimeout(timer);
+      for (const name of events) element.removeEventListener(name, check);
+      resolve();
+    };
+    const check = (event) => {
+      if (event.type === 'error' || isPositioned(element, playerState)) finish();
+    };
+    const timer = setTimeout(finish, START_POSITION_WAIT_MS);
+    for (const name of events) element.addEventListener(name, check);
+  });
+}

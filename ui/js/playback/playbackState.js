@@ -1,5 +1,6 @@
 // Runtime state of the two players; nothing here is stored.
 import { soundAudio, bgmAudio } from './mediaElements.js';
+import { createHeardClock } from './heardClock.js';
 
 export const soundState = {
   currentId: null,
@@ -31,6 +32,10 @@ function createVolumeRuntime(audio) {
 
 export const soundRuntime = createVolumeRuntime(soundAudio);
 export const bgmRuntime = createVolumeRuntime(bgmAudio);
+
+// What each player's listener hears (see heardClock.js).
+export const soundClock = createHeardClock(soundRuntime);
+export const bgmClock = createHeardClock(bgmRuntime);
 
 // The manual ducking switch; every run starts undocked.
 export const duckingState = { manual: false };

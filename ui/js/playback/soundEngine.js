@@ -6,7 +6,7 @@
 // moved away from.
 import { state } from '../shell/state.js';
 import { soundAudio, hasMediaSource } from './mediaElements.js';
-import { soundState, soundRuntime, currentItems } from './playbackState.js';
+import { soundState, soundRuntime, soundClock, currentItems } from './playbackState.js';
 import { getCurrentSound } from './currentSound.js';
 import { sameIndex, cloudOriginUrl } from './libraryAccess.js';
 import { ensureSoundAudioUrl, resolveManagedPlaybackSourceUrl, recoverAudioElementSourceFromFile } from './itemSources.js';
@@ -34,8 +34,8 @@ import {
 } from './soundView.js';
 import { clearCutEndTimer } from './cutEndTimer.js';
 import { setElementSource } from './streamedFiles.js';
-import { canReuseLoadedSource } from './elementStart.js';
-import { resetHeardClock, usesGainStage } from './heardClock.js';
+import { canReuseLoadedSource, waitForStartPosition as waitForStartPositionOf } from './elementStart.js';
+import { sendHaltPause } from './heardControl.js';
 import { switchSoundElementFor } from './soundElementPool.js';
 import {
   applyElementLoop,
@@ -48,6 +48,7 @@ import {
 } from './soundElementControl.js';
 
 const tickets = createStartTickets();
+const { usesGainStage } = soundClock;
 // Between halting the old source and the new one's play answer; media events
 // of the old source that arrive meanwhile must not act on the new sound.
 export const startState = { active: false };
@@ -90,11 +91,11 @@ function prepareSoundGainStage(item) {
 function setSoundSource(url, forceReload) {
   if (switchSoundElementFor(url)) {
     soundState.isPlaying = false;
-    resetHeardClock();
+    soundClock.reset();
   }
   const reusable = usesGainStage() ? holdsUnplayedSource(url) : canReuseLoadedSource(soundAudio, url);
   if (forceReload || !reusable) {
-    resetHeardClock();
+    soundClock.reset();
     setElementSource(soundAudio, url);
     soundAudio.load();
     noteSourceLoaded(url);
@@ -112,9 +113,7 @@ function reloadWherePaused() {
   if (soundAudio.readyState >= 1) seekToPendingStart();
   // Loading drops the element's pause event still waiting to be sent; the
   // players hear of the pause by one of ours.
-  const pause = new soundAudio.ownerDocument.defaultView.Event('pause');
-  pause.fromHalt = true;
-  soundAudio.dispatchEvent(pause);
+  sendHaltPause(soundAudio);
 }
 
 const knownDuration = () => elementDuration(soundAudio);
@@ -157,19 +156,6 @@ function loadSound(item, url, options) {
   syncEditorViews('start');
 }
 
-// Play is asked for only once the element knows its source and stands at
-// the start position. Played before, the file's first moments sound before
-// the seek to a cut start lands; and behind a gain stage this WebKit races
-// the source ahead before its metadata is reported, then jumps back to the
-// start by itself, which can swallow a short sound whole. The metadata
-// handler asks for the seek; a source that never answers is played after a
-// while anyway and fails there in the open.
-const START_POSITION_WAIT_MS = 3000;
-
-function isPositioned() {
-  return soundAudio.readyState >= 1 && soundState.pendingSeekStart === null && !soundAudio.seeking;
-}
-
 // A source that starts at its very beginning without a gain stage has
 // nothing to wait for: asked to play at once, the element goes straight
 // from loading to playing instead of stopping at its metadata first.
@@ -179,21 +165,10 @@ function takeStartAtOnce() {
   return true;
 }
 
+// Play is asked for only once the element stands at the start position
+// (see elementStart.js).
 function waitForStartPosition() {
-  if (isPositioned()) return Promise.resolve();
-  return new Promise((resolve) => {
-    const events = ['loadedmetadata', 'seeked', 'error'];
-    const finish = () => {
-      clearTimeout(timer);
-      for (const name of events) soundAudio.removeEventListener(name, check);
-      resolve();
-    };
-    const check = (event) => {
-      if (event.type === 'error' || isPositioned()) finish();
-    };
-    const timer = setTimeout(finish, START_POSITION_WAIT_MS);
-    for (const name of events) soundAudio.addEventListener(name, check);
-  });
+  return waitForStartPositionOf(soundAudio, soundState);
 }
 
 function reportPlayFailure(item, error, tag) {

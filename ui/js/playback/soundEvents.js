@@ -3,17 +3,17 @@
 // heardClock.js), which is the element's own time without a gain stage.
 import { state } from '../shell/state.js';
 import { soundAudio, hasMediaSource } from './mediaElements.js';
-import { soundState, soundRuntime } from './playbackState.js';
-import { silenceGainStage, silenceGainStageAt } from './volumeRuntime.js';
+import { soundState, soundRuntime, soundClock } from './playbackState.js';
+import { silenceGainStage } from './volumeRuntime.js';
 import { getCurrentSound } from './currentSound.js';
 import { findSoundSlot, sameIndex } from './libraryAccess.js';
-import { CUT_END_TOLERANCE, progressPercent, reachedCutEnd, hasCutEnd } from './cutRange.js';
+import { progressPercent, reachedCutEnd, hasCutEnd } from './cutRange.js';
 import { formatPlaybackFailure } from './playbackText.js';
 import { roundToTenth } from './soundDuration.js';
 import { stopSoundFadeIn, syncMusicWithSoundPlayer } from './ducking.js';
 import { dropUnplayableCut, finishCurrentSound, seekToPendingStart, startState } from './soundEngine.js';
 import { clearCutEndTimer, scheduleCutEndCheck } from './cutEndTimer.js';
-import { contextTimeAt, heardTime, onClockPlaying, onClockSeeked, reanchorForRate, usesGainStage } from './heardClock.js';
+import { isEarlyEndPause, msUntilCutEnd, msUntilHeardEnd } from './heardControl.js';
 import { playSoundElement, seekSoundElement } from './soundElementControl.js';
 import {
   onSoundsPage,
@@ -33,10 +33,7 @@ function hasCurrent() {
 }
 
 const knownDuration = () => elementDuration(soundAudio);
-
-function playbackRate() {
-  return soundAudio.playbackRate > 0 ? soundAudio.playbackRate : 1;
-}
+const { heardTime, usesGainStage } = soundClock;
 
 function restartAtCutStart() {
   seekSoundElement(soundState.clipStart);
@@ -55,35 +52,25 @@ function cutEndCheck() {
   else armCutEndTimer();
 }
 
-// Behind the gain stage the cut end falls silent on the audio clock, exact
-// even when the timer below comes late on a busy machine; the timer then
-// only stops or loops the element. Answers whether the silence is set.
-function silenceAtCutEnd() {
-  const at = contextTimeAt(soundState.clipEnd);
-  return at !== null && silenceGainStageAt(soundRuntime, at);
-}
-
 function armCutEndTimer() {
   clearCutEndTimer();
   if (!hasCurrent() || soundAudio.paused || soundState.pendingSeekStart !== null) return;
   if (!hasCutEnd(soundState.clipStart, soundState.clipEnd)) return;
-  const lead = silenceAtCutEnd() ? 0 : CUT_END_TOLERANCE;
-  const remaining = soundState.clipEnd - lead - heardTime();
-  scheduleCutEndCheck((remaining / playbackRate()) * 1000, cutEndCheck);
+  scheduleCutEndCheck(msUntilCutEnd(soundClock, soundState.clipEnd), cutEndCheck);
 }
 
 function onPlaying() {
-  onClockPlaying();
+  soundClock.onPlaying();
   armCutEndTimer();
 }
 
 function onSeeked() {
-  onClockSeeked();
+  soundClock.onSeeked();
   armCutEndTimer();
 }
 
 function onRateChange() {
-  reanchorForRate();
+  soundClock.reanchorForRate();
   armCutEndTimer();
 }
 
@@ -98,9 +85,8 @@ function onPlay() {
 }
 
 function onPause(event) {
-  // Behind a gain stage the file "ends" while its last second still sounds;
-  // the ended handler waits for it. A halt of ours in that second counts.
-  if (!event?.fromHalt && usesGainStage() && soundAudio.ended && hasCurrent()) return;
+  // The ended handler waits for the last second still to be heard.
+  if (isEarlyEndPause(soundClock, event) && hasCurrent()) return;
   clearCutEndTimer();
   soundState.isPlaying = false;
   // The old source's pause while a new sound starts: the new sound's fade
@@ -172,8 +158,7 @@ function onEnded() {
     return;
   }
   const endedId = soundState.currentId;
-  const buffered = Math.max(0, (knownDuration() || soundAudio.currentTime) - heardTime());
-  scheduleCutEndCheck((buffered / playbackRate()) * 1000, () => {
+  scheduleCutEndCheck(msUntilHeardEnd(soundClock, knownDuration()), () => {
     if (sameIndex(soundState.currentId, endedId) && soundAudio.ended) endOfFile();
   });
 }
