@@ -12,6 +12,7 @@ import { soundAudio, useSoundElement, createMediaElement, hasMediaSource } from 
 import { soundRuntime } from './playbackState.js';
 import { elementDuration } from './playerCore.js';
 import { buildSilentWavBytes } from './demoTone.js';
+import { encodeBytesToBase64 } from './nativeBytes.js';
 
 // Sounds kept loaded plus spares; each holds a media player of its own.
 export const MAX_READY_ELEMENTS = 12;
@@ -30,10 +31,7 @@ let spareTimer = null;
 let silenceUrl = '';
 
 function silentSource() {
-  if (!silenceUrl) {
-    const bytes = buildSilentWavBytes();
-    silenceUrl = `data:audio/wav;base64,${btoa(String.fromCharCode(...bytes))}`;
-  }
+  if (!silenceUrl) silenceUrl = `data:audio/wav;base64,${encodeBytesToBase64(buildSilentWavBytes())}`;
   return silenceUrl;
 }
 
