@@ -1,12 +1,13 @@
 // Click to sound for first plays, cached plays, long files and rapid fire,
 // beside `paplay` of a file to the same sink as the native anchor, with the
-// memory of the application's process tree and of a minimal WebKitGTK
-// window. Real application, real WebKit, private Xvfb and PulseAudio; a
-// second X client clicks a button placed over the page that plays a slot,
-// and the onset of the tone in the null sink's recording ends a measurement.
+// memory of the application's process tree (idle_memory.mjs sets its idle
+// memory against a minimal WebKitGTK window). Real application, real WebKit,
+// private Xvfb and PulseAudio; a second X client clicks a button placed over
+// the page that plays a slot, and the onset of the tone in the null sink's
+// recording ends a measurement.
 // Usage: node bench/playback-page/first_play.mjs [trials=20]
 // (build the app first; PELLOW_BINARY names the binary)
-import { spawn, execFileSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
 import { copyFileSync, mkdirSync, rmSync, statSync } from 'node:fs';
 import os from 'node:os';
@@ -40,7 +41,6 @@ const env = await startEnvironment({ env: pulse.env });
 let sender;
 let recorder;
 let stress;
-let minimal;
 try {
   const app = await env.launch();
   // Inside the media folder, where the application may read and serve them.
@@ -231,13 +231,6 @@ try {
     return { round, count, of: presses.length };
   });
 
-  // The anchor for memory: the smallest WebKitGTK window on the same display.
-  const minimalBinary = path.join(dir, 'minimal_window');
-  execFileSync('sh', ['-c', `cc -O2 -o '${minimalBinary}' '${path.join(here, 'minimal_window.c')}' $(pkg-config --cflags --libs webkit2gtk-4.1)`]);
-  minimal = spawn(minimalBinary, [], { env: { ...process.env, ...pulse.env, DISPLAY: env.display }, stdio: 'ignore' });
-  await delay(6000);
-  const minimalIdle = treeMemory(minimal.pid);
-
   const fmt = (v) => `${v.toFixed(0).padStart(5)} ms`;
   const mb = (m) => `RSS ${m.rss.toFixed(0)} / PSS ${m.pss.toFixed(0)} MB`;
   console.log(`Click -> sound at the output (PulseAudio null sink, recorded from its monitor), ${trials} trials a row; onset: RMS above ${ONSET_RMS}`);
@@ -254,11 +247,9 @@ try {
   console.log(`failed starts: ${failures.length} of ${starts}${failures.length ? ` (${failures.join(', ')})` : ''}`);
   for (const h of heard) console.log(`rapid fire, 10 presses/s, ${h.round}: ${h.count} of ${h.of} heard`);
   console.log(`memory, application tree: idle ${mb(idle)}; while 50 MB WAVs play, peak ${mb(peak)}; 3 s after ${mb(afterLong)}`);
-  console.log(`memory, minimal WebKitGTK window: ${mb(minimalIdle)}; application idle PSS / minimal = ${(idle.pss / minimalIdle.pss).toFixed(2)}`);
 } finally {
   if (recorder) await recorder.stop().catch(() => {});
   stress?.kill('SIGTERM');
-  minimal?.kill('SIGTERM');
   sender?.stdin.end();
   if (sender && sender.exitCode === null) sender.kill('SIGTERM');
   await env.stop();
