@@ -35,7 +35,10 @@ const made = {
 };
 const rapid = Array.from({ length: 10 }, (_, i) => rig.makeTone(path.join(dir, `rapid${i}.wav`), { frequency: 400 + 100 * i, seconds: 0.6, amplitude: 0.3 }));
 
-const pulse = await rig.startPulse();
+// PELLOW_BENCH_SOUND_SERVER=pipewire runs PipeWire's PulseAudio service, the
+// server most desktops have now, instead of PulseAudio.
+const pipeWire = process.env.PELLOW_BENCH_SOUND_SERVER === 'pipewire';
+const pulse = pipeWire ? await rig.startPipeWirePulse() : await rig.startPulse();
 // By default long local files stream; PELLOW_STREAM_LOCAL_FILES=0 (passed on to the application) measures the bridge road alone.
 const env = await startEnvironment({ env: pulse.env });
 let sender;
@@ -154,8 +157,12 @@ try {
   for (const file of fresh(made.wav_300k, trials)) await trial('first play, 300 KB WAV', file);
   for (const file of fresh(made.mp3_5m, trials)) await trial('first play, 5 MB MP3', file, 1500);
 
-  // Long files: start, the memory while they play and once they stopped.
-  let peak = idle;
+  // Long files: start, the memory while they play and once they stopped,
+  // against the memory just before them (the short sounds the rows above
+  // played are kept by then, within their bound).
+  await delay(3000);
+  const beforeLong = treeMemory(appPid);
+  let peak = beforeLong;
   for (const file of fresh(made.wav_50m, 3)) {
     await arm(file);
     marks.push({ row: 'first play, 50 MB WAV', sent: await click(), waitMs: 2500 });
@@ -233,7 +240,7 @@ try {
 
   const fmt = (v) => `${v.toFixed(0).padStart(5)} ms`;
   const mb = (m) => `RSS ${m.rss.toFixed(0)} / PSS ${m.pss.toFixed(0)} MB`;
-  console.log(`Click -> sound at the output (PulseAudio null sink, recorded from its monitor), ${trials} trials a row; onset: RMS above ${ONSET_RMS}`);
+  console.log(`Click -> sound at the output (${pipeWire ? 'PipeWire' : 'PulseAudio'} null sink, recorded from its monitor), ${trials} trials a row; onset: RMS above ${ONSET_RMS}`);
   console.log(`files: 40 KB MP3 ${statSync(made.mp3_40k).size} B, 300 KB WAV ${statSync(made.wav_300k).size} B, 5 MB MP3 ${statSync(made.mp3_5m).size} B, 50 MB WAV ${statSync(made.wav_50m).size} B`);
   for (const [row, samples] of results) {
     const s = summarise(samples);
@@ -246,7 +253,7 @@ try {
   }
   console.log(`failed starts: ${failures.length} of ${starts}${failures.length ? ` (${failures.join(', ')})` : ''}`);
   for (const h of heard) console.log(`rapid fire, 10 presses/s, ${h.round}: ${h.count} of ${h.of} heard`);
-  console.log(`memory, application tree: idle ${mb(idle)}; while 50 MB WAVs play, peak ${mb(peak)}; 3 s after ${mb(afterLong)}`);
+  console.log(`memory, application tree: idle ${mb(idle)}; before the 50 MB WAVs ${mb(beforeLong)}; while they play, peak ${mb(peak)}; 3 s after ${mb(afterLong)}`);
 } finally {
   if (recorder) await recorder.stop().catch(() => {});
   stress?.kill('SIGTERM');
