@@ -3,6 +3,7 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPlayback, slot, flush } from './harness.mjs';
+import { importUi } from '../helpers/pageDom.mjs';
 
 const FILES = { '/snd/a.mp3': [1, 2, 3], '/snd/b.wav': [4, 5, 6], '/snd/long.ogg': [7, 8, 9], '/snd/fresh.flac': [10, 11] };
 const pb = await loadPlayback({ files: FILES });
@@ -279,6 +280,35 @@ test('a refused play is retried once from the file, then reported', async () => 
     await flush();
     assert.equal(soundState.playbackError, '音效播放失败：play() refused (b.wav)');
     assert.equal(soundState.isPlaying, false);
+  } finally {
+    media.refusing.clear();
+  }
+});
+
+// This WebKit now and then refuses a blob address it played before, and the
+// same address again at once; the retry must not be that address.
+test('a refused blob of the file is made anew for the one retry', async () => {
+  const caches = await importUi('playback/sourceCaches.js');
+  const path = '/snd/large.wav';
+  pb.disk.set(path, new Uint8Array(Math.ceil((caches.DATA_URL_MAX_BASE64_LENGTH * 3) / 4) + 3).fill(7));
+  const large = slot(6, { filePath: path });
+  library.categories = { host: [a, b, large] };
+  await playback.playSoundEntity(large);
+  await flush();
+  const refused = pb.soundAudio.getAttribute('src');
+  assert.match(refused, /^blob:/);
+  playback.stopCurrentSound();
+  media.refusing.add(refused);
+  try {
+    await playback.playSoundEntity(large);
+    await flush();
+    const retried = pb.soundAudio.getAttribute('src');
+    assert.match(retried, /^blob:/);
+    assert.notEqual(retried, refused);
+    assert.equal(soundState.isPlaying, true);
+    assert.equal(soundState.playbackError, '');
+    assert.equal(caches.audioBlobUrlCache.get(path), retried, 'later plays take the new address');
+    await assert.rejects(fetch(refused), 'the refused address is let go');
   } finally {
     media.refusing.clear();
   }

@@ -4,7 +4,7 @@
 import { pageHooks } from '../shell/pageHooks.js';
 import { resolveMediaAudioUrl } from '../store/mediaPaths.js';
 import { resolveBundledAudioUrl, hydrateBuiltinAudioItem } from '../store/builtinAudio.js';
-import { readPlayableUrlFromFilePath, ensureBlobAudioUrlFromFilePath } from './sourceCaches.js';
+import { readPlayableUrlFromFilePath, ensureBlobAudioUrlFromFilePath, forgetRefusedBlobUrl } from './sourceCaches.js';
 import { streamedFileUrlFor, setElementSource } from './streamedFiles.js';
 import { createDemoAudioUrl } from './demoTone.js';
 import { itemFilePath, cloudOriginUrl, isCloudBacked, builtinReference } from './libraryAccess.js';
@@ -133,10 +133,11 @@ export async function resolveManagedPlaybackSourceUrl(item, options = {}) {
 }
 
 // The one retry after a refused play: the file's blob URL, unless that is
-// the address that was just refused.
+// the address that was just refused. A refused blob of the file is made anew.
 export async function recoverAudioElementSourceFromFile(item, element, avoidUrl) {
   const path = itemFilePath(item);
   if (!path) return '';
+  forgetRefusedBlobUrl(path, element.getAttribute('src'));
   const blobUrl = await ensureBlobAudioUrlFromFilePath(path);
   if (!blobUrl || blobUrl === avoidUrl) return '';
   item.audioUrl = blobUrl;

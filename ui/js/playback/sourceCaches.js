@@ -104,6 +104,17 @@ export function readPlayableUrlFromFilePath(path) {
   });
 }
 
+// A blob URL of the file that an element refused is let go, so the next
+// request makes a new one: this WebKit now and then refuses a blob address
+// it played before (media error 4), and the same address again at once.
+export function forgetRefusedBlobUrl(path, url) {
+  const key = trimmedPath(path);
+  if (!url || !audioBlobUrlCache.has(key) || audioBlobUrlCache.get(key) !== url) return;
+  audioBlobUrlCache.delete(key);
+  forgetParkedSource(url);
+  URL.revokeObjectURL(url);
+}
+
 // The file as a blob URL; rejects when the file cannot be read.
 // afterDataUrlMiss: the Base64 route was just tried for this path and gave
 // nothing, so only the byte route is worth asking.
