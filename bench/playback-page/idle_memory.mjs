@@ -7,10 +7,10 @@
 // Usage: node bench/playback-page/idle_memory.mjs [rounds=3]
 // (build the app first; PELLOW_BINARY names the binary)
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdirSync, rmSync } from 'node:fs';
+import { rmSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { appBinary, delay } from '../../tests/e2e/lib/app.mjs';
+import { appBinary, delay, makePrivateHome } from '../../tests/e2e/lib/app.mjs';
 import { startDisplay } from '../../tests/e2e/lib/display.mjs';
 import * as rig from './audioRig.mjs';
 import { summarise } from './benchPage.mjs';
@@ -33,14 +33,7 @@ const display = await startDisplay();
 // Starts the program with a home of its own, lets it settle and answers the
 // median memory of its process tree.
 async function measure(binary) {
-  const home = path.join(dir, `home-${Date.now()}`);
-  const folders = {
-    HOME: home,
-    XDG_CONFIG_HOME: path.join(home, '.config'),
-    XDG_DATA_HOME: path.join(home, '.local', 'share'),
-    XDG_CACHE_HOME: path.join(home, '.cache'),
-  };
-  for (const folder of Object.values(folders)) mkdirSync(folder, { recursive: true });
+  const folders = makePrivateHome(dir);
   const child = spawn(binary, [], { env: { ...process.env, ...pulse.env, ...folders, DISPLAY: display.display }, stdio: 'ignore' });
   try {
     await delay(SETTLE_MS);

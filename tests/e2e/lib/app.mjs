@@ -27,8 +27,10 @@ function freePort() {
 }
 
 // One isolated environment: display, driver, and folders that outlive app restarts.
-export async function startEnvironment({ env = {} } = {}) {
-  const home = mkdtempSync(path.join(tmpdir(), 'pellow-e2e-'));
+// A new home with its own config, data and cache folders, as environment
+// variables, so a program started there finds nothing of another run.
+export function makePrivateHome(parent = tmpdir()) {
+  const home = mkdtempSync(path.join(parent, 'pellow-e2e-'));
   const folders = {
     HOME: home,
     XDG_CONFIG_HOME: path.join(home, '.config'),
@@ -36,6 +38,12 @@ export async function startEnvironment({ env = {} } = {}) {
     XDG_CACHE_HOME: path.join(home, '.cache'),
   };
   for (const dir of Object.values(folders)) mkdirSync(dir, { recursive: true });
+  return folders;
+}
+
+export async function startEnvironment({ env = {} } = {}) {
+  const folders = makePrivateHome();
+  const home = folders.HOME;
   const x = await startDisplay();
   const port = await freePort();
   const driverEnv = { ...process.env, ...folders, DISPLAY: x.display, ...env };

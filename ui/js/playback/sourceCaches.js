@@ -109,7 +109,7 @@ export function readPlayableUrlFromFilePath(path) {
 // it played before (media error 4), and the same address again at once.
 export function forgetRefusedBlobUrl(path, url) {
   const key = trimmedPath(path);
-  if (!url || !audioBlobUrlCache.has(key) || audioBlobUrlCache.get(key) !== url) return;
+  if (!url || audioBlobUrlCache.get(key) !== url) return;
   audioBlobUrlCache.delete(key);
   forgetParkedSource(url);
   URL.revokeObjectURL(url);
