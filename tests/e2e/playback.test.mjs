@@ -17,6 +17,7 @@ let app;
 const files = {};
 
 const STEPS = [440, 660, 880, 1100];
+const RAPID = [1700, 1900, 2100, 2300, 2500];
 const SPLIT_WINDOW_S = 0.01;
 
 async function saveFixture(name, file) {
@@ -40,6 +41,7 @@ function makeFixtures(dir) {
   made['music.ogg'] = rig.makeTone(path.join(dir, 'music.ogg'), { frequency: 300, seconds: 12, amplitude: 0.3 });
   made['effect.wav'] = rig.makeTone(path.join(dir, 'effect.wav'), { frequency: 1200, seconds: 1.5, amplitude: 0.3 });
   made['long.wav'] = rig.makeTone(path.join(dir, 'long.wav'), { frequency: 1500, seconds: 40, amplitude: 0.3 });
+  for (const frequency of RAPID) made[`rapid${frequency}.wav`] = rig.makeTone(path.join(dir, `rapid${frequency}.wav`), { frequency, seconds: 0.6, amplitude: 0.3 });
   return made;
 }
 
@@ -135,6 +137,43 @@ async function assertCutPlaysOnlyItsRange(volume) {
 
 test('a cut plays only its range', async () => {
   await assertCutPlaysOnlyItsRange(100);
+});
+
+// Before the gain stage is built (next test): behind it every sound plays
+// from its element.
+test('at ten presses a second over playing sounds every press is heard before the next one', async () => {
+  const presses = Array.from({ length: 10 }, (_, k) => RAPID[k % RAPID.length]);
+  // Not the page's first sound: that one starts later, whatever road.
+  await record(playScript('{ filePath: args }'), files['tone.wav'], 0.3);
+  const { recording, value: times } = await record(`
+    const times = [];
+    for (const file of args) {
+      times.push(Date.now());
+      pb.engine.playSoundEntity(pb.item({ filePath: file }));
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return times;`, presses.map((frequency) => files[`rapid${frequency}.wav`]), 1.2);
+  const windows = rig.analyse(recording, { windowMs: 20, frequencies: RAPID });
+  const heard = presses.filter((frequency, k) => {
+    const from = rig.secondsAt(recording, times[k]);
+    const to = k + 1 < presses.length ? rig.secondsAt(recording, times[k + 1]) + 0.15 : from + 0.6;
+    return windows.slice(Math.floor(from / 0.02), Math.ceil(to / 0.02)).some((w) => w.tones[frequency] > 0.05);
+  });
+  assert.equal(heard.length, presses.length, `heard ${heard.length} of ${presses.length} presses`);
+  // The replaced sounds fall silent: after the last press only its sound.
+  const last = rig.secondsAt(recording, times.at(-1));
+  const after = windows.slice(Math.ceil((last + 0.3) / 0.02), Math.floor((last + 0.55) / 0.02));
+  for (const frequency of RAPID.slice(0, -1)) assert.ok(after.every((w) => w.tones[frequency] < 0.02), `${frequency} Hz still sounds`);
+
+  // A cut pressed over a playing sound plays only its range.
+  const { recording: cut } = await record(`
+    pb.engine.playSoundEntity(pb.item({ filePath: args.tone }));
+    await new Promise((r) => setTimeout(r, 300));
+    await pb.engine.playSoundEntity(pb.item({ filePath: args.steps, range: [1, 2] }));
+    return true;`, { tone: files['tone.wav'], steps: files['steps.wav'] }, 1.6);
+  const sequence = dominant(cut, [600, ...STEPS], 0.02);
+  assert.ok(Math.abs(secondsOf(sequence, 660) - 1) <= 0.12, `${secondsOf(sequence, 660)} s of the cut`);
+  assert.ok(secondsOf(sequence, 440) + secondsOf(sequence, 880) <= 0.06, 'nothing of the file outside the cut');
 });
 
 test('250 % volume is 2.5 times as loud as 100 %, through the gain stage', async () => {

@@ -182,7 +182,46 @@ export class FakeAudioContext {
     return this.node('gain', { gain: new FakeAudioParam(this, 1) });
   }
 
+  // Buffer sources record their starts; a test ends one by calling its
+  // onended, as the graph does at the end of its buffer.
+  createBufferSource() {
+    const source = this.node('buffer-source', {
+      buffer: null,
+      loop: false,
+      playbackRate: { value: 1 },
+      starts: [],
+      stopped: false,
+      onended: null,
+      start(when, offset) { this.starts.push({ when, offset }); },
+      stop() { this.stopped = true; },
+    });
+    this.sources.push(source);
+    return source;
+  }
+
+  get sources() {
+    this.madeSources ??= [];
+    return this.madeSources;
+  }
+
+  // A file's first byte is its length in seconds; one starting with 0 cannot
+  // be decoded. While FakeAudioContext.decodeGate holds a promise, decoding
+  // waits for it.
+  decodeAudioData(bytes) {
+    const seconds = new Uint8Array(bytes)[0];
+    return (FakeAudioContext.decodeGate ?? Promise.resolve()).then(() => {
+      if (!seconds) throw new Error('undecodable audio');
+      return { duration: seconds, length: seconds * 48000, numberOfChannels: 2, sampleRate: 48000 };
+    });
+  }
+
+  suspend() {
+    this.state = 'suspended';
+    return Promise.resolve();
+  }
+
   resume() {
+    this.state = 'running';
     return Promise.resolve();
   }
 }

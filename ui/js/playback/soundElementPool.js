@@ -13,6 +13,7 @@ import { soundRuntime } from './playbackState.js';
 import { elementDuration } from './playerCore.js';
 import { buildSilentWavBytes } from './demoTone.js';
 import { encodeBytesToBase64 } from './nativeBytes.js';
+import { isDecodedSoundElement } from './decodedSoundElement.js';
 
 // Sounds kept loaded plus spares; each holds a media player of its own.
 export const MAX_READY_ELEMENTS = 12;
@@ -26,6 +27,7 @@ export const SPARE_DELAY_MS = 400;
 const parked = new Map();
 const spares = [];
 const everyElement = new Set();
+const adopted = new WeakSet();
 const elementWatchers = [];
 let spareTimer = null;
 let silenceUrl = '';
@@ -36,8 +38,10 @@ function silentSource() {
 }
 
 function adopt(element) {
-  if (!element || everyElement.has(element)) return element;
-  everyElement.add(element);
+  if (!element || adopted.has(element)) return element;
+  adopted.add(element);
+  // A decoded sound goes with its data once the decoded sounds let it go.
+  if (!isDecodedSoundElement(element)) everyElement.add(element);
   for (const watch of elementWatchers) watch(element);
   return element;
 }
@@ -119,8 +123,13 @@ function isWorthKeeping(element) {
 }
 
 // The element that gave way: kept for its sound, else turned into a spare
-// when there is room, else let go.
+// when there is room, else let go. A decoded sound stays with the decoded
+// sounds, ready at its start.
 function retire(element) {
+  if (isDecodedSoundElement(element)) {
+    element.rewindQuietly();
+    return;
+  }
   element.pause();
   const url = element.getAttribute('src');
   if (isWorthKeeping(element) && !parked.has(url)) {
@@ -150,24 +159,47 @@ function releaseAll() {
   spares.length = 0;
 }
 
-// Before the sound player loads url: it switches to the element holding it,
-// or to a free one when the current element holds another sound. Answers
+// The element for url when no decoded sound plays it: the current one when
+// it holds url or nothing yet, else the one holding url, else a free one.
+function mediaElementFor(url, current) {
+  if (!isDecodedSoundElement(current) && (!hasMediaSource(current) || current.getAttribute('src') === url)) return current;
+  const held = parked.get(url);
+  parked.delete(url);
+  return held ?? takeFree();
+}
+
+function use(element) {
+  useSoundElement(adopt(element));
+  soundRuntime.audio = element;
+}
+
+// Before the sound player loads url: it switches to the decoded sound given
+// (see decodedSounds.js), else to the media element for url. Answers
 // whether it switched (the player then starts from a fresh state).
-export function switchSoundElementFor(url) {
+export function switchSoundElementFor(url, decoded = null) {
   if (gainStageBuilt()) {
     releaseAll();
     return false;
   }
   scheduleSpare();
   const current = soundAudio;
-  if (!current || !hasMediaSource(current) || current.getAttribute('src') === url) return false;
-  const next = parked.get(url) ?? takeFree();
-  parked.delete(url);
-  if (!next) return false;
+  if (!current) return false;
+  const next = decoded ?? mediaElementFor(url, current);
+  if (!next || next === current) return false;
   retire(current);
-  useSoundElement(next);
-  soundRuntime.audio = next;
+  use(next);
   return true;
+}
+
+// A gain stage is built on a media element: a decoded sound playing now
+// gives way to a free one first.
+export function leaveDecodedSoundElement() {
+  const current = soundAudio;
+  if (!isDecodedSoundElement(current)) return;
+  const next = takeFree();
+  if (!next) return;
+  retire(current);
+  use(next);
 }
 
 // A cached source that is let go (its blob address revoked) takes the

@@ -36,7 +36,9 @@ import { clearCutEndTimer } from './cutEndTimer.js';
 import { setElementSource } from './streamedFiles.js';
 import { canReuseLoadedSource, waitForStartPosition as waitForStartPositionOf } from './elementStart.js';
 import { sendHaltPause } from './heardControl.js';
-import { switchSoundElementFor } from './soundElementPool.js';
+import { leaveDecodedSoundElement, switchSoundElementFor } from './soundElementPool.js';
+import { keepDecodedPlaybackAwake, takeDecodedSound } from './decodedSounds.js';
+import { playbackRateOf } from './volumeMath.js';
 import {
   applyElementLoop,
   haltSoundElement,
@@ -77,7 +79,23 @@ async function resolveSoundUrl(item) {
 // whose pipeline already runs, this WebKit skips part of the sound. Answers
 // whether it was built just now (the source must then be loaded afresh).
 function prepareSoundGainStage(item) {
-  return prepareGainStage(soundRuntime, getEffectiveSoundVolume(item));
+  const factor = getEffectiveSoundVolume(item);
+  if (playsBehindGainStage(soundRuntime, factor)) leaveDecodedSoundElement();
+  return prepareGainStage(soundRuntime, factor);
+}
+
+// A decoded sound keeps its pitch only at speed 1, and the gain stage
+// stands behind a media element.
+function mayPlayDecoded(item) {
+  return playbackRateOf(item) === 1 && !playsBehindGainStage(soundRuntime, getEffectiveSoundVolume(item));
+}
+
+// A start that replaces a sound still playing plays from the decoded sound
+// when it is at hand: a new media element's stream would be heard late
+// while the other one plays (see decodedSoundElement.js).
+async function decodedSoundFor(item, url, replacing) {
+  if (!replacing || !mayPlayDecoded(item)) return null;
+  return takeDecodedSound(url);
 }
 
 // A cached source that is already loaded is not loaded again: seeking is
@@ -88,8 +106,8 @@ function prepareSoundGainStage(item) {
 // it was loaded afresh and not played since (see reloadWherePaused).
 // Another sound's element first gives way to the one holding url, or to a
 // free one (see soundElementPool.js).
-function setSoundSource(url, forceReload) {
-  if (switchSoundElementFor(url)) {
+function setSoundSource(url, forceReload, decoded) {
+  if (switchSoundElementFor(url, decoded)) {
     soundState.isPlaying = false;
     soundClock.reset();
   }
@@ -129,7 +147,7 @@ export function seekToPendingStart() {
   if (start !== null) seekSoundElement(start);
 }
 
-function loadSound(item, url, options) {
+function loadSound(item, url, options, decoded = null) {
   startState.active = true;
   haltSoundElement();
   clearCutEndTimer();
@@ -144,7 +162,7 @@ function loadSound(item, url, options) {
   });
   currentItems.sound = item;
   setSoundPlaybackError('');
-  setSoundSource(url, prepareSoundGainStage(item));
+  setSoundSource(url, prepareSoundGainStage(item), decoded);
   if (soundAudio.readyState >= 1) {
     dropUnplayableCut(knownDuration());
     seekToPendingStart();
@@ -250,17 +268,22 @@ export async function playSoundEntity(item, options = {}) {
     }
   }
   const ticket = takeTicket();
+  const replacing = soundState.isPlaying;
   const { url, fallbackUrl } = await resolveSoundUrl(item);
   if (!isCurrentTicket(ticket)) return;
   if (!url) {
     setSoundPlaybackError(missingSourceText(item));
     return;
   }
-  loadSound(item, url, options);
+  const decoded = await decodedSoundFor(item, url, replacing);
+  if (!isCurrentTicket(ticket)) return;
+  loadSound(item, url, options, decoded);
   try {
     if (!takeStartAtOnce()) await waitForStartPosition();
     if (!isCurrentTicket(ticket)) return;
-    await playWithRecovery(item, { ticket, avoidUrl: cloudOriginUrl(item) || fallbackUrl || url, resumeAt: null, tag: 'sound play failed' });
+    const started = playWithRecovery(item, { ticket, avoidUrl: cloudOriginUrl(item) || fallbackUrl || url, resumeAt: null, tag: 'sound play failed' });
+    keepDecodedPlaybackAwake();
+    await started;
   } finally {
     if (isCurrentTicket(ticket)) startState.active = false;
   }

@@ -1,0 +1,190 @@
+// A press that replaces a playing sound plays from a decoded sound on the
+// running audio context; every other start, a sound at another speed and a
+// sound behind the gain stage play from media elements. A slow or failed
+// decoding never holds a start back, and the context lets go of its stream
+// after a quiet while.
+import { test, beforeEach, afterEach, mock } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPlayback, slot, flush, FakeAudioContext } from './harness.mjs';
+import { importUi } from '../helpers/pageDom.mjs';
+
+// A file's first byte is its decoded length in seconds (see fakeMedia.mjs).
+const FILES = {
+  '/s/a.wav': [3, 1],
+  '/s/b.wav': [2, 2],
+  '/s/c.wav': [2, 3],
+  '/s/d.wav': [2, 6],
+  '/s/bad.wav': [0, 4],
+  '/s/long.wav': [45, 5],
+};
+const pb = await loadPlayback({ files: FILES, audioContext: true });
+const { playback, soundState, soundRuntime, state, library } = pb;
+const { DecodedSoundElement } = await importUi('playback/decodedSoundElement.js');
+const decodedSounds = await importUi('playback/decodedSounds.js');
+const urlOf = (path) => `data:audio/wav;base64,${Buffer.from(FILES[path]).toString('base64')}`;
+
+const slots = {
+  a: slot(1, { filePath: '/s/a.wav' }),
+  b: slot(2, { filePath: '/s/b.wav' }),
+  c: slot(3, { filePath: '/s/c.wav' }),
+  bad: slot(4, { filePath: '/s/bad.wav' }),
+  long: slot(5, { filePath: '/s/long.wav' }),
+  fast: slot(6, { filePath: '/s/b.wav', mystyle_speed_use: true, mystyle_speed: '1.5' }),
+  cut: slot(7, { filePath: '/s/a.wav', range: [1, 2] }),
+  d: slot(9, { filePath: '/s/d.wav' }),
+  loud: slot(8, { filePath: '/s/c.wav', mystyle_vol_use: true, mystyle_vol: '200' }),
+};
+
+// One mocked clock for the whole file: the players keep timers across
+// tests, and clearing one made under an earlier mock would drop another.
+mock.timers.enable({ apis: ['setTimeout', 'setInterval', 'Date'], now: 0 });
+
+beforeEach(async () => {
+  library.categories = { c: Object.values(slots) };
+  Object.assign(state, { isLoop: false, soundPlaybackAction: 'stop', volume: 100, route: 'my-sounds' });
+  playback.stopCurrentSound();
+  await flush();
+});
+
+afterEach(() => {
+  FakeAudioContext.decodeGate = null;
+});
+
+async function play(item) {
+  await playback.playSoundEntity(item);
+  await flush();
+}
+
+// Plays a, then presses the next sound over it.
+async function replaceA(item) {
+  await play(slots.a);
+  await play(item);
+}
+
+const isDecoded = () => pb.soundAudio instanceof DecodedSoundElement;
+const lastSource = () => pb.soundAudio.context.sources.at(-1);
+
+// First: the idle timer is armed once per quiet period, by the page's first
+// start (the mocked timers of earlier tests are gone).
+test('the context lets go of its stream after a quiet while and runs again at the next start', async () => {
+  await replaceA(slots.b);
+  const context = pb.soundAudio.context;
+  playback.stopCurrentSound();
+  mock.timers.tick(decodedSounds.CONTEXT_IDLE_MS - 100);
+  assert.equal(context.state, 'running');
+  mock.timers.tick(200);
+  assert.equal(context.state, 'suspended');
+  await play(slots.a);
+  assert.equal(context.state, 'running');
+});
+
+test('a press over a playing sound plays its decoded sound at once; a press from silence plays an element', async () => {
+  await play(slots.b);
+  const element = pb.soundAudio;
+  assert.equal(isDecoded(), false, 'from silence the ready element starts soonest');
+  await play(slots.a);
+  assert.equal(isDecoded(), true);
+  assert.equal(pb.soundAudio.getAttribute('src'), urlOf('/s/a.wav'));
+  assert.deepEqual([soundState.isPlaying, soundState.currentId], [true, 1]);
+  assert.deepEqual(lastSource().starts, [{ when: 0, offset: 0 }]);
+  assert.equal(element.paused, true);
+  // The same sound again stops it, whichever road it plays on.
+  await play(slots.a);
+  assert.deepEqual([soundState.isPlaying, lastSource().stopped], [false, true]);
+  // Stopped, a press plays an element again, though the sound is decoded.
+  await play(slots.a);
+  assert.equal(isDecoded(), false);
+});
+
+test('a decoded cut starts at its start, and the player finishes it at its end', async () => {
+  await replaceA(slots.cut);
+  assert.equal(isDecoded(), true);
+  assert.equal(lastSource().starts.at(-1).offset, 1);
+  mock.timers.tick(600);
+  await flush();
+  assert.equal(soundState.currentId, 7);
+  mock.timers.tick(600);
+  await flush();
+  assert.deepEqual([soundState.currentId, soundState.isPlaying], [null, false]);
+  assert.equal(lastSource().stopped, true);
+});
+
+test('the end of a decoded sound ends the player, and a loop repeats without one', async () => {
+  await replaceA(slots.b);
+  mock.timers.tick(2000);
+  lastSource().onended();
+  await flush();
+  assert.deepEqual([soundState.currentId, soundState.isPlaying], [null, false]);
+
+  state.isLoop = true;
+  await replaceA(slots.b);
+  assert.equal(lastSource().loop, true);
+  mock.timers.tick(5000);
+  await flush();
+  assert.deepEqual([soundState.currentId, soundState.isPlaying], [2, true]);
+});
+
+test('a decoded sound paused and resumed goes on where it stood', async () => {
+  state.soundPlaybackAction = 'pause';
+  await replaceA(slots.b);
+  mock.timers.tick(700);
+  await play(slots.b);
+  assert.equal(soundState.isPlaying, false);
+  await play(slots.b);
+  assert.equal(soundState.isPlaying, true);
+  assert.ok(Math.abs(lastSource().starts.at(-1).offset - 0.7) < 0.001);
+});
+
+const elementRoads = [
+  ['at another speed, which would change its pitch', slots.fast],
+  ['that cannot be decoded', slots.bad],
+  ['too long to keep decoded', slots.long],
+];
+
+for (const [what, item] of elementRoads) {
+  test(`a sound ${what} plays from an element over a playing sound`, async () => {
+    await replaceA(item);
+    assert.equal(isDecoded(), false);
+    assert.deepEqual([soundState.isPlaying, soundState.currentId], [true, item.index]);
+  });
+}
+
+test('a decoding that takes long leaves the press to an element and serves the next one', async () => {
+  let open;
+  FakeAudioContext.decodeGate = new Promise((resolve) => {
+    open = resolve;
+  });
+  await play(slots.a);
+  let done = false;
+  const started = playback.playSoundEntity(slots.d).then(() => {
+    done = true;
+  });
+  // The page's reads and the decoding run on real time; only the wait for
+  // the decoding is on the mocked clock.
+  for (let i = 0; i < 5000 && !done; i += 1) {
+    await new Promise((resolve) => setImmediate(resolve));
+    mock.timers.tick(10);
+  }
+  await started;
+  await flush();
+  assert.equal(isDecoded(), false);
+  assert.deepEqual([soundState.isPlaying, soundState.currentId], [true, 9]);
+  open();
+  await decodedSounds.prepareDecodedSound(urlOf('/s/d.wav'));
+  await play(slots.a);
+  await play(slots.d);
+  assert.equal(isDecoded(), true);
+});
+
+// Last: the gain stage stays once built.
+test('a sound above 100 % over a decoded one builds the gain stage on a media element', async () => {
+  await replaceA(slots.b);
+  assert.equal(isDecoded(), true);
+  await play(slots.loud);
+  assert.equal(isDecoded(), false);
+  assert.ok(soundRuntime.mediaSource, 'the stage is built');
+  assert.equal(soundRuntime.mediaSource.element, pb.soundAudio);
+  assert.deepEqual([soundState.isPlaying, soundState.currentId], [true, 8]);
+  await play(slots.b);
+  assert.equal(isDecoded(), false, 'behind the stage every sound plays from its element');
+});

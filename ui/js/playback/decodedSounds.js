@@ -1,0 +1,144 @@
+// The sound player's decoded sounds and the audio context they play on (see
+// decodedSoundElement.js). The context is made at the player's first start
+// and kept running while sounds are played, so that a start that replaces a
+// playing sound does not wait for it; after a quiet while it lets go of its
+// sound-server stream. A sound is decoded when such a start first asks for
+// it; only short sounds held in memory are, and the decoded data is kept up
+// to a bound of bytes.
+import { state } from '../shell/state.js';
+import { ByteBoundedCache } from './byteBoundedCache.js';
+import { DecodedSoundElement } from './decodedSoundElement.js';
+import { applyAudioOutputToContext } from './outputRouting.js';
+import { soundAudio } from './mediaElements.js';
+
+export const DECODED_MAX_BYTES = 64 * 1024 * 1024;
+// Longer sounds would keep their decoded data for nothing.
+export const DECODED_MAX_SECONDS = 30;
+// Files of the memory road are below this; a larger blob is not decoded.
+export const DECODED_MAX_FILE_BYTES = 2 * 1024 * 1024;
+// A start waits this long for its sound's decoding, then plays from an
+// element instead; the decoded sound serves the starts after it.
+export const DECODE_WAIT_MS = 40;
+// Quiet time after which the context lets go of its stream.
+export const CONTEXT_IDLE_MS = 20000;
+
+const DECODABLE_URL = /^(?:data:|blob:)/i;
+
+const runtime = { context: null, idleTimer: null, lastStart: 0 };
+const pending = new Map();
+// Addresses that cannot be decoded or are too long to keep.
+const refused = new Set();
+const MAX_REFUSED = 256;
+
+const decoded = new ByteBoundedCache({
+  maxBytes: DECODED_MAX_BYTES,
+  isInUse: (element) => element === soundAudio,
+  onEvict: (element) => element.release(),
+});
+
+function decodedBytes(buffer) {
+  return buffer.length * buffer.numberOfChannels * 4;
+}
+
+function makeContext() {
+  const AudioContextClass = globalThis.AudioContext || globalThis.webkitAudioContext;
+  if (typeof AudioContextClass !== 'function') return null;
+  try {
+    const context = new AudioContextClass();
+    applyAudioOutputToContext(context, state.audioOutputDeviceId || 'default').catch(() => {});
+    return context;
+  } catch (error) {
+    console.warn('the decoded sounds have no audio context', error);
+    return null;
+  }
+}
+
+// One timer per quiet period, pushed on by the starts within it.
+function checkIdle() {
+  runtime.idleTimer = null;
+  const quietFor = Date.now() - runtime.lastStart;
+  const playing = soundAudio instanceof DecodedSoundElement && !soundAudio.paused;
+  if (playing || quietFor < CONTEXT_IDLE_MS) {
+    runtime.idleTimer = setTimeout(checkIdle, playing ? CONTEXT_IDLE_MS : CONTEXT_IDLE_MS - quietFor);
+    return;
+  }
+  runtime.context?.suspend?.()?.catch?.(() => {});
+}
+
+function armIdleTimer() {
+  runtime.lastStart = Date.now();
+  if (runtime.idleTimer === null) runtime.idleTimer = setTimeout(checkIdle, CONTEXT_IDLE_MS);
+}
+
+// Called at every start of the sound player: the context runs from now on
+// until the player has been quiet a while.
+export function keepDecodedPlaybackAwake() {
+  if (!runtime.context) runtime.context = makeContext();
+  if (!runtime.context) return;
+  if (runtime.context.state !== 'running') runtime.context.resume?.()?.catch?.(() => {});
+  armIdleTimer();
+}
+
+function isRunning() {
+  return runtime.context?.state === 'running';
+}
+
+function refuse(url) {
+  if (refused.size >= MAX_REFUSED) refused.delete(refused.values().next().value);
+  refused.add(url);
+}
+
+function canDecode(url) {
+  return typeof url === 'string' && DECODABLE_URL.test(url) && !refused.has(url);
+}
+
+async function decode(url) {
+  const context = runtime.context;
+  try {
+    const bytes = await (await fetch(url)).arrayBuffer();
+    if (bytes.byteLength > DECODED_MAX_FILE_BYTES) {
+      refuse(url);
+      return null;
+    }
+    const buffer = await context.decodeAudioData(bytes);
+    if (!(buffer.duration > 0) || buffer.duration > DECODED_MAX_SECONDS) {
+      refuse(url);
+      return null;
+    }
+    const element = new DecodedSoundElement({ context, buffer, url });
+    decoded.set(url, element, decodedBytes(buffer));
+    return element;
+  } catch (error) {
+    console.warn('decoding a sound failed', error);
+    refuse(url);
+    return null;
+  }
+}
+
+// Decodes the sound at url unless it is decoded, being decoded or cannot
+// be; answers the decoded sound or null. Needs the context made.
+export function prepareDecodedSound(url) {
+  if (!runtime.context || !canDecode(url)) return Promise.resolve(null);
+  if (decoded.has(url)) return Promise.resolve(decoded.get(url));
+  if (pending.has(url)) return pending.get(url);
+  const promise = decode(url).finally(() => pending.delete(url));
+  pending.set(url, promise);
+  return promise;
+}
+
+// The decoded sound for a start that must not wait for a new stream: null
+// while the context does not run, or when the sound is not decoded within
+// DECODE_WAIT_MS (its decoding goes on for the next start).
+export async function takeDecodedSound(url) {
+  if (!isRunning() || !canDecode(url)) return null;
+  if (decoded.has(url)) return decoded.get(url);
+  let timer = null;
+  const late = new Promise((resolve) => {
+    timer = setTimeout(() => resolve(null), DECODE_WAIT_MS);
+  });
+  try {
+    return await Promise.race([prepareDecodedSound(url), late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
