@@ -1,8 +1,7 @@
 // A press that replaces a playing sound plays from a decoded sound on the
-// running audio context; every other start, a sound at another speed and a
-// sound behind the gain stage play from media elements. A slow or failed
-// decoding never holds a start back, and the context lets go of its stream
-// after a quiet while.
+// running audio context; every other start and a sound at another speed
+// play from media elements. A slow or failed decoding never holds a start
+// back, and the context lets go of its stream after a quiet while.
 import { test, beforeEach, afterEach, mock } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPlayback, slot, flush, FakeAudioContext } from './harness.mjs';
@@ -177,14 +176,29 @@ test('a decoding that takes long leaves the press to an element and serves the n
 });
 
 // Last: the gain stage stays once built.
-test('a sound above 100 % over a decoded one builds the gain stage on a media element', async () => {
-  await replaceA(slots.b);
+test('a decoded sound carries a volume above 100 % itself, and plays beside a built gain stage', async () => {
+  await replaceA(slots.loud);
   assert.equal(isDecoded(), true);
+  assert.equal(pb.soundAudio.gain.gain.value, 2);
+  assert.equal(soundRuntime.mediaSource, null, 'no stage is built for it');
+
+  playback.stopCurrentSound();
   await play(slots.loud);
   assert.equal(isDecoded(), false);
-  assert.ok(soundRuntime.mediaSource, 'the stage is built');
-  assert.equal(soundRuntime.mediaSource.element, pb.soundAudio);
-  assert.deepEqual([soundState.isPlaying, soundState.currentId], [true, 8]);
+  const stageElement = pb.soundAudio;
+  assert.equal(soundRuntime.mediaSource.element, stageElement, 'built on a media element from silence');
+  assert.equal(soundRuntime.gainNode.gain.value, 2);
+
   await play(slots.b);
-  assert.equal(isDecoded(), false, 'behind the stage every sound plays from its element');
+  assert.equal(isDecoded(), true, 'a press over a playing sound plays decoded beside the stage');
+  assert.deepEqual([pb.soundAudio.gain.gain.value, soundRuntime.gainNode.gain.value], [1, 0]);
+  assert.equal(stageElement.paused, true);
+  await play(slots.loud);
+  assert.equal(pb.soundAudio.gain.gain.value, 2);
+  assert.equal(soundRuntime.gainNode.gain.value, 0, 'the standing stage stays silent');
+
+  playback.stopCurrentSound();
+  await play(slots.b);
+  assert.equal(pb.soundAudio, stageElement, 'from silence the stage element plays again');
+  assert.deepEqual([soundState.isPlaying, soundRuntime.gainNode.gain.value], [true, 1]);
 });

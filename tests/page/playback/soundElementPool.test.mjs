@@ -104,12 +104,17 @@ test('once the gain stage exists the player keeps the element it was built on', 
   try {
     const loud = slot(40, { filePath: '/snd/8.wav', mystyle_vol_use: true, mystyle_vol: '200' });
     library.categories = { host: [...slots, loud] };
-    await play(slots[8]);
-    await play(loud);
+    // Each from silence: a press over a playing sound plays it decoded.
+    const playAlone = async (item) => {
+      playback.stopCurrentSound();
+      await play(item);
+    };
+    await playAlone(slots[8]);
+    await playAlone(loud);
     const element = pb.soundAudio;
     assert.equal(soundRuntime.mediaSource.element, element);
-    await play(slots[9]);
-    await play(slots[8]);
+    await playAlone(slots[9]);
+    await playAlone(slots[8]);
     assert.equal(pb.soundAudio, element);
     assert.equal(soundRuntime.audio, element);
     assert.deepEqual([pool.parkedSoundElements().length, pool.spareSoundElements().length], [0, 0]);

@@ -89,7 +89,9 @@ test('a sound at 250 % over a master of 50 %: element at 1.0, gain stage at 2.5,
   assert.deepEqual(graph.connections.map((n) => n.kind), ['gain']);
   assert.deepEqual(soundRuntime.gainNode.connections.map((n) => n.kind), ['destination']);
   // The element's own volume does not reach the listener behind the stage
-  // in this web view, so the stage carries every factor from now on.
+  // in this web view, so the stage carries every factor from now on (for
+  // an element's start: from silence).
+  playback.stopCurrentSound();
   await playback.playSoundEntity(quiet);
   await flush();
   assert.deepEqual([pb.soundAudio.volume, soundRuntime.gainNode.gain.value], [1, 0.5]);

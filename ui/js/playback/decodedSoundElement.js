@@ -9,7 +9,9 @@
 // sound was replaced before anything of it was heard. A buffer started on a
 // context that already runs is heard after the context's own latency
 // (about 60 ms), whatever else plays. Its rate would change the pitch, so
-// the player uses it only at speed 1 (see decodedSounds.js).
+// the player uses it only at speed 1 (see decodedSounds.js). It carries
+// its own gain, so a sound above 100 % needs no gain stage; where the gain
+// stage was built, the stage's element stands still while it plays.
 const HAVE_ENOUGH_DATA = 4;
 const NETWORK_IDLE = 1;
 const MEDIA_ERR_SRC_NOT_SUPPORTED = 4;
@@ -123,6 +125,13 @@ export class DecodedSoundElement extends BaseTarget {
   set volume(level) {
     this.level = Math.min(1, Math.max(0, Number(level) || 0));
     this.gain.gain.value = this.level;
+  }
+
+  // The player's whole volume factor, above 1 too: the sound has a gain of
+  // its own and needs no gain stage behind it.
+  setGainFactor(factor) {
+    this.level = Math.min(1, Math.max(0, Number(factor) || 0));
+    this.gain.gain.value = Math.max(0, Number(factor) || 0);
   }
 
   // Only its own sound can be loaded: any other address fails as a source

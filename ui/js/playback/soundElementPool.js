@@ -30,6 +30,9 @@ const everyElement = new Set();
 const adopted = new WeakSet();
 const elementWatchers = [];
 let spareTimer = null;
+// The element the gain stage was built on, while a decoded sound plays
+// beside it.
+let stageElement = null;
 let silenceUrl = '';
 
 function silentSource() {
@@ -177,12 +180,12 @@ function use(element) {
 // (see decodedSounds.js), else to the media element for url. Answers
 // whether it switched (the player then starts from a fresh state).
 export function switchSoundElementFor(url, decoded = null) {
+  const current = soundAudio;
   if (gainStageBuilt()) {
     releaseAll();
-    return false;
+    return Boolean(decoded) && switchBesideStage(current, decoded);
   }
   scheduleSpare();
-  const current = soundAudio;
   if (!current) return false;
   const next = decoded ?? mediaElementFor(url, current);
   if (!next || next === current) return false;
@@ -191,15 +194,27 @@ export function switchSoundElementFor(url, decoded = null) {
   return true;
 }
 
-// A gain stage is built on a media element: a decoded sound playing now
-// gives way to a free one first.
+// The stage's element is kept aside, never parked or let go: the audio
+// graph holds it.
+function switchBesideStage(current, decoded) {
+  if (decoded === current) return false;
+  if (isDecodedSoundElement(current)) retire(current);
+  else stageElement = current;
+  use(decoded);
+  return true;
+}
+
+// A start that plays behind the gain stage, or builds it, needs a media
+// element: a decoded sound playing now gives way to the stage's element, or
+// to a free one where none was built yet. Answers whether it switched.
 export function leaveDecodedSoundElement() {
   const current = soundAudio;
-  if (!isDecodedSoundElement(current)) return;
-  const next = takeFree();
-  if (!next) return;
+  if (!isDecodedSoundElement(current)) return false;
+  const next = gainStageBuilt() && stageElement ? stageElement : takeFree();
+  if (!next) return false;
   retire(current);
   use(next);
+  return true;
 }
 
 // A cached source that is let go (its blob address revoked) takes the

@@ -78,16 +78,20 @@ async function resolveSoundUrl(item) {
 // The gain stage must exist before a source is loaded: joined to an element
 // whose pipeline already runs, this WebKit skips part of the sound. Answers
 // whether it was built just now (the source must then be loaded afresh).
-function prepareSoundGainStage(item) {
+// A decoded sound needs no stage: it carries its volume on its own gain.
+function prepareSoundGainStage(item, decoded) {
+  if (decoded) return false;
   const factor = getEffectiveSoundVolume(item);
-  if (playsBehindGainStage(soundRuntime, factor)) leaveDecodedSoundElement();
+  if (playsBehindGainStage(soundRuntime, factor) && leaveDecodedSoundElement()) {
+    soundState.isPlaying = false;
+    soundClock.reset();
+  }
   return prepareGainStage(soundRuntime, factor);
 }
 
-// A decoded sound keeps its pitch only at speed 1, and the gain stage
-// stands behind a media element.
+// A decoded sound keeps its pitch only at speed 1.
 function mayPlayDecoded(item) {
-  return playbackRateOf(item) === 1 && !playsBehindGainStage(soundRuntime, getEffectiveSoundVolume(item));
+  return playbackRateOf(item) === 1;
 }
 
 // A start that replaces a sound still playing plays from the decoded sound
@@ -162,7 +166,7 @@ function loadSound(item, url, options, decoded = null) {
   });
   currentItems.sound = item;
   setSoundPlaybackError('');
-  setSoundSource(url, prepareSoundGainStage(item), decoded);
+  setSoundSource(url, prepareSoundGainStage(item, decoded), decoded);
   if (soundAudio.readyState >= 1) {
     dropUnplayableCut(knownDuration());
     seekToPendingStart();

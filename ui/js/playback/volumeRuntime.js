@@ -4,6 +4,7 @@
 import { state } from '../shell/state.js';
 import { roundFactor, splitVolumeFactor } from './volumeMath.js';
 import { applyAudioOutputToContext } from './outputRouting.js';
+import { isDecodedSoundElement } from './decodedSoundElement.js';
 
 export const VOLUME_TICK_MS = 30;
 
@@ -90,12 +91,22 @@ export function setManagedAudioVolume(runtime, factor) {
   if (!runtime?.audio) return;
   const { managed, element, gain } = splitVolumeFactor(factor);
   runtime.managedVolume = managed;
+  if (playsBesideStage(runtime)) {
+    runtime.audio.setGainFactor(gain);
+    return;
+  }
   if (!runtime.gainNode) {
     runtime.audio.volume = element;
     return;
   }
   runtime.audio.volume = 1;
   runtime.gainNode.gain.value = isStageSilent(runtime) ? 0 : gain;
+}
+
+// A decoded sound carries the whole factor on its own gain; the stage's
+// element, if there is one, stands still meanwhile.
+function playsBesideStage(runtime) {
+  return isDecodedSoundElement(runtime.audio);
 }
 
 // Silent by the player's own pause or stop, or past the silence set on the
@@ -135,7 +146,8 @@ export function cancelGainStageSilence(runtime) {
 // the stage silent from a pause or stop of its own until it plays again.
 // The volume it keeps is not changed by this.
 export function silenceGainStage(runtime, silent) {
-  runtime.silenced = Boolean(silent);
+  // Unsilenced, the standing element would be heard as a blip.
+  runtime.silenced = Boolean(silent) || playsBesideStage(runtime);
   // A silence set for the old position has no meaning after a pause, a stop
   // or a new start.
   cancelGainStageSilence(runtime);
