@@ -8,10 +8,10 @@ import { loadPlayback, slot, flush } from './harness.mjs';
 import { importUi } from '../helpers/pageDom.mjs';
 
 const BASE = 'http://127.0.0.1:40123/0123456789abcdef0123456789abcdef/';
-const FILES = { '/snd/a b.mp3': [1, 2, 3], '/bgm/t.ogg': [4, 5], '/snd/short.wav': [6, 7], '/snd/gone.wav': [8] };
+const FILES = { '/snd/a b.mp3': [1, 2, 3], '/snd/frozen.mp3': [1, 2, 4], '/bgm/t.ogg': [4, 5], '/snd/short.wav': [6, 7], '/snd/gone.wav': [8] };
 // What the media server answers about each file: its size, or no answer.
 const MB = 1024 * 1024;
-const served = new Map([['/snd/a b.mp3', 5 * MB], ['/media/sounds/x.mp3', 2 * MB], ['/snd/short.wav', 300 * 1024], ['/snd/long.wav', 50 * MB]]);
+const served = new Map([['/snd/a b.mp3', 5 * MB], ['/snd/frozen.mp3', 5 * MB], ['/media/sounds/x.mp3', 2 * MB], ['/snd/short.wav', 300 * 1024], ['/snd/long.wav', 50 * MB]]);
 const sizeAsks = [];
 globalThis.fetch = async (url, init) => {
   assert.equal(init?.method, 'HEAD');
@@ -88,6 +88,58 @@ test('the sound element fetches a streamed file with CORS, any other address wit
   await flush();
   assert.equal(pb.soundAudio.getAttribute('src'), 'https://cdn.example/r.mp3');
   assert.equal(pb.soundAudio.crossOrigin, null);
+});
+
+// This WebKit can report a streamed start playing and then stand still a few
+// milliseconds in; the player must not leave that start silent.
+const later = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+test('a streamed start that plays and then stands still is rebuilt from the file and started again', async () => {
+  const item = slot(6, { filePath: '/snd/frozen.mp3' });
+  library.categories = { host: [item] };
+  await playback.playSoundEntity(item);
+  await flush();
+  const frozen = pb.soundAudio;
+  assert.equal(frozen.getAttribute('src'), streamedUrl('/snd/frozen.mp3'));
+  assert.equal(frozen.paused, false);
+  pb.media.tick(frozen, 0.018);
+  const readsBefore = reads().length;
+  for (let i = 0; i < 100 && !/^blob:/.test(pb.soundAudio.getAttribute('src') || ''); i += 1) await later(50);
+  assert.match(pb.soundAudio.getAttribute('src'), /^blob:/, 'the frozen streamed start was rebuilt from the file');
+  assert.ok(reads().length > readsBefore);
+  await flush();
+  assert.equal(pb.soundAudio.paused, false);
+  assert.equal(pb.soundAudio.currentTime, 0, "the rebuilt start plays from the file's start");
+  assert.equal(pb.soundState.isPlaying, true);
+  assert.equal(pb.soundState.currentId, 6);
+});
+
+test('a streamed start whose time moves on, or that is paused, keeps its source', async () => {
+  const { frozenStartRule } = await importUi('playback/elementStart.js');
+  const moving = slot(7, { filePath: '/snd/a b.mp3' });
+  library.categories = { host: [moving] };
+  await playback.playSoundEntity(moving);
+  await flush();
+  const element = pb.soundAudio;
+  const step = frozenStartRule.freezeMs / 5;
+  for (let t = 0.25; t < frozenStartRule.throughSeconds + 0.25; t += 0.25) {
+    pb.media.tick(element, t);
+    await later(step);
+  }
+  await later(frozenStartRule.freezeMs * 1.5);
+  assert.equal(element.getAttribute('src'), streamedUrl('/snd/a b.mp3'));
+  assert.equal(element.paused, false);
+
+  playback.stopCurrentSound();
+  state.soundPlaybackAction = 'pause';
+  const paused = slot(8, { filePath: '/snd/a b.mp3' });
+  library.categories = { host: [paused] };
+  await playback.playSoundEntity(paused);
+  await flush();
+  await playback.playSoundEntity(paused);
+  await later(frozenStartRule.freezeMs * 1.5);
+  assert.equal(pb.soundAudio.paused, true);
+  assert.equal(pb.soundAudio.getAttribute('src'), streamedUrl('/snd/a b.mp3'));
 });
 
 // Last: the gain stage it builds stays for the rest of the file.

@@ -64,6 +64,46 @@ export function playWithStallLimit(element, stallMs = START_STALL_MS) {
   });
 }
 
+// This WebKit can also answer a streamed start and report it playing, then
+// stand still a few milliseconds into the file for seconds, with no waiting
+// event: when its copy of the file on disk is complete before play() comes,
+// its player can pause the stream "for buffering" and, with nothing left to
+// download, never hear that the buffering is over. A start is watched until
+// its time has moved on throughSeconds; standing still for freezeMs before
+// that counts as frozen.
+// Half a second is far beyond the element's own steps, and leaves time for
+// a rebuilt start to be heard within a second and a half of the click.
+export const frozenStartRule = { freezeMs: 500, throughSeconds: 1 };
+
+// Answers true when the element, still playing the same source, stood still
+// for freezeMs before its time had moved throughSeconds past where it was;
+// false once it moved that far, or was paused, ended or given another
+// source. A seek under way is no standing still.
+export function watchForFrozenStart(element, { freezeMs, throughSeconds } = frozenStartRule) {
+  const src = element.getAttribute('src');
+  const from = element.currentTime;
+  const stepMs = Math.max(10, Math.round(freezeMs / 5));
+  return new Promise((resolve) => {
+    let last = from;
+    let stillSince = Date.now();
+    const timer = setInterval(() => {
+      if (element.paused || element.ended || element.getAttribute('src') !== src) return finish(false);
+      const now = element.currentTime;
+      if (now - from >= throughSeconds) return finish(false);
+      if (now !== last || element.seeking) {
+        last = now;
+        stillSince = Date.now();
+      } else if (Date.now() - stillSince >= freezeMs) {
+        finish(true);
+      }
+    }, stepMs);
+    function finish(frozen) {
+      clearInterval(timer);
+      resolve(frozen);
+    }
+  });
+}
+
 // Play is asked for only once the element knows its source and stands at
 // the player's start position. Played before, the file's first moments
 // sound before the seek to a cut start lands; and behind a gain stage this

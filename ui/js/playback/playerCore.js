@@ -54,14 +54,18 @@ export function takePendingStart(playerState, duration) {
 // starts it again. play, recover (answers whether a source was rebuilt),
 // startRecovered and reportFailure belong to the player; isCurrent tells
 // whether the start still is the last request.
-export async function playWithRecovery({ play, isCurrent, recover, startRecovered, reportFailure }) {
-  let lastError = null;
+export async function playWithRecovery(hooks) {
   try {
-    await play();
-    return;
+    await hooks.play();
   } catch (error) {
-    lastError = error;
+    await recoverStart(hooks, error);
   }
+}
+
+// The recovery of a start that failed with error: its source rebuilt once
+// and started again, else the failure reported.
+export async function recoverStart({ isCurrent, recover, startRecovered, reportFailure }, failure) {
+  let lastError = failure;
   if (!isCurrent()) return;
   try {
     const recovered = await recover();
