@@ -72,3 +72,41 @@ test('a refused play is retried once from the file, and only a current start rep
   ];
   for (const [options, expected] of cases) assert.deepEqual(await retryRun(options), expected, JSON.stringify(options));
 });
+
+// Both players watch a streamed start: one that plays and then stands still
+// is recovered as a refused one; one that moves on, or that another request
+// replaced, is left alone.
+test('a frozen streamed start is recovered once, inside the player guard, and only while it is current', async () => {
+  const { frozenStartRule } = await importUi('playback/elementStart.js');
+  const streamed = 'http://127.0.0.1:40123/0123456789abcdef0123456789abcdef/t.ogg';
+  const later = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const element = (src, time = () => 0.02) => ({ getAttribute: () => src, paused: false, ended: false, seeking: false, get currentTime() { return time(); } });
+  const run = async (target, { current = true } = {}) => {
+    const log = [];
+    const hooks = {
+      isCurrent: () => current,
+      recover: async () => {
+        log.push('recover');
+        return true;
+      },
+      startRecovered: async () => log.push('start'),
+      reportFailure: () => log.push('failure'),
+    };
+    core.recoverFrozenStart(target, hooks, async (recovery) => {
+      log.push('guard');
+      await recovery();
+    });
+    await later(frozenStartRule.freezeMs * 2);
+    return log;
+  };
+  const began = Date.now();
+  const moving = element(streamed, () => (Date.now() - began) / 1000);
+  const [frozen, replaced, flowing, memory] = await Promise.all([
+    run(element(streamed)),
+    run(element(streamed), { current: false }),
+    run(moving),
+    run(element('blob:x')),
+  ]);
+  assert.deepEqual(frozen, ['guard', 'recover', 'start']);
+  assert.deepEqual([replaced, flowing, memory], [[], [], []]);
+});

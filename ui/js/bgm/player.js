@@ -8,7 +8,7 @@ import { bgmState } from './bgmState.js';
 import { getCurrentBgmTrack, sameTrackIndex } from './playlist.js';
 import { endedDirection, nextBgmMode, normalizeBgmMode, pickStepPosition, getBgmModeLabelOf } from './modes.js';
 import { readBgmCut, bgmStartPosition } from './trackCut.js';
-import { createStartTickets, dropCutPastEnd, elementDuration, playWithRecovery as playWithOneRetry, takePendingStart } from '../playback/playerCore.js';
+import { createStartTickets, dropCutPastEnd, elementDuration, playWithRecovery as playWithOneRetry, recoverFrozenStart, takePendingStart } from '../playback/playerCore.js';
 import { playbackRateOf } from '../playback/volumeMath.js';
 import { prepareBgmPlayback } from '../playback/ducking.js';
 import {
@@ -176,10 +176,11 @@ function reportPlayFailure(track, error) {
   renderBgmPageIfShown();
 }
 
-// Play, and on a refusal rebuild the source once from the track's file.
-function playWithRecovery(track, ticket, avoidUrl) {
+// Play, and on a refusal rebuild the source once from the track's file; a
+// streamed start that freezes is rebuilt the same way.
+async function playWithRecovery(track, ticket, avoidUrl) {
   let position = 0;
-  return playWithOneRetry({
+  const hooks = {
     play: () => playBgmElement(bgmState.pendingSeekStart),
     isCurrent: () => isCurrentTicket(ticket),
     recover: () => {
@@ -194,7 +195,9 @@ function playWithRecovery(track, ticket, avoidUrl) {
       return playBgmElement(bgmState.pendingSeekStart);
     },
     reportFailure: (error) => reportPlayFailure(track, error),
-  });
+  };
+  await playWithOneRetry(hooks);
+  if (isCurrentTicket(ticket)) recoverFrozenStart(bgmAudio, hooks);
 }
 
 function endStarting(ticket) {

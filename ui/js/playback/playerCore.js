@@ -4,6 +4,8 @@
 // that is retried once from the item's file. Each player keeps only what
 // differs (its element control, its state and its failure texts).
 import { cutStartsPastEnd } from './cutRange.js';
+import { isStreamedFileUrl } from './streamedFiles.js';
+import { StartStalledError, watchForFrozenStart } from './elementStart.js';
 
 // Every start, stop or pause takes a ticket; work that resolves after a
 // newer ticket was taken is dropped.
@@ -60,6 +62,18 @@ export async function playWithRecovery(hooks) {
   } catch (error) {
     await recoverStart(hooks, error);
   }
+}
+
+// A streamed start that plays and then stands still (see elementStart.js)
+// goes through the recovery of a refused one, from where it was to start:
+// the listener heard at most its first few milliseconds. guard wraps the
+// recovery (a player marks itself as starting meanwhile).
+export function recoverFrozenStart(element, hooks, guard = (recovery) => recovery()) {
+  if (!isStreamedFileUrl(element.getAttribute('src')) || element.paused) return;
+  watchForFrozenStart(element).then((frozen) => {
+    if (!frozen || !hooks.isCurrent()) return;
+    guard(() => recoverStart(hooks, new StartStalledError()));
+  });
 }
 
 // The recovery of a start that failed with error: its source rebuilt once

@@ -11,7 +11,7 @@ import { getCurrentSound } from './currentSound.js';
 import { sameIndex, cloudOriginUrl } from './libraryAccess.js';
 import { ensureSoundAudioUrl, resolveManagedPlaybackSourceUrl, recoverAudioElementSourceFromFile } from './itemSources.js';
 import { readCutRange, startPosition } from './cutRange.js';
-import { createStartTickets, dropCutPastEnd, elementDuration, playWithRecovery as playWithOneRetry, recoverStart, takePendingStart } from './playerCore.js';
+import { createStartTickets, dropCutPastEnd, elementDuration, playWithRecovery as playWithOneRetry, recoverFrozenStart, takePendingStart } from './playerCore.js';
 import { formatPlaybackFailure, missingSourceText } from './playbackText.js';
 import { playsBehindGainStage, prepareGainStage } from './volumeRuntime.js';
 import {
@@ -33,8 +33,8 @@ import {
   updatePlayingTime,
 } from './soundView.js';
 import { clearCutEndTimer } from './cutEndTimer.js';
-import { isStreamedFileUrl, setElementSource } from './streamedFiles.js';
-import { canReuseLoadedSource, StartStalledError, waitForStartPosition as waitForStartPositionOf, watchForFrozenStart } from './elementStart.js';
+import { setElementSource } from './streamedFiles.js';
+import { canReuseLoadedSource, waitForStartPosition as waitForStartPositionOf } from './elementStart.js';
 import { sendHaltPause } from './heardControl.js';
 import { leaveDecodedSoundElement, switchSoundElementFor } from './soundElementPool.js';
 import { keepDecodedPlaybackAwake, takeDecodedSound } from './decodedSounds.js';
@@ -200,21 +200,15 @@ function reportPlayFailure(item, error, tag) {
   syncMusicWithSoundPlayer();
 }
 
-// A streamed start that plays and then stands still (see elementStart.js)
-// is rebuilt from the item's file like a refused one, from where it was to
-// start: the listener heard at most its first few milliseconds.
-function recoverFrozenStart(hooks, ticket) {
-  const element = soundAudio;
-  if (!isStreamedFileUrl(element.getAttribute('src')) || element.paused) return;
-  watchForFrozenStart(element).then(async (frozen) => {
-    if (!frozen || !isCurrentTicket(ticket) || element !== soundAudio) return;
-    startState.active = true;
-    try {
-      await recoverStart(hooks, new StartStalledError());
-    } finally {
-      if (isCurrentTicket(ticket)) startState.active = false;
-    }
-  });
+// A start made again: the old source's media events meanwhile are not the
+// player's (see startState).
+async function startAgain(recovery, ticket) {
+  startState.active = true;
+  try {
+    await recovery();
+  } finally {
+    if (isCurrentTicket(ticket)) startState.active = false;
+  }
 }
 
 // Play, and on a refusal rebuild the source once from the item's file.
@@ -237,7 +231,7 @@ async function playWithRecovery(item, { ticket, avoidUrl, resumeAt, tag }) {
     reportFailure: (error) => reportPlayFailure(item, error, tag),
   };
   await playWithOneRetry(hooks);
-  if (isCurrentTicket(ticket)) recoverFrozenStart(hooks, ticket);
+  if (isCurrentTicket(ticket)) recoverFrozenStart(soundAudio, hooks, (recovery) => startAgain(recovery, ticket));
 }
 
 // A sound paused during its fade-in resumes at its full volume, not at the
