@@ -75,6 +75,15 @@ test('the context lets go of its stream after a quiet while and runs again at th
   assert.equal(context.state, 'suspended');
   await play(slots.a);
   assert.equal(context.state, 'running');
+
+  // A long sound from an element outlasts the quiet while; the press that
+  // replaces it wakes the context and still plays decoded.
+  mock.timers.tick(decodedSounds.CONTEXT_IDLE_MS * 2);
+  assert.equal(context.state, 'suspended');
+  await play(slots.b);
+  assert.equal(pb.soundAudio instanceof DecodedSoundElement, true);
+  assert.equal(context.state, 'running');
+  playback.stopCurrentSound();
 });
 
 test('a press over a playing sound plays its decoded sound at once; a press from silence plays an element', async () => {

@@ -13,7 +13,6 @@
 // its own gain, so a sound above 100 % needs no gain stage; where the gain
 // stage was built, the stage's element stands still while it plays.
 const HAVE_ENOUGH_DATA = 4;
-const NETWORK_IDLE = 1;
 const MEDIA_ERR_SRC_NOT_SUPPORTED = 4;
 const TIME_UPDATE_MS = 250;
 
@@ -30,10 +29,8 @@ export class DecodedSoundElement extends BaseTarget {
     this.source = url;
     this.ownerDocument = globalThis.document ?? null;
     this.crossOrigin = null;
-    this.preload = 'auto';
     this.error = null;
     this.readyState = HAVE_ENOUGH_DATA;
-    this.networkState = NETWORK_IDLE;
     this.seeking = false;
     this.paused = true;
     this.ended = false;
@@ -123,8 +120,7 @@ export class DecodedSoundElement extends BaseTarget {
   }
 
   set volume(level) {
-    this.level = Math.min(1, Math.max(0, Number(level) || 0));
-    this.gain.gain.value = this.level;
+    this.setGainFactor(Math.min(1, Number(level) || 0));
   }
 
   // The player's whole volume factor, above 1 too: the sound has a gain of

@@ -126,18 +126,26 @@ export function prepareDecodedSound(url) {
   return promise;
 }
 
+// A context that let go of its stream while a long sound played from an
+// element is woken by the press that replaces it (this takes about 5 ms).
+function whenRunning() {
+  if (isRunning()) return Promise.resolve();
+  return Promise.resolve(runtime.context.resume?.()).catch(() => {});
+}
+
 // The decoded sound for a start that must not wait for a new stream: null
-// while the context does not run, or when the sound is not decoded within
-// DECODE_WAIT_MS (its decoding goes on for the next start).
+// without a context, or when the sound is not decoded and the context not
+// running within DECODE_WAIT_MS (the decoding goes on for the next start).
 export async function takeDecodedSound(url) {
-  if (!isRunning() || !canDecode(url)) return null;
-  if (decoded.has(url)) return decoded.get(url);
+  if (!runtime.context || !canDecode(url)) return null;
+  if (decoded.has(url) && isRunning()) return decoded.get(url);
   let timer = null;
   const late = new Promise((resolve) => {
     timer = setTimeout(() => resolve(null), DECODE_WAIT_MS);
   });
+  const ready = Promise.all([prepareDecodedSound(url), whenRunning()]).then(([element]) => (isRunning() ? element : null));
   try {
-    return await Promise.race([prepareDecodedSound(url), late]);
+    return await Promise.race([ready, late]);
   } finally {
     clearTimeout(timer);
   }
