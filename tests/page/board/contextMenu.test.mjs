@@ -105,9 +105,11 @@ test('deleting a named button: emptied in place up to 40 slots, removed above; a
 test('deleting or clearing the playing sound stops the player', async () => {
   await players.engine.playSoundEntity(list[0]);
   assert.equal(players.soundState.currentId, list[0].index);
+  const hintBefore = state.saveDiyTimes;
   runMenu(list[0].index, 'clear');
   assert.equal(players.soundState.currentId, null);
   assert.equal(store.recycleState.items.length, 0, 'clearing adds no bin entry');
+  assert.equal(state.saveDiyTimes, hintBefore, 'the menu\'s clear is no structural edit');
   assert.equal(list[0].name, '');
   await players.engine.playSoundEntity(list[2]);
   assert.equal(players.soundState.currentId, list[2].index);

@@ -48,9 +48,16 @@ test('the ducking speed keeps its limits and reads typed values', () => {
   openSettings(page, 'ducking');
   click(find('[data-settings-action="duck-speed-step"][data-settings-direction="decrease"]'));
   assert.equal(state.duckingSpeed, 0.2);
-  for (const [typed, expected] of [['1.13', 1.2], ['', 0.2], ['9', 4]]) {
+  for (const [typed, expected] of [['1.13', 1.2], ['', 2], ['0', 0.2], ['9', 4], ['abc', 2]]) {
     changeField(find('[data-settings-input="duck-speed"]'), typed);
     assert.equal(state.duckingSpeed, expected, `typed ${JSON.stringify(typed)}`);
+  }
+});
+
+test('a typed ducking level counts on change; an emptied field gives the default level, not silence', () => {
+  for (const [typed, expected] of [['25', 25], ['', 10], ['0', 0], ['abc', 10]]) {
+    changeField(find('[data-settings-input="duck-volume"]'), typed);
+    assert.equal(state.duckingVolume, expected, `typed ${JSON.stringify(typed)}`);
   }
 });
 

@@ -67,7 +67,7 @@ test('the volume step stays within 5 and 100', () => {
 });
 
 test('a typed volume step counts on change, normalised', () => {
-  for (const [typed, expected] of [['7', 7], ['0', 5], ['', 5], ['250', 100], ['12.6', 13]]) {
+  for (const [typed, expected] of [['7', 7], ['0', 5], ['', 10], ['250', 100], ['12.6', 13], ['abc', 10]]) {
     changeField(find('[data-settings-input="shortcut-volume-step"]'), typed);
     assert.equal(state.shortcutVolumeStep, expected, `typed ${JSON.stringify(typed)}`);
     assert.equal(find('[data-settings-input="shortcut-volume-step"]').value, String(expected));

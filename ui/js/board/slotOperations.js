@@ -69,7 +69,8 @@ export function clearSoundSlot(categoryId, soundIndex) {
   if (!slot) return false;
   const wasCurrent = Boolean(slot.curr);
   emptySlotInPlace(slot);
-  bumpBackupHint(1);
+  // Unlike the editor's clear, the menu's clear is not a structural edit for
+  // the backup hint.
   scheduleAppStoreSave();
   if (wasCurrent) stopCurrentSound();
   renderBoard();

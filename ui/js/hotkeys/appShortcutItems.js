@@ -60,8 +60,7 @@ export function ensureAppShortcutDefaults() {
   }
 }
 
-// Not a number: 10; otherwise rounded and kept within 5..100 (an emptied
-// field reads as 0 and gives 5).
+// Not a number: 10; otherwise rounded and kept within 5..100.
 export function normalizeShortcutVolumeStep(value) {
   const number = Number(value);
   if (!Number.isFinite(number)) return 10;

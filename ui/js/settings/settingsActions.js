@@ -96,7 +96,9 @@ export function handleSettingsAction(element) {
 }
 
 // A typed number counts once the field reports a change, not on each key.
-// The field is read as a number, so an emptied field reads as 0.
+// An emptied field (a number field also empties itself on text that is not
+// a number) is no number, so it falls back to the setting's default rather
+// than to its minimum.
 const SETTINGS_INPUTS = {
   'shortcut-volume-step': setShortcutVolumeStep,
   'duck-speed': setDuckingSpeed,
@@ -105,7 +107,9 @@ const SETTINGS_INPUTS = {
 
 export function handleSettingsInputChange(input) {
   const apply = SETTINGS_INPUTS[input.getAttribute('data-settings-input')];
-  if (apply) apply(Number(input.value));
+  if (!apply) return;
+  const text = String(input.value ?? '').trim();
+  apply(text === '' ? Number.NaN : Number(text));
 }
 
 let bound = false;
