@@ -107,6 +107,20 @@ test('typing applies once both fields parse; commit applies defaults', () => {
   assert.equal($('edit-cut-end').value, '12.3');
 });
 
+test('a half-typed end below the start waits for the commit instead of swapping the ends', () => {
+  openFirst();
+  setField('edit-cut-start', '5', 'change');
+  setField('edit-cut-end', '', 'input');
+  setField('edit-cut-end', '1', 'input');
+  assert.deepEqual([$('edit-cut-start').value, $('edit-cut-end').value], ['5.0', '1'], 'the start stays while "1" is typed');
+  setField('edit-cut-end', '10', 'input');
+  assert.deepEqual([$('edit-cut-start').value, $('edit-cut-end').value], ['5.0', '10']);
+  assert.equal($('cut-summary').textContent, '总时长 12.3s，当前剪辑 5.0s');
+  // A committed end below the start still swaps the two.
+  setField('edit-cut-end', '2', 'change');
+  assert.deepEqual([$('edit-cut-start').value, $('edit-cut-end').value], ['2.0', '5.0']);
+});
+
 test('switching the time format rewrites the fields and is stored', () => {
   openFirst();
   setField('edit-cut-start', '65');
@@ -218,6 +232,34 @@ test('a conflict with another slot asks; declining keeps both, agreeing moves th
   assert.equal(state.editorOpen, false);
   assert.equal(host[0].part_shortcut, 'W');
   assert.equal(host[1].part_shortcut, '');
+});
+
+test('Ctrl+S saves while a shortcut is being recorded, and the press fires no hotkey', async () => {
+  host[1].global_shortcut = 'Ctrl+S';
+  openFirst();
+  click(document.querySelector('[data-editor-tab="shortcut"]'));
+  press('capture-part-shortcut');
+  assert.equal(getShortcutCaptureTarget(), 'part');
+  const event = keyDown({ key: 's', ctrlKey: true });
+  assert.equal(event.defaultPrevented, true);
+  assert.equal(state.editorOpen, false, 'saved and closed');
+  assert.equal(host[0].part_shortcut, '', 'Ctrl+S was not recorded');
+  assert.equal(getShortcutCaptureTarget(), null);
+  await players.settlePlayers?.();
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  assert.deepEqual(calls.played, [], 'no hotkey fired by the saving press');
+});
+
+test('unticking the enable box of the field being recorded ends its recording', () => {
+  openFirst();
+  click(document.querySelector('[data-editor-tab="shortcut"]'));
+  press('capture-part-shortcut');
+  setChecked('edit-use-part', true);
+  assert.equal(getShortcutCaptureTarget(), 'part', 'ticking keeps the recording');
+  setChecked('edit-use-part', false);
+  assert.equal(getShortcutCaptureTarget(), null);
+  keyDown({ key: 'F7' });
+  assert.deepEqual([$('edit-part-shortcut').value, $('edit-use-part').checked], ['', false]);
 });
 
 test('the Command key does not save and Escape waits for a running capture', () => {

@@ -147,14 +147,16 @@ export function onCutSwitchChanged() {
 }
 
 // Typing applies as soon as both fields parse, but the field being typed in
-// keeps its text ("2." on the way to "2.5"); committing (change, blur,
-// Enter) always applies and writes both fields in the current format.
+// keeps its text ("2." on the way to "2.5"), and a half-typed number never
+// reorders the range: "1" on the way to "15" in the end field, with the start
+// at 12, waits for the commit instead of swapping the ends. Committing
+// (change, blur, Enter) always applies, swap included, and writes both
+// fields in the current format.
 export function onCutFieldInput(typedField) {
-  const start = fieldValue('edit-cut-start');
-  const end = fieldValue('edit-cut-end');
-  if (Number.isFinite(parseEditorTimeValue(start)) && Number.isFinite(parseEditorTimeValue(end))) {
-    updateEditorCutRange(start, end, { typedField });
-  }
+  const start = parseEditorTimeValue(fieldValue('edit-cut-start'));
+  const end = parseEditorTimeValue(fieldValue('edit-cut-end'));
+  if (!Number.isFinite(start) || !Number.isFinite(end) || end < start) return;
+  updateEditorCutRange(start, end, { typedField });
 }
 
 export function onCutFieldCommit() {

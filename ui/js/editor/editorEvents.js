@@ -31,7 +31,8 @@ import { toggleWaveFold } from './waveformFold.js';
 import { loadEditorWaveform } from './waveformLoad.js';
 import { bindEditorWaveformEvents } from './waveformDrag.js';
 import { bindEditorPreviewStrip, previewAfterStyleChange, previewEditedClip, previewEditorCurrent, previewStyleSound } from './preview.js';
-import { getShortcutCaptureTarget, toggleShortcutCapture, clearShortcutValue } from '../hotkeys/editorCapture.js';
+import { getShortcutCaptureTarget, toggleShortcutCapture, clearShortcutValue, onShortcutEnableChanged } from '../hotkeys/editorCapture.js';
+import { consumeKeyEvent } from '../hotkeys/runtime.js';
 
 const BUTTONS = {
   'editor-close': () => closeEditor(),
@@ -116,8 +117,8 @@ const CHANGE_HANDLERS = {
   'edit-cut-end': () => onCutFieldCommit(),
   'edit-bg-color': (target) => markColorTouched(target.id),
   'edit-text-color': (target) => markColorTouched(target.id),
-  'edit-use-part': () => refreshEditorMeta(),
-  'edit-use-global': () => refreshEditorMeta(),
+  'edit-use-part': (target) => onShortcutEnableChanged('part', target.checked),
+  'edit-use-global': (target) => onShortcutEnableChanged('global', target.checked),
   'edit-fade-in': () => {
     syncEditorFadeInControls();
     refreshEditorMeta();
@@ -153,20 +154,28 @@ function isCaptureRunning() {
   return getShortcutCaptureTarget() !== null && state.editorTab === 'shortcut';
 }
 
-// Ctrl+S saves (the Command key does not); Escape without Ctrl closes. While
-// a shortcut is being recorded, the recording takes those keys.
+// Ctrl+S saves (the Command key does not), also while a shortcut is being
+// recorded: the capture only sees it when the save was refused. Escape
+// without Ctrl closes, unless a recording takes it.
 function onKeyDown(event) {
-  if (!state.editorOpen || isCaptureRunning()) return;
+  if (!state.editorOpen) return;
+  if (event.ctrlKey && String(event.key).toLowerCase() === 's') {
+    event.preventDefault();
+    saveEditor();
+    // The drawer is closed now; the same press must not go on to fire a
+    // hotkey bound to it.
+    if (!state.editorOpen) consumeKeyEvent(event);
+    return;
+  }
+  if (isCaptureRunning()) return;
   if (event.key === 'Enter' && CUT_TEXT_FIELDS.includes(event.target?.id)) {
     onCutFieldCommit();
     return;
   }
-  if (event.ctrlKey && String(event.key).toLowerCase() === 's') {
-    event.preventDefault();
-    saveEditor();
-    return;
+  if (event.key === 'Escape' && !event.ctrlKey) {
+    closeEditor();
+    consumeKeyEvent(event);
   }
-  if (event.key === 'Escape' && !event.ctrlKey) closeEditor();
 }
 
 let bound = false;

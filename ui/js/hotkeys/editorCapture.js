@@ -66,6 +66,14 @@ export function clearShortcutValue(target) {
   refreshEditorMeta();
 }
 
+// Unticking a field's enable box ends that field's recording, so the next
+// key cannot fill it and tick the box again.
+export function onShortcutEnableChanged(target, checked) {
+  const name = normalizeTarget(target);
+  if (!checked && name && shortcutCaptureState.target === name) setShortcutCaptureState(null);
+  refreshEditorMeta();
+}
+
 // Asks the holders of the combination to give it up; false keeps recording.
 function releaseHolders(combination, field) {
   const action = findAppShortcutConflict(combination);
