@@ -11,7 +11,8 @@ import path from 'node:path';
 import { readFileSync } from 'node:fs';
 import { startEnvironment, invoke, waitFor, delay } from './lib/app.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
-import { storedSlot, mediaSoundsFolder, seedHostSlots, drawerOpen, openEditorFromCard, openEditorTab } from './lib/editorDrawer.mjs';
+import { Key } from 'selenium-webdriver';
+import { storedSlot, mediaSoundsFolder, seedHostSlots, drawerOpen, openEditorFromCard, openEditorTab, retype } from './lib/editorDrawer.mjs';
 
 let env;
 let app;
@@ -129,6 +130,29 @@ test('dragging the end handle with the pointer cuts the sound; after saving only
   assert.ok(loudest(500) > 0.1, `500 Hz ${loudest(500)}`);
   assert.ok(loudest(750) < 0.02, `750 Hz ${loudest(750)}`);
   assert.ok(loudest(1000) < 0.02, `1000 Hz ${loudest(1000)}`);
+});
+
+test('with the waveform under the footer, the footer buttons take their clicks', async () => {
+  await unfoldWaveform(1, '原生波形');
+  await retype(app, 'edit-cut-start', '0.3', Key.TAB);
+  await retype(app, 'edit-cut-end', '2.9', Key.TAB);
+  // Scroll the drawer so that the middle of the track, where the kept range
+  // is drawn, passes right behind the footer's 删除按钮.
+  const point = await app.executeScript(`
+    const drawer = document.getElementById('editor-drawer');
+    const track = document.getElementById('editor-wave-track').getBoundingClientRect();
+    const button = document.getElementById('editor-delete').getBoundingClientRect();
+    drawer.scrollTop += (track.top + track.height / 2) - (button.top + button.height / 2);
+    const moved = document.getElementById('editor-wave-track').getBoundingClientRect();
+    const x = Math.round(button.left + button.width / 2);
+    const y = Math.round(button.top + button.height / 2);
+    return { x, y, behind: moved.top < y && moved.bottom > y && moved.left < x && moved.right > x };`);
+  assert.ok(point.behind, 'the track lies behind the button');
+  assert.equal(await app.executeScript('return document.elementFromPoint(arguments[0], arguments[1]).closest("#editor-delete") !== null', point.x, point.y), true);
+  await app.actions({ async: true }).move({ origin: 'viewport', x: point.x, y: point.y }).press().release().perform();
+  await waitFor(() => app.executeScript('const m = document.getElementById("editor-confirm-modal"); return Boolean(m && !m.classList.contains("hidden") && m.textContent.includes("确定要删除此按钮吗？"))'), 'the delete question');
+  await (await byId('editor-confirm-cancel')).click();
+  await (await byId('editor-close')).click();
 });
 
 test('a file only the web view can decode is drawn by the compatible decoder', async () => {
