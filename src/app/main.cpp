@@ -89,23 +89,24 @@ int run(int argc, char** argv) {
     scope.allow_directory(dir, recursive);
 
   // Long local files stream from the loopback server (the page decides
-  // which); PELLOW_STREAM_LOCAL_FILES=0 leaves it off, and the page then reads
-  // every local file through the bridge.
+  // which); PELLOW_STREAM_LOCAL_FILES=0 leaves streaming off, and the page
+  // then reads every local file through the bridge. The page's media files
+  // go into the store through the same server either way.
   std::unique_ptr<MediaServer> media;
-  const char* stream_files = std::getenv("PELLOW_STREAM_LOCAL_FILES");
-  if (!stream_files || std::string_view(stream_files) != "0") {
-    try {
-      media = std::make_unique<MediaServer>(scope, kPageOrigin);
-    } catch (const std::exception& e) {
-      spdlog::warn("media server unavailable: {}", e.what());
-    }
+  try {
+    media = std::make_unique<MediaServer>(scope, kPageOrigin);
+  } catch (const std::exception& e) {
+    spdlog::warn("media server unavailable: {}", e.what());
   }
+  const char* stream_files = std::getenv("PELLOW_STREAM_LOCAL_FILES");
+  const bool streaming = media && (!stream_files || std::string_view(stream_files) != "0");
 
   ThreadPool tasks(4);
   watch_hotkey_connection(*hotkeys);
   output_devices.start();
   DeskShell shell(config, context.assets, scope, commands, tasks, state.windows, state.events,
-                  ShellOptions{options.automation, media ? media->base_url() : std::string()});
+                  ShellOptions{options.automation, streaming ? media->base_url() : std::string(),
+                               media ? media->upload_url() : std::string()});
   shell.run([](LocalFileScope& s) { setup_asset_access(s, std::cout); });
   spdlog::shutdown();
   return 0;

@@ -22,18 +22,34 @@ const char* reason_of(int status) {
       return "No Content";
     case 206:
       return "Partial Content";
+    case 400:
+      return "Bad Request";
     case 403:
       return "Forbidden";
     case 404:
       return "Not Found";
     case 405:
       return "Method Not Allowed";
+    case 411:
+      return "Length Required";
+    case 413:
+      return "Content Too Large";
     case 416:
       return "Range Not Satisfiable";
     default:
       return "Internal Server Error";
   }
 }
+
+// The absolute path named by "/<secret>/<encoded path>"; nullopt when the
+// secret is wrong or the address is malformed.
+std::optional<std::string> requested_path(std::string_view target, const MediaRoute& route) {
+  const auto rest = secret_route_rest(target, route);
+  if (!rest) return std::nullopt;
+  return percent_decode(*rest);
+}
+
+}  // namespace
 
 MediaResponse status_only(int status) {
   MediaResponse r;
@@ -52,18 +68,14 @@ void add_cors(MediaResponse& r, const RequestHead& request, const MediaRoute& ro
   r.headers.emplace_back("Vary", "Origin");
 }
 
-// The absolute path named by "/<secret>/<encoded path>"; nullopt when the
-// secret is wrong or the address is malformed.
-std::optional<std::string> requested_path(std::string_view target, const MediaRoute& route) {
+std::optional<std::string_view> secret_route_rest(std::string_view target, const MediaRoute& route) {
   if (auto query = target.find_first_of("?#"); query != std::string_view::npos) target = target.substr(0, query);
   if (target.size() < 2 || target.front() != '/') return std::nullopt;
   target.remove_prefix(1);
   const auto slash = target.find('/');
   if (slash == std::string_view::npos || !secrets_match(route.secret, target.substr(0, slash))) return std::nullopt;
-  return percent_decode(target.substr(slash + 1));
+  return target.substr(slash + 1);
 }
-
-}  // namespace
 
 OpenFile::~OpenFile() {
   if (fd_ >= 0) ::close(fd_);

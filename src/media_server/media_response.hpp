@@ -34,13 +34,14 @@ class OpenFile {
 };
 
 // One response: its head, and the span of the open file that follows it
-// (none for an error, a HEAD request or an empty file).
+// (none for an error, a HEAD request or an empty file), or a short text.
 struct MediaResponse {
   int status = 500;
   std::vector<std::pair<std::string, std::string>> headers;
   std::shared_ptr<OpenFile> file;
   ByteRange span;
   bool has_body = false;
+  std::string text;  // sent after the head when there is no file span
 
   std::string head_text() const;
 };
@@ -51,5 +52,13 @@ MediaResponse answer_file(const LocalFileScope& scope, const std::string& path,
                           std::optional<std::string_view> range_header, bool head_only);
 
 MediaResponse answer_media_request(const RequestHead& request, const MediaRoute& route);
+
+// A response of only a status and an empty body.
+MediaResponse status_only(int status);
+// The CORS headers that let the page's own origin read a response.
+void add_cors(MediaResponse& r, const RequestHead& request, const MediaRoute& route);
+// The segment after "/<secret>/" of a target (query and fragment cut off);
+// nullopt when the secret is wrong or the target malformed.
+std::optional<std::string_view> secret_route_rest(std::string_view target, const MediaRoute& route);
 
 }  // namespace pellow

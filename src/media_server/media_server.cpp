@@ -3,13 +3,16 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <vector>
 
+#include "media_server/media_upload.hpp"
 #include "media_server/run_secret.hpp"
 
 namespace pellow {
@@ -17,7 +20,12 @@ namespace {
 
 constexpr std::size_t kMaxHeadBytes = 16 * 1024;
 constexpr std::size_t kChunkBytes = 64 * 1024;
-constexpr int kIdleSeconds = 30;
+// Out of descriptors, the accept waits this long at first, then twice as
+// long each time up to the longest wait, instead of spinning on the error.
+constexpr std::chrono::milliseconds kFirstBackOff{10};
+constexpr std::chrono::milliseconds kLongestBackOff{500};
+
+using Clock = std::chrono::steady_clock;
 
 bool send_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -48,18 +56,35 @@ bool send_span(int socket_fd, const MediaResponse& response) {
   return true;
 }
 
-void set_timeouts(int fd) {
-  timeval idle{kIdleSeconds, 0};
+void set_timeouts(int fd, std::chrono::milliseconds idle_limit) {
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(idle_limit).count();
+  timeval idle{static_cast<time_t>(us / 1000000), static_cast<suseconds_t>(us % 1000000)};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &idle, sizeof idle);
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &idle, sizeof idle);
   int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
+// Waits until the socket has bytes or the deadline passes; false then, or
+// when the wait fails.
+bool readable_before(int fd, Clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0;
+  }
+}
+
 }  // namespace
 
 MediaServer::MediaServer(const LocalFileScope& scope, std::string page_origin)
-    : route_{make_run_secret(), std::move(page_origin), &scope} {
+    : MediaServer(scope, std::move(page_origin), Limits{}) {}
+
+MediaServer::MediaServer(const LocalFileScope& scope, std::string page_origin, Limits limits)
+    : route_{make_run_secret(), std::move(page_origin), &scope}, limits_(limits) {
   listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listen_fd_ < 0) throw std::system_error(errno, std::generic_category(), "media server socket");
   sockaddr_in address{};
@@ -78,7 +103,11 @@ MediaServer::MediaServer(const LocalFileScope& scope, std::string page_origin)
 }
 
 MediaServer::~MediaServer() {
-  stopping_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  stop_signal_.notify_all();
   ::shutdown(listen_fd_, SHUT_RDWR);
   acceptor_.join();
   ::close(listen_fd_);
@@ -96,6 +125,8 @@ std::string MediaServer::base_url() const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/" + route_.secret + "/";
 }
 
+std::string MediaServer::upload_url() const { return base_url() + "upload"; }
+
 void MediaServer::reap_finished() {
   for (auto it = connections_.begin(); it != connections_.end();) {
     if (it->done) {
@@ -107,20 +138,36 @@ void MediaServer::reap_finished() {
   }
 }
 
+std::chrono::milliseconds MediaServer::back_off(std::chrono::milliseconds wait) {
+  std::unique_lock lock(mutex_);
+  // Connections that ended give their descriptors back meanwhile.
+  reap_finished();
+  stop_signal_.wait_for(lock, wait, [this] { return stopping_.load(); });
+  return std::min(wait * 2, kLongestBackOff);
+}
+
 void MediaServer::accept_loop() {
+  std::chrono::milliseconds wait = kFirstBackOff;
   while (!stopping_) {
     const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) continue;
+      const int error = errno;
+      if (error == EINTR || error == ECONNABORTED) continue;
+      // The connection stays queued until a descriptor is free again.
+      if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+        wait = back_off(wait);
+        continue;
+      }
       return;
     }
+    wait = kFirstBackOff;
     std::lock_guard lock(mutex_);
     reap_finished();
     if (stopping_ || static_cast<int>(connections_.size()) >= kMaxConnections) {
       ::close(fd);
       continue;
     }
-    set_timeouts(fd);
+    set_timeouts(fd, limits_.idle);
     Connection& c = connections_.emplace_back();
     c.fd = fd;
     c.thread = std::thread([this, &c] {
@@ -135,32 +182,69 @@ void MediaServer::accept_loop() {
 }
 
 void MediaServer::serve(Connection& connection) {
+  const int fd = connection.fd;
   std::string pending;
   std::vector<char> buffer(8192);
+  // The first head is due from the connection's start; a later one from
+  // its first byte, after the idle wait of a kept connection.
+  bool first_request = true;
   while (!stopping_) {
     std::size_t end;
+    auto deadline = Clock::now() + limits_.head_deadline;
     while ((end = pending.find("\r\n\r\n")) == std::string::npos) {
       if (pending.size() > kMaxHeadBytes) return;
-      const ssize_t n = ::recv(connection.fd, buffer.data(), buffer.size(), 0);
+      if (!first_request && pending.empty()) {
+        if (!readable_before(fd, Clock::now() + limits_.idle)) return;
+        deadline = Clock::now() + limits_.head_deadline;
+      } else if (!readable_before(fd, deadline)) {
+        return;
+      }
+      const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return;
       pending.append(buffer.data(), static_cast<std::size_t>(n));
     }
+    first_request = false;
     auto request = parse_request_head(std::string_view(pending).substr(0, end));
     pending.erase(0, end + 4);
     if (!request) {
       static const std::string bad = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-      send_all(connection.fd, bad.data(), bad.size());
+      send_all(fd, bad.data(), bad.size());
       return;
     }
-    // Requests with a body are not part of this protocol: answer and close.
-    const bool keep =
-        request->keeps_alive() && !request->header("content-length") && !request->header("transfer-encoding");
-    MediaResponse response = answer_media_request(*request, route_);
+    MediaResponse response;
+    bool keep = false;
+    if (is_upload_request(*request, route_)) {
+      // The body starts with what came in after the head.
+      auto read_body = [&](char* out, std::size_t size) -> ssize_t {
+        if (!pending.empty()) {
+          const std::size_t n = std::min(size, pending.size());
+          std::copy_n(pending.data(), n, out);
+          pending.erase(0, n);
+          return static_cast<ssize_t>(n);
+        }
+        for (;;) {
+          const ssize_t n = ::recv(fd, out, size, 0);
+          if (n < 0 && errno == EINTR) continue;
+          return n;
+        }
+      };
+      auto send_continue = [fd] {
+        static const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
+        return send_all(fd, interim.data(), interim.size());
+      };
+      response = receive_upload(*request, route_, read_body, send_continue);
+    } else {
+      // Requests with a body are not part of the file protocol: answer and close.
+      keep = request->keeps_alive() && !request->header("content-length") && !request->header("transfer-encoding");
+      response = answer_media_request(*request, route_);
+    }
     if (!keep) response.headers.emplace_back("Connection", "close");
     const std::string head = response.head_text();
-    if (!send_all(connection.fd, head.data(), head.size())) return;
-    if (response.has_body && !send_span(connection.fd, response)) return;
+    if (!send_all(fd, head.data(), head.size())) return;
+    if (response.has_body && !send_span(fd, response)) return;
+    if (!response.has_body && !response.text.empty() && !send_all(fd, response.text.data(), response.text.size()))
+      return;
     if (!keep) return;
   }
 }

@@ -156,7 +156,7 @@ gboolean DeskShell::on_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
 void DeskShell::run(const SetupHook& setup) {
   GtkWindowHandle* main = windows_.create_main_window(config_.window);
   view_ = std::make_unique<PageView>(
-      WebViewOptions{options_.automation, options_.media_base_url}, assets_, scope_,
+      WebViewOptions{options_.automation, options_.media_base_url, options_.media_upload_url}, assets_, scope_,
       [this](const std::string& c, std::string a, std::function<void(std::string)> r) {
         handle_invoke(c, std::move(a), std::move(r));
       },

@@ -31,7 +31,8 @@ class PageEventSink : public EventSink {
 
 struct ShellOptions {
   bool automation = false;
-  std::string media_base_url;  // the loopback media server's base, or empty
+  std::string media_base_url;    // the loopback media server's base, or empty
+  std::string media_upload_url;  // its address for media uploads, or empty
 };
 
 // The GTK side of the application: the main window with its web view, the

@@ -34,12 +34,15 @@
   // The loopback media server's base address, filled in by the shell; media
   // elements stream local files from it (they cannot play custom schemes).
   const mediaBase = /*MEDIA_BASE*/'';
+  // Where the page sends a file's bytes to be stored in the media folder.
+  const mediaUpload = /*MEDIA_UPLOAD*/'';
 
   const host = {
     invoke,
     listen,
     convertFileSrc: (path) => `pellow-file://localhost/${encodeURIComponent(String(path))}`,
     mediaFileSrc: (path) => (mediaBase && path ? `${mediaBase}${encodeURIComponent(String(path))}` : ''),
+    mediaUploadUrl: mediaUpload,
     window: {
       startDragging: () => windowOp('startDragging'),
       minimize: () => windowOp('minimize'),

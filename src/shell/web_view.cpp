@@ -70,9 +70,9 @@ PageView::PageView(const WebViewOptions& options, const AssetTable& assets, cons
   g_signal_connect(content_, "script-message-with-reply-received::deskInvoke", G_CALLBACK(on_invoke_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, "deskWindow", nullptr);
   g_signal_connect(content_, "script-message-with-reply-received::deskWindow", G_CALLBACK(on_window_message), this);
-  WebKitUserScript* script = webkit_user_script_new(page_interface_script(options.media_base_url).c_str(),
-                                                    WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script = webkit_user_script_new(
+      page_interface_script(options.media_base_url, options.media_upload_url).c_str(),
+      WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, script);
   webkit_user_script_unref(script);
 

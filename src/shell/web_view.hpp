@@ -13,7 +13,8 @@ namespace pellow {
 
 struct WebViewOptions {
   bool automation = false;
-  std::string media_base_url;  // where the page's media elements stream local files from
+  std::string media_base_url;    // where the page's media elements stream local files from
+  std::string media_upload_url;  // where the page sends media files' bytes to be stored
 };
 
 // Answers one invoke message: the command name as the JSON text of the page's

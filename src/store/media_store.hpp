@@ -28,4 +28,9 @@ SaveMediaAssetResponse save_media_bytes_at(std::string_view kind, std::string_vi
 
 std::uint64_t unix_time_ms();
 
+// The largest media file the store takes: as much as the audio reader plays.
+inline constexpr std::uint64_t kMaxMediaFileBytes = std::uint64_t{512} << 20;
+// The refusal of anything larger.
+std::string media_file_too_large_text();
+
 }  // namespace pellow::store

@@ -1,11 +1,21 @@
 #include "store/store_commands.hpp"
 
+#include <filesystem>
+
 #include "bridge/command_error.hpp"
 #include "store/app_store.hpp"
+#include "store/media_asset_writer.hpp"
 #include "store/media_store.hpp"
 #include "store/store_error.hpp"
 
 namespace pellow {
+namespace {
+
+Json saved_media_json(const store::SaveMediaAssetResponse& saved) {
+  return Json{{"mediaPath", saved.media_path}, {"filePath", saved.file_path}};
+}
+
+}  // namespace
 
 const RecordShape& save_app_store_request_shape() {
   static const RecordShape shape{"SaveAppStoreRequest", {FieldShape{"snapshot", FieldKind::Any}}};
@@ -16,6 +26,12 @@ const RecordShape& save_media_asset_request_shape() {
   static const RecordShape shape{"SaveMediaAssetRequest",
                                  {FieldShape{"kind", FieldKind::String}, FieldShape{"filename", FieldKind::String},
                                   FieldShape{"bytes", FieldKind::Bytes}}};
+  return shape;
+}
+
+const RecordShape& import_media_file_request_shape() {
+  static const RecordShape shape{"ImportMediaFileRequest",
+                                 {FieldShape{"kind", FieldKind::String}, FieldShape{"path", FieldKind::String}}};
   return shape;
 }
 
@@ -46,7 +62,21 @@ void register_store_commands(CommandTable& table) {
     const Bytes bytes = request.take_bytes("bytes");
     return answer_failures_of<store::StoreError>([&] {
       const auto saved = store::save_media_bytes(kind, filename, bytes.data(), bytes.size());
-      return Json{{"mediaPath", saved.media_path}, {"filePath", saved.file_path}};
+      return saved_media_json(saved);
+    });
+  });
+
+  // A file the native side can read itself (a dropped path) is copied on a
+  // worker: its bytes never pass through the page or the main thread.
+  table.add("import_media_file", CommandThread::Task, [](CommandArgs& args) {
+    Record request = args.request(import_media_file_request_shape());
+    const std::string kind = request.text("kind");
+    const std::filesystem::path path = request.text("path");
+    return answer_failures_of<store::StoreError>([&] {
+      if (path.empty() || !path.is_absolute()) throw store::StoreError("media file path must be absolute");
+      store::MediaAssetWriter writer(kind, path.filename().string());
+      writer.copy_from(path);
+      return saved_media_json(writer.publish());
     });
   });
 }

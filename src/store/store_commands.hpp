@@ -6,8 +6,10 @@ namespace pellow {
 
 const RecordShape& save_app_store_request_shape();
 const RecordShape& save_media_asset_request_shape();
+const RecordShape& import_media_file_request_shape();
 
-// Adds load_app_store, save_app_store, reset_app_store and save_media_asset.
+// Adds load_app_store, save_app_store, reset_app_store, save_media_asset and
+// import_media_file.
 void register_store_commands(CommandTable& table);
 
 }  // namespace pellow

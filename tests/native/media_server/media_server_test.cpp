@@ -4,67 +4,30 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "loopback_client.hpp"
 
 namespace pellow {
 namespace {
 namespace fs = std::filesystem;
 
-std::string percent_encode(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
-int connect_to(std::uint16_t port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-std::string read_all(int fd) {
-  std::string out;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) out.append(buffer, static_cast<std::size_t>(n));
-  return out;
-}
-
-struct Reply {
-  int status = 0;
-  std::string head;
-  std::string body;
-};
-
-Reply parse_reply(const std::string& raw) {
-  Reply r;
-  const auto end = raw.find("\r\n\r\n");
-  r.head = raw.substr(0, end);
-  r.body = end == std::string::npos ? "" : raw.substr(end + 4);
-  if (raw.size() > 12) r.status = std::stoi(raw.substr(9, 3));
-  return r;
-}
+using namespace media_server_testing;
 
 class MediaServerTest : public ::testing::Test {
  protected:
@@ -212,6 +175,143 @@ TEST_F(MediaServerTest, StopsWithConnectionsStillOpen) {
   server.reset();
   EXPECT_EQ(read_all(idle), "");
   ::close(idle);
+}
+
+// Whether the server closed the connection within `limit` (it may have sent
+// an answer first).
+bool closed_within(int fd, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  char buffer[4096];
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n <= 0) return true;
+  }
+}
+
+TEST_F(MediaServerTest, ADribbledRequestHeadIsCutOffAtItsDeadline) {
+  MediaServer::Limits limits;
+  limits.head_deadline = std::chrono::milliseconds(1000);
+  MediaServer server(scope, "pellow://app", limits);
+  const std::string request = "GET " + target(server, home / "media" / "sounds" / "a b.wav") + " HTTP/1.1\r\n";
+  // More dribbling clients than the server has connections: every one sends
+  // a byte of its head now and then, well inside the idle limit.
+  std::vector<int> dribblers;
+  for (int i = 0; i < 40; ++i) dribblers.push_back(connect_to(server.port()));
+  std::atomic<bool> dribbling{true};
+  std::thread dribble([&] {
+    for (std::size_t at = 0; dribbling && at < request.size(); ++at) {
+      for (int fd : dribblers) ::send(fd, &request[at], 1, MSG_NOSIGNAL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  for (int fd : dribblers) EXPECT_TRUE(closed_within(fd, std::chrono::milliseconds(4000)));
+  // With the dribblers gone a real request is answered, though they go on.
+  const Reply served = get(server, target(server, home / "media" / "sounds" / "a b.wav"), "Range: bytes=0-3\r\n");
+  EXPECT_EQ(served.status, 206);
+  EXPECT_EQ(served.body, "RIFF");
+  dribbling = false;
+  dribble.join();
+  for (int fd : dribblers) ::close(fd);
+}
+
+TEST_F(MediaServerTest, AKeptConnectionMayWaitLongerThanTheHeadDeadlineBetweenRequests) {
+  MediaServer::Limits limits;
+  limits.head_deadline = std::chrono::milliseconds(500);
+  MediaServer server(scope, "pellow://app", limits);
+  const auto file = target(server, home / "media" / "sounds" / "a b.wav");
+  int fd = connect_to(server.port());
+  const std::string first = "GET " + file + " HTTP/1.1\r\nRange: bytes=0-3\r\n\r\n";
+  ::send(fd, first.data(), first.size(), 0);
+  std::string raw;
+  char buffer[4096];
+  while (raw.find("RIFF") == std::string::npos) {
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    ASSERT_GT(n, 0);
+    raw.append(buffer, static_cast<std::size_t>(n));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  const std::string second = "GET " + file + " HTTP/1.1\r\nRange: bytes=4-7\r\nConnection: close\r\n\r\n";
+  ASSERT_EQ(::send(fd, second.data(), second.size(), MSG_NOSIGNAL), static_cast<ssize_t>(second.size()));
+  const Reply reply = parse_reply(read_all(fd));
+  ::close(fd);
+  EXPECT_EQ(reply.status, 206);
+  EXPECT_EQ(reply.body, content.substr(4, 4));
+}
+
+// CPU time (user and system) a process has used, in clock ticks.
+long cpu_ticks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+TEST_F(MediaServerTest, OutOfDescriptorsTheServerWaitsInsteadOfSpinningAndServesLater) {
+  int port_pipe[2];
+  ASSERT_EQ(::pipe(port_pipe), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The server alone in a process whose open-file limit lets it hold four
+    // connections and nothing more.
+    MediaServer::Limits limits;
+    limits.head_deadline = std::chrono::milliseconds(20000);
+    MediaServer server(scope, "pellow://app", limits);
+    std::set<int> open;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd"))
+      open.insert(std::stoi(entry.path().filename().string()));
+    // Descriptors take the lowest free numbers: the limit leaves four of them.
+    int limit_number = 0;
+    for (int free_numbers = 0; free_numbers < 4; ++limit_number)
+      if (!open.count(limit_number)) ++free_numbers;
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(limit_number);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    const std::uint16_t port = server.port();
+    ::write(port_pipe[1], &port, sizeof port);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(port_pipe[1]);
+  std::uint16_t port = 0;
+  ASSERT_EQ(::read(port_pipe[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+  ::close(port_pipe[0]);
+
+  std::vector<int> clients;
+  for (int i = 0; i < 6; ++i) clients.push_back(connect_to(port));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const long before = cpu_ticks(child);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const long used = cpu_ticks(child) - before;
+  const long ticks_per_second = ::sysconf(_SC_CLK_TCK);
+  // A loop retrying the failed accept burns a core for the whole 1.5 s (as
+  // much of it as a busy machine gives); a waiting one a few wake-ups.
+  EXPECT_LE(used, ticks_per_second / 25) << "ticks used while out of descriptors: " << used;
+
+  // Three connections end: the two that waited are taken and answered.
+  for (int i = 0; i < 3; ++i) ::close(clients[i]);
+  const std::string request = "HEAD /" + std::string("x") + " HTTP/1.1\r\nConnection: close\r\n\r\n";
+  for (int i = 4; i < 6; ++i) {
+    ::send(clients[i], request.data(), request.size(), MSG_NOSIGNAL);
+    pollfd p{clients[i], POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1) << "client " << i << " was never served";
+    EXPECT_EQ(parse_reply(read_all(clients[i])).status, 404);
+  }
+  for (int i = 3; i < 6; ++i) ::close(clients[i]);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
 }
 
 }  // namespace

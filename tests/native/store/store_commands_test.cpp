@@ -1,6 +1,7 @@
 #include "store/store_commands.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -21,14 +22,16 @@ class StoreCommands : public store::testing::StoreTest {
   Answer call(const std::string& name, const std::string& args) {
     const auto* entry = table_.find(name);
     EXPECT_NE(entry, nullptr) << name;
-    EXPECT_EQ(entry->thread, CommandThread::Main);
+    // A copy of a whole file runs on a worker; every other store command is quick.
+    EXPECT_EQ(entry->thread, name == "import_media_file" ? CommandThread::Task : CommandThread::Main) << name;
     return run_command(*entry, name, args);
   }
   CommandTable table_;
 };
 
-TEST_F(StoreCommands, RegistersTheFourStoreCommands) {
-  for (const char* name : {"load_app_store", "save_app_store", "reset_app_store", "save_media_asset"})
+TEST_F(StoreCommands, RegistersTheStoreCommands) {
+  for (const char* name :
+       {"load_app_store", "save_app_store", "reset_app_store", "save_media_asset", "import_media_file"})
     EXPECT_NE(table_.find(name), nullptr) << name;
 }
 
@@ -127,6 +130,46 @@ TEST_F(StoreCommands, SaveMediaAssetIgnoresUnknownKeysAndTakesTheArrayForm) {
       store::testing::read_file(Json::parse(array_form.value_json)["filePath"].get<std::string>());
   ASSERT_EQ(content.size(), 1000u);
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(static_cast<unsigned char>(content[i]), i % 256) << i;
+}
+
+TEST_F(StoreCommands, ImportMediaFileCopiesADroppedFileIntoTheKindsFolder) {
+  std::string content;
+  for (int i = 0; i < 700000; ++i) content += static_cast<char>(i * 7 % 251);
+  const fs::path dropped = root() / "drops" / "夜曲 live.mp3";
+  fs::create_directories(dropped.parent_path());
+  store::testing::write_file(dropped, content);
+  const Answer answer =
+      call("import_media_file", R"({"request":{"kind":"bgm","path":)" + Json(dropped.string()).dump() + "}}");
+  ASSERT_TRUE(answer.ok) << answer.error;
+  const Json saved = Json::parse(answer.value_json);
+  const std::string media_path = saved["mediaPath"];
+  EXPECT_EQ(media_path.rfind("bgm/", 0), 0u);
+  EXPECT_EQ(media_path.substr(media_path.size() - std::string("-夜曲 live.mp3").size()), "-夜曲 live.mp3");
+  EXPECT_EQ(store::testing::read_file(saved["filePath"].get<std::string>()), content);
+  EXPECT_EQ(store::testing::read_file(dropped), content) << "the dropped file stays as it was";
+}
+
+TEST_F(StoreCommands, ImportMediaFileRefusesWhatIsNotARegularFileAndLeavesNothing) {
+  fs::create_directories(root() / "folder.mp3");
+  const fs::path fifo = root() / "pipe.mp3";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {(root() / "missing.mp3").string(), "No such file or directory"},
+      {(root() / "folder.mp3").string(), "Is a directory"},
+      {fifo.string(), "Invalid argument"},
+      {"relative/a.mp3", "media file path must be absolute"},
+      {"", "media file path must be absolute"},
+  };
+  for (const auto& c : cases) {
+    const Answer answer =
+        call("import_media_file", R"({"request":{"kind":"sound","path":)" + Json(c.path).dump() + "}}");
+    EXPECT_FALSE(answer.ok) << c.path;
+    EXPECT_EQ(answer.error, c.error) << c.path;
+  }
+  EXPECT_TRUE(store::testing::files_under(data_dir() / "media").empty());
 }
 
 TEST_F(StoreCommands, FailuresAreAnsweredAsErrorTexts) {

@@ -26,6 +26,16 @@ function fakeReadAnswer(unreadable) {
   };
 }
 
+// The native copy of a dropped path: it fails where the file cannot be read
+// or the media folder refuses the name.
+function fakeImportAnswer(unreadable, failNames) {
+  const save = fakeSaveAnswer(failNames);
+  return ({ request }) => {
+    if (unreadable.includes(request.path)) throw new Error('No such file or directory');
+    return save({ request: { kind: request.kind, filename: request.path.split('/').pop() } });
+  };
+}
+
 function wrapFailing(answer) {
   return (args) => {
     try {
@@ -96,6 +106,7 @@ export async function startBgmPage({ snapshot = null, failSaves = [], unreadable
     answers: {
       load_app_store: { snapshot, appDataDir: '/home/u/.config/pellow-desk', mediaRoot: MEDIA_ROOT, builtinMusicRoot: '', builtinIconsRoot: '' },
       save_media_asset: wrapFailing(fakeSaveAnswer(failSaves)),
+      import_media_file: wrapFailing(fakeImportAnswer(unreadable, failSaves)),
       read_audio_file_base64: wrapFailing(fakeReadAnswer(unreadable)),
       sync_global_shortcuts: { registered: [], failed: [] },
     },

@@ -120,6 +120,17 @@ test('the result line disappears 6 s after the import ends, unless a new import 
   }
 });
 
+test('a long file shows how far its save got beside the file count, until the next file', () => {
+  status.beginBgmImport(2);
+  status.updateBgmFilePercent('45%');
+  assert.equal(secondLine().textContent, '正在导入 0/2 · 成功 0 · 失败 0 · 当前文件 45%');
+  status.updateBgmImportProgress(1, 'long.flac', 1, 0);
+  assert.equal(secondLine().textContent, '正在导入 1/2 · 成功 1 · 失败 0');
+  status.finishBgmImport(2, 2, 0);
+  status.updateBgmFilePercent('99%');
+  assert.equal(secondLine().textContent, '导入完成，共导入 2 首背景音乐。', 'no progress after the import ended');
+});
+
 test('the file picker imports its choice and is cleared for the next one', async () => {
   reset();
   const input = dom.bgmFileInput;
@@ -147,6 +158,7 @@ test('files dropped into the page are imported; the wrapper is marked while they
 
 test('paths dropped onto the window from outside are imported on the music page', async () => {
   reset(['old']);
+  const savesBefore = invocations(host, 'save_media_asset').length + invocations(host, 'read_audio_file_base64').length;
   nativeDrop(host, 'enter', []);
   assert.ok(dom.bgmWrap.classList.contains('is-drop-target'));
   await nativeDrop(host, 'drop', ['/home/u/Music/Calm/rain.MP3', '/home/u/Music/readme.txt', '/home/u/Music/gone.mp3']);
@@ -155,8 +167,9 @@ test('paths dropped onto the window from outside are imported on the music page'
   const [rain] = bgm.bgmState.playlist;
   assert.deepEqual([rain.src, rain.sourceFileName], ['rain.MP3', 'Calm']);
   assert.match(rain.mediaPath, /^bgm\/\d+-rain\.MP3$/);
-  const save = invocations(host, 'save_media_asset').at(-1).args.request;
-  assert.deepEqual(save.bytes, Array.from(Buffer.from('/home/u/Music/Calm/rain.MP3')), 'the dropped file itself is saved');
+  const copies = invocations(host, 'import_media_file').slice(-2).map((entry) => entry.args.request);
+  assert.deepEqual(copies, [{ kind: 'bgm', path: '/home/u/Music/Calm/rain.MP3' }, { kind: 'bgm', path: '/home/u/Music/gone.mp3' }], 'the native side copies the dropped files itself');
+  assert.equal(invocations(host, 'save_media_asset').length + invocations(host, 'read_audio_file_base64').length, savesBefore, 'no byte of a dropped file passes through the page');
   assert.equal(lastToast(), '背景音乐导入完成，成功 1 首，失败 1 首。失败文件：gone.mp3');
 });
 

@@ -27,6 +27,8 @@ export const bgmState = {
   importSuccessCount: 0,
   importFailedCount: 0,
   importCurrentName: '',
+  // How far the file being saved got, "45%"; '' when not known.
+  importFilePercent: '',
   importStatusText: '',
   importStatusTone: 'idle',
   // Names of the files the last import could not take in.

@@ -2,9 +2,8 @@
 // accepted file is copied into the media folder ("bgm") and becomes a track at
 // the top of the playlist.
 import { showToast } from '../shell/toasts.js';
-import { saveMediaAsset } from '../store/mediaAssets.js';
-import { readAudioArrayBufferFromFilePath } from '../playback/audioFileRead.js';
-import { detectAudioMimeType } from '../playback/mimeTypes.js';
+import { saveMediaAsset, importMediaFile } from '../store/mediaAssets.js';
+import { percentText } from '../shell/progressToast.js';
 import { createBgmTrack } from './trackRecord.js';
 import { pushBgmDragDebug } from './dragTrace.js';
 import { describeDraggedFiles, describeDraggedPaths } from './dragDescribe.js';
@@ -17,13 +16,12 @@ import {
   trackNameOf,
 } from './importAccept.js';
 import { BgmMediaSaveError, mayStartBgmImport, runBgmImport, finishBgmImportRun, showBgmImportToast } from './importRun.js';
-import { finishBgmImport, describeFailedFiles } from './importStatus.js';
+import { finishBgmImport, describeFailedFiles, updateBgmFilePercent } from './importStatus.js';
 import { renderBgmPageIfShown } from './pageRefresh.js';
 
 const LOCAL_IMPORT_LABEL = '本地导入';
 
-async function saveIntoMedia(fileLike, fileName) {
-  const saved = await saveMediaAsset('bgm', fileLike, fileName);
+function savedOrThrow(saved, fileName) {
   if (!saved || !saved.mediaPath) throw new BgmMediaSaveError(fileName);
   return saved;
 }
@@ -39,15 +37,15 @@ function importedTrack(fileName, src, saved, folderSource) {
 }
 
 async function importPickedFile(file) {
-  const saved = await saveIntoMedia(file, file.name);
+  const onProgress = (sent, total) => updateBgmFilePercent(percentText(sent, total));
+  const saved = savedOrThrow(await saveMediaAsset('bgm', file, file.name, { onProgress }), file.name);
   return importedTrack(file.name, pickedFileSource(file), saved, pickedSourceFolderPath(file));
 }
 
 async function importDroppedPath(path) {
   const fileName = getFileNameFromPath(path);
-  const buffer = await readAudioArrayBufferFromFilePath(path);
-  const blob = new Blob([buffer], { type: detectAudioMimeType(fileName) });
-  const saved = await saveIntoMedia(blob, fileName);
+  // The native side copies the file itself; its bytes never enter the page.
+  const saved = savedOrThrow(await importMediaFile('bgm', path), fileName);
   return importedTrack(fileName, fileName, saved, path);
 }
 

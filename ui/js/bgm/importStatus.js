@@ -30,6 +30,7 @@ export function beginBgmImport(total) {
     importSuccessCount: 0,
     importFailedCount: 0,
     importCurrentName: '',
+    importFilePercent: '',
     importStatusText: '',
     importStatusTone: 'progress',
     importFailedNames: [],
@@ -37,10 +38,18 @@ export function beginBgmImport(total) {
   syncBgmTopText();
 }
 
+// How far the file being saved got; shown beside the file count.
+export function updateBgmFilePercent(percent) {
+  if (!bgmState.importInProgress || bgmState.importFilePercent === percent) return;
+  bgmState.importFilePercent = percent;
+  syncBgmTopText();
+}
+
 export function updateBgmImportProgress(current, name, successes, failures) {
   Object.assign(bgmState, {
     importProgressCurrent: current,
     importCurrentName: name || '',
+    importFilePercent: '',
     importSuccessCount: successes,
     importFailedCount: failures,
   });
@@ -73,6 +82,7 @@ export function finishBgmImport(total, successes, failures, failedNames = []) {
     importSuccessCount: successes,
     importFailedCount: failures,
     importCurrentName: '',
+    importFilePercent: '',
     importStatusText: result.text && named ? `${result.text}${named}` : result.text,
     importStatusTone: result.tone,
     importFailedNames: [...failedNames],

@@ -12,10 +12,8 @@ const HINT_LINE = '支持 mp3、wav、ogg、m4a、flac、aac、webm，导入后�
 export function bgmTopSecondLine(music = bgmState) {
   if (music.importInProgress) {
     const total = Math.max(music.importProgressTotal, 1);
-    return {
-      text: `正在导入 ${music.importProgressCurrent}/${total} · 成功 ${music.importSuccessCount} · 失败 ${music.importFailedCount}`,
-      tone: 'progress',
-    };
+    const line = `正在导入 ${music.importProgressCurrent}/${total} · 成功 ${music.importSuccessCount} · 失败 ${music.importFailedCount}`;
+    return { text: music.importFilePercent ? `${line} · 当前文件 ${music.importFilePercent}` : line, tone: 'progress' };
   }
   if (music.importStatusText) return { text: music.importStatusText, tone: music.importStatusTone || 'info' };
   return { text: HINT_LINE, tone: 'highlight' };

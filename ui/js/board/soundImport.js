@@ -4,6 +4,7 @@ import { state } from '../shell/state.js';
 import { dom } from '../shell/dom.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { saveMediaAsset } from '../store/mediaAssets.js';
+import { startProgressToast, percentText } from '../shell/progressToast.js';
 import { localFileAddress } from '../store/mediaPaths.js';
 import { replaceSoundFields } from '../store/soundFields.js';
 import { boardState } from './boardState.js';
@@ -64,6 +65,15 @@ function measureInBackground(slot) {
     .catch((error) => console.error('measure imported sound failed', error));
 }
 
+// A long save shows how far it got.
+async function saveWithProgress(file) {
+  const name = String(file.name ?? '');
+  const progress = startProgressToast((sent, total) => `正在导入「${name}」… ${percentText(sent, total)}`.trim());
+  const saved = await saveMediaAsset('sound', file, file.name, { onProgress: (sent, total) => progress.update(sent, total) });
+  progress.finish(saved ? `已导入「${name}」` : '');
+  return saved;
+}
+
 // Imports into the remembered slot; the target is read before the first wait,
 // so the caller may clear it as soon as this has started.
 export async function importSoundFile(file) {
@@ -71,7 +81,7 @@ export async function importSoundFile(file) {
   const soundIndex = boardState.importTargetIndex;
   if (!file || categoryId === null || soundIndex === null) return null;
   if (!findSlotInCategory(categoryId, soundIndex)) return null;
-  const saved = await saveMediaAsset('sound', file, file.name);
+  const saved = await saveWithProgress(file);
   // The slot may have gone while the file was being saved.
   const slot = findSlotInCategory(categoryId, soundIndex);
   if (!slot) return null;

@@ -42,6 +42,13 @@ export function nativeMediaFileSrc(absolutePath) {
   return String(host.mediaFileSrc(absolutePath) || '');
 }
 
+// Where the page sends a file's bytes to be stored in the media folder; ''
+// when the shell offers no such address.
+export function nativeMediaUploadUrl() {
+  const url = pageInterface()?.mediaUploadUrl;
+  return typeof url === 'string' ? url : '';
+}
+
 export function getCurrentWindow() {
   return pageInterface()?.window ?? null;
 }

@@ -1,0 +1,113 @@
+// Media files saved by the real application through its loopback upload:
+// a 5 MB MP3 imported into a slot through the file input is stored byte for
+// byte and plays; a native command sent meanwhile is answered while a
+// 100 MB save is still running; a dropped path is copied by the native side.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { readFileSync, statSync, existsSync, readdirSync } from 'node:fs';
+import { startEnvironment, waitFor, delay } from './lib/app.mjs';
+import * as rig from '../../bench/playback-page/audioRig.mjs';
+
+let pulse;
+let env;
+let app;
+let dir;
+
+const FREQUENCY = 800;
+
+async function inPage(code, ...args) {
+  const answer = await app.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const args = Array.prototype.slice.call(arguments, 0, -1);
+    Promise.all([import('./js/store/index.js'), import('./js/store/mediaAssets.js'), import('./js/shell/routing.js')])
+      .then(async ([store, media, routing]) => {
+        ${code}
+      })
+      .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String((error && error.stack) || error) }));`, ...args);
+  if (!answer.ok) throw new Error(answer.error);
+  return answer.value;
+}
+
+const card = (index) => app.findElement({ css: `#sounds-grid .sound[data-sound-index="${index}"]` });
+
+before(async () => {
+  pulse = await rig.startPulse();
+  env = await startEnvironment({ env: pulse.env });
+  dir = rig.makeTempDir('pellow-upload-fixtures-');
+  app = await env.launch();
+  await waitFor(() => inPage('return store.storeRuntime.ready;'), 'the store to load');
+  await waitFor(() => app.executeScript('return document.querySelectorAll("#sounds-grid .sound").length > 0'), 'the board to be drawn');
+});
+
+after(async () => {
+  await env?.stop();
+  await pulse?.stop();
+});
+
+test('a 5 MB MP3 imported into a slot is stored byte for byte and plays', async () => {
+  // 320 s at 128 kbit/s: about 5 MB.
+  const file = rig.makeTone(path.join(dir, '长音效.mp3'), { frequency: FREQUENCY, seconds: 320, amplitude: 0.3 });
+  assert.ok(statSync(file).size > 4.8e6, `fixture of ${statSync(file).size} bytes`);
+  const index = await inPage('const slot = store.soundsByCategory.host.find((s) => !s.name); return slot.index;');
+  await app.executeScript('window.__errors = []; const e = console.error; console.error = (...a) => { window.__errors.push(a.map((x) => (x && x.stack) || String(x)).join(" ")); e(...a); };');
+  await app.actions({ async: true }).move({ origin: card(index) }).perform();
+  await card(index).findElement({ css: '[data-action="import"]' }).click();
+  await app.findElement({ id: 'sound-file-input' }).sendKeys(file);
+  await waitFor(async () => (await inPage('return store.getSoundByIndex(args[0]).mediaPath;', index)) !== '', 'the import to end', 60000);
+  const slot = await inPage('const s = store.getSoundByIndex(args[0]); return { name: s.name, mediaPath: s.mediaPath, filePath: s.filePath };', index);
+  assert.equal(slot.name, '长音效');
+  assert.match(slot.mediaPath, /^sounds\/\d{13}-长音效\.mp3$/, JSON.stringify(await app.executeScript('return window.__errors')));
+  assert.ok(readFileSync(slot.filePath).equals(readFileSync(file)), 'the stored file is the chosen file');
+
+  const recorder = rig.startRecording(pulse);
+  await recorder.started;
+  await card(index).click();
+  await waitFor(async () => (await app.executeScript('return document.querySelector("#playing-tag").textContent')) === '长音效', 'the sound to play');
+  await delay(1500);
+  const recording = await recorder.stop();
+  await app.executeAsyncScript('const done = arguments[0]; import("./js/playback/soundEngine.js").then((m) => { m.stopCurrentSound(); done(); });');
+  const level = Math.max(0, ...rig.analyse(recording, { windowMs: 50, frequencies: [FREQUENCY] }).map((w) => w.tones[FREQUENCY]));
+  assert.ok(level > 0.1, `the imported ${FREQUENCY} Hz tone was heard at ${level.toFixed(3)}`);
+});
+
+test('a native command is answered while a 100 MB save is still running', async () => {
+  const outcome = await inPage(`
+    const size = 100 * 1024 * 1024;
+    const blob = new Blob([new Uint8Array(size).fill(7)]);
+    const started = performance.now();
+    let saving = true;
+    const saving$ = media.saveMediaAsset('sound', blob, 'big.bin').finally(() => { saving = false; });
+    const waits = [];
+    let answeredDuringSave = 0;
+    while (saving) {
+      const sent = performance.now();
+      await window.deskHost.invoke('get_app_version', {});
+      if (saving) answeredDuringSave += 1;
+      waits.push(performance.now() - sent);
+      await new Promise((resolve) => setTimeout(resolve, 5));
+    }
+    const saved = await saving$;
+    return { saved, answeredDuringSave, longestWait: Math.max(0, ...waits), saveMs: performance.now() - started };`);
+  assert.ok(outcome.saved && outcome.saved.filePath, JSON.stringify(outcome));
+  assert.equal(statSync(outcome.saved.filePath).size, 100 * 1024 * 1024);
+  // The old road held the page and the native main thread for the whole save.
+  assert.ok(outcome.answeredDuringSave >= 3, `answers during the save: ${JSON.stringify(outcome)}`);
+  console.log(`100 MB save ${outcome.saveMs.toFixed(0)} ms, longest get_app_version wait ${outcome.longestWait.toFixed(1)} ms`);
+});
+
+test('a path dropped on the music page is copied by the native side', async () => {
+  const file = rig.makeTone(path.join(dir, 'drop tone.wav'), { frequency: 600, seconds: 2, amplitude: 0.3 });
+  await inPage('routing.setRoute("bg-music");');
+  const names = await inPage(`
+    const bgm = await import('./js/bgm/index.js');
+    await bgm.addBgmPaths([args[0]], 'native-drop');
+    return bgm.bgmState.playlist.map((track) => [track.name, track.mediaPath, track.filePath]);`, file);
+  const [name, mediaPath, filePath] = names[0];
+  assert.equal(name, 'drop tone');
+  assert.match(mediaPath, /^bgm\/\d{13}-drop tone\.wav$/);
+  assert.ok(readFileSync(filePath).equals(readFileSync(file)));
+  const leftovers = readdirSync(path.join(env.configDir, 'media', 'bgm')).filter((entry) => entry.startsWith('.'));
+  assert.deepEqual(leftovers, []);
+  assert.ok(existsSync(file), 'the dropped file stays where it was');
+});
