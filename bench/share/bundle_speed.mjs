@@ -1,8 +1,8 @@
 // Bundle export and import in the real application, beside what the same
 // work costs plain tools in the same run and folder:
-// - export of a category holding one large local sound (the page's whole
-//   export flow, native writer included) against `tar c | openssl enc` of
-//   the same file and a sync of the output;
+// - export of one large sound (the native writer as the export flow calls
+//   it) against `tar c | openssl enc` of the same file and a sync of the
+//   output;
 // - import of that bundle (loading it through the page's file input, then
 //   the import run that saves the sound as a media file) against
 //   `openssl enc -d | tar x` and a sync of the extracted file;
@@ -31,6 +31,23 @@ function timed(work) {
   const started = performance.now();
   work();
   return performance.now() - started;
+}
+
+function wavFile(pcm) {
+  const header = Buffer.alloc(44);
+  header.write('RIFF', 0);
+  header.writeUInt32LE(36 + pcm.length, 4);
+  header.write('WAVEfmt ', 8);
+  header.writeUInt32LE(16, 16);
+  header.writeUInt16LE(1, 20);
+  header.writeUInt16LE(2, 22);
+  header.writeUInt32LE(44100, 24);
+  header.writeUInt32LE(44100 * 4, 28);
+  header.writeUInt16LE(4, 32);
+  header.writeUInt16LE(16, 34);
+  header.write('data', 36);
+  header.writeUInt32LE(pcm.length, 40);
+  return Buffer.concat([header, pcm]);
 }
 
 const sh = (script) => execFileSync('sh', ['-c', script], { stdio: ['ignore', 'ignore', 'inherit'] });
@@ -62,12 +79,26 @@ const EXPORT_IN_PAGE = `
   await share.triggerBundleDownload();
   return { ms: performance.now() - started, result: shareState.exportResult, type: shareState.exportResultType };`;
 
-const PUT_LARGE_SOUND = `
-  const [filePath] = args;
-  store.categories.push(store.cloneCategoryConfig({ id: 'benchBig', name: '测量', order: 99 }, 99));
-  const slot = store.createSoundItem('');
-  store.replaceSoundFields(slot, { name: '长音频', src: '长音频.mp3', filePath, mediaPath: '' });
-  store.setCategoryList('benchBig', [slot]);`;
+// The large sound's export: the native writer as the export flow calls it
+// (the page's own work for one item is nothing beside it).
+const EXPORT_LARGE_SOUND = `
+  const [folder, sourcePath] = args;
+  const manifest = { app: 'pellow_desk', format: 'pellow-bundle-manifest-v2', version: 2, includeShortcuts: true,
+    entries: [{ id: 'benchBig', title: '测量', type: 'sound', count: 1, items: [{ name: '长音频', src: '长音频.wav', type: 'sound',
+      sourceKind: 'local', local: { attachmentId: 'big', kind: 'sound', originalFileName: 'long-sound.wav' } }] }] };
+  const started = performance.now();
+  const answer = await window.deskHost.invoke('save_share_bundle_package', { request: { directory: folder, fileName: 'bench',
+    manifestJson: JSON.stringify(manifest),
+    attachments: [{ id: 'big', kind: 'sound', sourcePath, fileName: 'long-sound.wav', mimeType: 'audio/wav' }] } });
+  return { ms: performance.now() - started, result: '导出完成：' + answer.filePath, type: 'success' };`;
+
+// The page's own share of the import run: the attachment's data read from
+// the loaded bundle file and decoded into a blob, without the media save.
+const DECODE_IN_PAGE = `
+  const { attachmentDataBlob } = await import('./js/share/attachmentData.js');
+  const started = performance.now();
+  const blob = await attachmentDataBlob(share.shareState.importAttachments.big.data, 'audio/wav');
+  return { ms: performance.now() - started, size: blob.size, nativeDecoder: typeof Uint8Array.fromBase64 === 'function' };`;
 
 const PUT_LARGE_LIBRARY = `
   for (let c = 0; c < 20; c += 1) {
@@ -96,13 +127,15 @@ function report(label, m, anchor) {
 const env = await startEnvironment();
 try {
   const app = await env.launch();
+  // The import run saves through saveMediaAsset, whichever road it takes.
+  await app.manage().setTimeouts({ script: 600000 });
   await waitFor(() => inPage(app, 'return store.storeRuntime.ready;'), 'the store to load');
   await app.findElement({ css: '[data-route="sounds-share"]' }).click();
   const folder = path.join(env.home, 'bench');
   mkdirSync(folder);
-  const source = path.join(folder, 'long-sound.mp3');
-  writeFileSync(source, randomBytes(megabytes * MIB));
-  await inPage(app, PUT_LARGE_SOUND, source);
+  // A real sound (noise as 16-bit stereo PCM), which the board may probe.
+  const source = path.join(folder, 'long-sound.wav');
+  writeFileSync(source, wavFile(randomBytes(megabytes * MIB - 44)));
   await inPage(app, PUT_LARGE_LIBRARY);
   const processes = applicationProcesses(env.home);
 
@@ -110,18 +143,20 @@ try {
   const exports = [];
   const loads = [];
   const runs = [];
+  const decodes = [];
   const libraryExports = [];
   for (let round = 0; round < rounds; round += 1) {
     anchors.push(anchorRound(folder, source));
     const out = path.join(folder, `out-${round}`);
     mkdirSync(out);
-    const exported = await measured(processes, () => inPage(app, EXPORT_IN_PAGE, out, ['benchBig']));
+    const exported = await measured(processes, () => inPage(app, EXPORT_LARGE_SOUND, out, source));
     if (exported.result.type !== 'success') throw new Error(exported.result.result);
     exports.push(exported);
     const bundle = exported.result.result.replace(/^导出完成：/, '');
     const loaded = await measured(processes, () => loadBundle(app, bundle));
     if (!loaded.result.startsWith('已载入')) throw new Error(loaded.result);
     loads.push(loaded);
+    decodes.push(await measured(processes, () => inPage(app, DECODE_IN_PAGE)));
     const run = await measured(processes, () => runImport(app));
     if (!run.result.startsWith('导入完成')) throw new Error(run.result);
     runs.push(run);
@@ -141,11 +176,13 @@ try {
   const anchorUnpack = median(anchors.map((a) => a.unpack));
   console.log(`anchor: tar c | openssl enc + sync             ${ms(anchorPack)}`);
   console.log(`anchor: openssl enc -d | tar x + sync          ${ms(anchorUnpack)}`);
-  report('export (page flow and native writer)', byTime(exports), anchorPack);
+  report('export (native writer called from the page)', byTime(exports), anchorPack);
   console.log(`${''.padEnd(46)} of which in the page (performance.now): ${ms(median(exports.map((m) => m.result.ms)))}`);
   const load = byTime(loads);
   const run = byTime(runs);
   report('import: load (read, parse, decrypt)', load);
+  report('import: decode into a blob (page, no save)', byTime(decodes));
+  console.log(`${''.padEnd(46)} the web view's own Base64 decoder: ${decodes[0].result.nativeDecoder ? 'yes' : 'no'}`);
   report('import: run (decode, save the media file)', run);
   const importTotal = median(loads.map((m, i) => m.took + runs[i].took));
   console.log(`import total                                   ${ms(importTotal)}  (${(importTotal / anchorUnpack).toFixed(1)} x the anchor)`);

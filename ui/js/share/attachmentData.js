@@ -4,7 +4,7 @@
 import { BundleTextSpan } from './bundleFileReader.js';
 
 // Whole 4-character groups, so every slice but the last decodes on its own.
-export const DECODE_SLICE_CHARS = 1 << 22;
+export const DECODE_SLICE_CHARS = 1 << 23;
 
 const NOT_BASE64 = /[^A-Za-z0-9+/=]/;
 const hasNativeDecoder = () => typeof Uint8Array.fromBase64 === 'function';

@@ -3,7 +3,7 @@
 // each long string (an attachment's Base64 data, a large manifest) stays in
 // the file as a span that is read only when it is needed.
 
-const READ_SLICE_BYTES = 1 << 20;
+const READ_SLICE_BYTES = 1 << 23;
 // Longer strings stay in the file; shorter ones are parsed with the rest.
 export const LONG_STRING_BYTES = 1 << 16;
 const QUOTE = 0x22;
