@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "bridge/args_parser.hpp"
+#include "bridge/command_args.hpp"
+#include "bridge/dispatcher.hpp"
 #include "bridge/json.hpp"
 #include "store/app_store.hpp"
+#include "store/store_commands.hpp"
 #include "store/store_envelope.hpp"
 
 namespace fs = std::filesystem;
@@ -112,6 +116,28 @@ int main(int argc, char** argv) {
   const Json snapshots[2] = {large_snapshot(0), large_snapshot(1)};
   const std::string text = pellow::store::serialize_store_payload(snapshots[0]);
 
+  // The command as the page calls it: the snapshot as compact JSON text
+  // inside the argument object, as the page's serialiser makes it.
+  pellow::CommandTable table;
+  pellow::register_store_commands(table);
+  const auto* command = table.find("save_app_store");
+  const std::string args_texts[2] = {R"({"request":{"snapshot":)" + snapshots[0].dump() + "}}",
+                                     R"({"request":{"snapshot":)" + snapshots[1].dump() + "}}"};
+  std::vector<double> call, call_text, full_text;
+  for (int i = 0; i < rounds; ++i) {
+    const std::string& args = args_texts[i % 2];
+    call.push_back(seconds_of([&] {
+      if (!pellow::run_command(*command, "save_app_store", args).ok) std::exit(1);
+    }));
+    call_text.push_back(seconds_of([&] { (void)pellow::store::serialize_store_payload_of_save_args(args); }));
+    // The road without the text reader: argument tree, value tree, writer.
+    full_text.push_back(seconds_of([&] {
+      pellow::CommandArgs parsed("save_app_store", pellow::parse_args(args));
+      (void)pellow::store::serialize_store_payload(
+          parsed.request(pellow::save_app_store_request_shape()).json("snapshot"));
+    }));
+  }
+
   std::vector<double> save, plain, serialize, load, parse;
   pellow::store::save_app_store(snapshots[1]);  // warm-up; every timed save then has a backup to keep
   for (int i = 0; i < rounds; ++i) {
@@ -138,6 +164,11 @@ int main(int argc, char** argv) {
   std::printf("save / plain ratio               %8.2f\n", median(save) / median(plain));
   std::printf("  of which serialising    median %8.2f ms\n", median(serialize) * ms);
   std::printf("  file work / plain ratio          %8.2f\n", (median(save) - median(serialize)) / median(plain));
+  std::printf("save_app_store command, argument text %.1f KiB:\n", args_texts[0].size() / 1024.0);
+  std::printf("  the whole call          median %8.2f ms  (%.2f x plain write + fsync)\n", median(call) * ms,
+              median(call) / median(plain));
+  std::printf("  argument text -> state file text, one pass      median %8.2f ms\n", median(call_text) * ms);
+  std::printf("  argument text -> value tree -> state file text  median %8.2f ms\n", median(full_text) * ms);
   std::printf("load_app_store            median %8.2f ms\n", median(load) * ms);
   std::printf("  of which parsing        median %8.2f ms\n", median(parse) * ms);
   fs::remove_all(work);

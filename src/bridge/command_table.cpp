@@ -4,8 +4,9 @@
 
 namespace pellow {
 
-void CommandTable::add(const std::string& name, CommandThread thread, CommandHandler handler) {
-  if (!entries_.emplace(name, Entry{thread, std::move(handler)}).second)
+void CommandTable::add(const std::string& name, CommandThread thread, CommandHandler handler,
+                       ArgsTextHandler text_handler) {
+  if (!entries_.emplace(name, Entry{thread, std::move(handler), std::move(text_handler)}).second)
     throw std::logic_error("command " + name + " is declared twice");
 }
 

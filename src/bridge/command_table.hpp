@@ -1,7 +1,9 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bridge/command_args.hpp"
@@ -16,16 +18,23 @@ enum class CommandThread { Main, Task };
 // A handler answers its success value, or throws CommandError with its text.
 using CommandHandler = std::function<Json(CommandArgs&)>;
 
+// Reads a call's argument text itself, before any tree of it is built, for a
+// command whose argument is large. Answers nothing to leave the call to the
+// command's ordinary handler (every argument it does not read plainly, so
+// that argument errors keep their one wording); otherwise as a handler.
+using ArgsTextHandler = std::function<std::optional<Json>(std::string_view args_json)>;
+
 class CommandTable {
  public:
   struct Entry {
     CommandThread thread;
     CommandHandler handler;
+    ArgsTextHandler text_handler;  // may be empty
   };
 
   // Declares a command once: its name, where it runs and its handler. A second
   // declaration of the same name is a programming error and throws.
-  void add(const std::string& name, CommandThread thread, CommandHandler handler);
+  void add(const std::string& name, CommandThread thread, CommandHandler handler, ArgsTextHandler text_handler = {});
   const Entry* find(const std::string& name) const;
   std::vector<std::string> names() const;
 

@@ -12,6 +12,13 @@ std::string command_not_found_text(const std::string& name) { return "Command " 
 Answer run_command(const CommandTable::Entry& entry, const std::string& name, std::string_view args_json) {
   Answer answer;
   try {
+    if (entry.text_handler) {
+      if (std::optional<Json> value = entry.text_handler(args_json)) {
+        answer.value_json = write_json(*value);
+        answer.ok = true;
+        return answer;
+      }
+    }
     ParsedArgs parsed;
     try {
       parsed = parse_args(args_json);

@@ -3,11 +3,9 @@
 #include <memory>
 
 #include "bridge/command_error.hpp"
-#include "share/attachment_import.hpp"
 #include "share/export_directory_pick.hpp"
 #include "share/share_bundle_writer.hpp"
 #include "share/share_error.hpp"
-#include "store/store_error.hpp"
 
 namespace pellow {
 
@@ -51,33 +49,11 @@ const RecordShape& save_share_bundle_request_shape() {
   return shape;
 }
 
-const RecordShape& save_share_attachment_request_shape() {
-  static const RecordShape shape{"SaveShareAttachmentRequest",
-                                 {FieldShape{"uploadId", FieldKind::String}, FieldShape{"totalChars", FieldKind::U64},
-                                  FieldShape{"last", FieldKind::Bool}, FieldShape{"kind", FieldKind::String},
-                                  FieldShape{"fileName", FieldKind::String}, FieldShape{"data", FieldKind::String}}};
-  return shape;
-}
-
 void register_share_commands(CommandTable& table, std::string bundle_passphrase, FolderPicker& picker) {
   // The page's bundle reader derives its key from the same setting as the
   // writer, so a bundle this installation writes always opens here.
   table.add("get_share_bundle_passphrase", CommandThread::Main,
             [passphrase = bundle_passphrase](CommandArgs&) { return Json(passphrase); });
-
-  auto uploads = std::make_shared<share::AttachmentUploads>();
-  table.add("save_share_attachment", CommandThread::Main, [uploads](CommandArgs& args) {
-    const Record request = args.request(save_share_attachment_request_shape());
-    const share::AttachmentPiece piece{request.text("uploadId"), request.unsigned_number("totalChars").value_or(0),
-                                       request.boolean("last"), request.text("kind"), request.text("fileName")};
-    const std::string& data = request.json("data").get_ref<const std::string&>();
-    return answer_failures_of<share::ShareError>([&] {
-      return answer_failures_of<store::StoreError>([&] {
-        const auto saved = uploads->add(piece, data);
-        return saved ? Json{{"mediaPath", saved->media_path}, {"filePath", saved->file_path}} : Json(nullptr);
-      });
-    });
-  });
 
   table.add("save_share_bundle_package", CommandThread::Main,
             [passphrase = std::move(bundle_passphrase)](CommandArgs& args) {

@@ -142,6 +142,11 @@ void save_app_store(const Json& snapshot) {
   write_text_file_atomically(store_file(), serialize_store_payload(snapshot), backup_store_file());
 }
 
+void save_app_store_text(std::string_view state_text) {
+  require_store_dirs();
+  write_text_file_atomically(store_file(), state_text, backup_store_file());
+}
+
 void reset_app_store() {
   const fs::path dir = app_data_dir();
   std::error_code ec;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "bridge/json.hpp"
 
@@ -30,6 +31,8 @@ LoadAppStoreResponse load_app_store();
 // Writes the snapshot as the state file; the previous state file becomes the
 // backup. Throws StoreError with the system's text; the files stay as they were.
 void save_app_store(const Json& snapshot);
+// The same with the state file text already made (serialize_store_payload).
+void save_app_store_text(std::string_view state_text);
 
 // Empties the data folder, recreates the media folders, and stops earlier
 // data folders from being consulted again. Throws StoreError.

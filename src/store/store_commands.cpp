@@ -6,6 +6,7 @@
 #include "store/app_store.hpp"
 #include "store/media_asset_writer.hpp"
 #include "store/media_store.hpp"
+#include "store/store_envelope.hpp"
 #include "store/store_error.hpp"
 
 namespace pellow {
@@ -40,13 +41,26 @@ void register_store_commands(CommandTable& table) {
     return answer_failures_of<store::StoreError>([] { return store::to_json(store::load_app_store()); });
   });
 
-  table.add("save_app_store", CommandThread::Main, [](CommandArgs& args) {
-    Record request = args.request(save_app_store_request_shape());
-    return answer_failures_of<store::StoreError>([&] {
-      store::save_app_store(request.json("snapshot"));
-      return Json(nullptr);
-    });
-  });
+  // A snapshot of a large library is megabytes of JSON: the state file is
+  // made straight from the argument text where it can be, which costs a
+  // fraction of reading it into a value tree and writing that out again.
+  table.add(
+      "save_app_store", CommandThread::Main,
+      [](CommandArgs& args) {
+        Record request = args.request(save_app_store_request_shape());
+        return answer_failures_of<store::StoreError>([&] {
+          store::save_app_store(request.json("snapshot"));
+          return Json(nullptr);
+        });
+      },
+      [](std::string_view args_json) -> std::optional<Json> {
+        const std::optional<std::string> text = store::serialize_store_payload_of_save_args(args_json);
+        if (!text) return std::nullopt;
+        return answer_failures_of<store::StoreError>([&] {
+          store::save_app_store_text(*text);
+          return Json(nullptr);
+        });
+      });
 
   table.add("reset_app_store", CommandThread::Main, [](CommandArgs&) {
     return answer_failures_of<store::StoreError>([] {

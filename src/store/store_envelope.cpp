@@ -5,6 +5,7 @@
 
 #include "bridge/json_depth.hpp"
 #include "bridge/json_writer.hpp"
+#include "store/json_text_tree.hpp"
 #include "store/store_error.hpp"
 #include "support/utf8_text.hpp"
 
@@ -36,6 +37,14 @@ bool holds_bytes(const Json& v) {
 // only where byte values must come out as arrays of numbers.
 std::string pretty_text(const Json& v) { return holds_bytes(v) ? write_json_pretty(v, 2) : v.dump(2); }
 
+// The envelope up to its snapshot, which follows at one level of indent.
+std::string envelope_head() {
+  std::string out = "{\n  \"format\": \"";
+  out += kStoreFormat;
+  out += "\",\n  \"version\": " + std::to_string(kStoreVersion) + ",\n  \"snapshot\": ";
+  return out;
+}
+
 bool is_u32(const Json& v) {
   if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max();
   if (v.is_number_integer()) return v.get<std::int64_t>() == 0;
@@ -64,10 +73,21 @@ std::string serialize_store_payload(const Json& snapshot) {
   } catch (const Json::exception& e) {
     throw StoreError(reader_text(e));
   }
-  std::string out = "{\n  \"format\": \"";
-  out += kStoreFormat;
-  out += "\",\n  \"version\": " + std::to_string(kStoreVersion) + ",\n  \"snapshot\": ";
+  std::string out = envelope_head();
   append_nested(out, body);
+  out += "\n}";
+  return out;
+}
+
+std::optional<std::string> serialize_store_payload_of_save_args(std::string_view args_json) {
+  const auto tree = JsonTextTree::parse(args_json);
+  if (!tree) return std::nullopt;
+  const auto request = tree->unique_member(tree->root(), "request");
+  const auto snapshot = request ? tree->unique_member(*request, "snapshot") : std::nullopt;
+  if (!snapshot) return std::nullopt;
+  std::string out = envelope_head();
+  out.reserve(args_json.size() + args_json.size() / 2);
+  tree->write_pretty(out, *snapshot, 2);
   out += "\n}";
   return out;
 }

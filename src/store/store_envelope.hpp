@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,14 @@ inline constexpr unsigned kStoreVersion = 1;
 // break. Throws StoreError with the JSON writer's text, or the depth text for
 // a snapshot whose state file would be nested deeper than kMaxJsonDepth.
 std::string serialize_store_payload(const Json& snapshot);
+
+// The same text for a save_app_store call given as its JSON argument text
+// {"request": {"snapshot": ...}}, made from the text in one pass without a
+// JSON value tree. Answers nothing for any argument the page's serialiser
+// would not make plainly (its form, escapes or nesting out of the ordinary,
+// text the reader refuses): the caller then takes the full road, which gives
+// the same text or the exact error.
+std::optional<std::string> serialize_store_payload_of_save_args(std::string_view args_json);
 
 // True for an object holding a text `format`, an unsigned 32-bit `version` and
 // a `snapshot`, or an array of those three values.

@@ -173,105 +173,15 @@ TEST_F(ShareCommands, RegistersTheThreeShareCommands) {
 namespace pellow {
 namespace {
 
-std::string base64_of(const std::string& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
-// The media folder lives under the configuration folder: a private one here.
-class ShareAttachmentCommands : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    saved_ = old ? std::optional<std::string>(old) : std::nullopt;
-    ::setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
-    register_share_commands(table_, "another pass phrase 24ch", picker_);
-  }
-  void TearDown() override {
-    if (saved_)
-      ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-  }
-  Answer call(const std::string& name, const Json& args) {
-    const auto* entry = table_.find(name);
-    EXPECT_NE(entry, nullptr) << name;
-    return run_command(*entry, name, args.dump());
-  }
-
-  CommandTable table_;
-  share::testing::FakeFolderPicker picker_;
-  share::testing::TempDir config_;
-  std::optional<std::string> saved_;
-};
-
-TEST_F(ShareAttachmentCommands, TheReaderIsHandedTheWritersPassPhrase) {
-  const Answer answer = call("get_share_bundle_passphrase", Json::object());
-  ASSERT_TRUE(answer.ok) << answer.error;
-  EXPECT_EQ(Json::parse(answer.value_json), "another pass phrase 24ch");
-}
-
-Json piece(const std::string& upload, std::size_t total, bool last, const std::string& data,
-           const std::string& kind = "bgm") {
-  return {{"request",
-           {{"uploadId", upload},
-            {"totalChars", total},
-            {"last", last},
-            {"kind", kind},
-            {"fileName", "曲目 1.mp3"},
-            {"data", data}}}};
-}
-
-TEST_F(ShareAttachmentCommands, Base64PiecesAreSavedAsOneMediaFileWithTheLast) {
-  const std::string bytes = share::testing::pseudo_random_bytes(3 * 1024 * 1024 + 2, 5);
-  const std::string text = base64_of(bytes);
-  const std::size_t piece_chars = 1 << 20;
-  Answer answer;
-  for (std::size_t at = 0; at < text.size(); at += piece_chars) {
-    const bool last = at + piece_chars >= text.size();
-    answer = call("save_share_attachment", piece("u1", text.size(), last, text.substr(at, piece_chars)));
-    ASSERT_TRUE(answer.ok) << answer.error;
-    if (!last) {
-      EXPECT_EQ(answer.value_json, "null");
-    }
-  }
-  const Json saved = Json::parse(answer.value_json);
-  const std::string media_path = saved["mediaPath"];
-  EXPECT_EQ(media_path.rfind("bgm/", 0), 0u) << media_path;
-  EXPECT_EQ(media_path.substr(media_path.size() - 4), ".mp3");
-  EXPECT_EQ(share::testing::read_file(saved["filePath"].get<std::string>()), bytes);
-}
-
-TEST_F(ShareAttachmentCommands, AnUnfinishedUploadIsDroppedByTheNextOne) {
-  ASSERT_TRUE(call("save_share_attachment", piece("stale", 8, false, base64_of("old"))).ok);
-  const Answer answer = call("save_share_attachment", piece("fresh", 4, true, base64_of("new")));
-  ASSERT_TRUE(answer.ok) << answer.error;
-  EXPECT_EQ(share::testing::read_file(Json::parse(answer.value_json)["filePath"].get<std::string>()), "new");
-}
-
-TEST_F(ShareAttachmentCommands, EmptyOrDamagedDataSavesNothing) {
-  const struct {
-    const char* data;
-    const char* error;
-  } cases[] = {{"", "attachment data is empty"},
-               {"QQ=", "attachment data is not Base64"},
-               {"QUJD!A==", "attachment data is not Base64"}};
-  for (const auto& c : cases) {
-    const Answer answer = call("save_share_attachment", piece("bad", 8, true, c.data, "sound"));
-    EXPECT_FALSE(answer.ok) << c.data;
-    EXPECT_EQ(answer.error, c.error) << c.data;
-  }
-  // A damaged piece ends its upload: a last piece after it saves only itself.
-  ASSERT_TRUE(call("save_share_attachment", piece("mixed", 12, false, base64_of("abc"))).ok);
-  EXPECT_FALSE(call("save_share_attachment", piece("mixed", 12, false, "!!!!")).ok);
-  const Answer after = call("save_share_attachment", piece("mixed", 12, true, base64_of("xyz")));
-  ASSERT_TRUE(after.ok) << after.error;
-  EXPECT_EQ(share::testing::read_file(Json::parse(after.value_json)["filePath"].get<std::string>()), "xyz");
-  const fs::path sounds = config_.path() / "pellow-desk" / "media" / "sounds";
-  EXPECT_TRUE(!fs::exists(sounds) || fs::is_empty(sounds));
+// Bundle attachments are saved through the page's one road for media bytes;
+// no second command gathers Base64 pieces in a buffer that two imports
+// could share.
+TEST(ShareAttachmentCommands, NoCommandGathersAttachmentPieces) {
+  CommandTable table;
+  share::testing::FakeFolderPicker picker;
+  register_share_commands(table, "another pass phrase 24ch", picker);
+  EXPECT_EQ(table.find("save_share_attachment"), nullptr);
+  EXPECT_NE(table.find("get_share_bundle_passphrase"), nullptr);
 }
 
 }  // namespace

@@ -165,24 +165,71 @@ test('carried audio becomes a media file; a cloud sound is copied from the local
   assert.deepEqual([rain.src, rain.mediaPath], ['cloud://c9', saved[1].mediaPath]);
 });
 
-test('a large attachment travels as Base64 text in pieces of whole groups, never as numbers', async () => {
-  const bytes = Buffer.alloc(7 * 1024 * 1024 + 5);
-  for (let i = 0; i < bytes.length; i += 1) bytes[i] = (i * 31 + (i >> 9)) & 255;
-  const items = [{ ...plainItem('长'), sourceKind: 'local', local: { attachmentId: 'big', kind: 'bgm' } }];
+test('large attachments stay in the file until imported and arrive whole, each its own file', async () => {
+  const patterned = (size, seed) => {
+    const bytes = Buffer.alloc(size);
+    for (let i = 0; i < bytes.length; i += 1) bytes[i] = (i * seed + (i >> 9)) & 255;
+    return bytes;
+  };
+  // Sizes around the decoding slice: one more, one group less, and a small one.
+  const long = patterned(7 * 1024 * 1024 + 5, 31);
+  const edge = patterned(3 * 1024 * 1024 - 3, 7);
+  const items = [
+    { ...plainItem('长'), sourceKind: 'local', local: { attachmentId: 'big', kind: 'bgm' } },
+    { ...plainItem('边'), sourceKind: 'local', local: { attachmentId: 'edge' } },
+    { ...plainItem('短'), sourceKind: 'local', local: { attachmentId: 'small' } },
+  ];
   fillCategory(store, 'diy', []);
-  await load(await encipherBundle({ entries: [entry('diy', 'DIY', items)] }, [{ id: 'big', fileName: 'long.mp3', data: bytes.toString('base64') }]));
+  const attachments = [
+    { id: 'big', fileName: 'long.mp3', data: long.toString('base64') },
+    { id: 'edge', fileName: 'edge.wav', mimeType: 'audio/wav', data: edge.toString('base64') },
+    { id: 'small', fileName: 'small.mp3', data: Buffer.from('small').toString('base64') },
+  ];
+  await load(await encipherBundle({ entries: [entry('diy', 'DIY', items)] }, attachments));
+  const kept = shareState.importAttachments;
+  assert.equal(typeof kept.big.data, 'object', 'a long attachment is not read into the page at load');
+  assert.equal(kept.small.data, 'c21hbGw=');
   saved.length = 0;
   const from = page.host.log.length;
   await run();
-  const pieces = page.host.log.slice(from).filter((call) => call.command === 'save_share_attachment').map((call) => call.args.request);
-  assert.equal(pieces.length, 3);
-  assert.ok(pieces.every((piece) => typeof piece.data === 'string' && piece.data.length % 4 === 0));
-  assert.deepEqual(pieces.map((piece) => piece.last), [false, false, true]);
-  assert.equal(new Set(pieces.map((piece) => piece.uploadId)).size, 1);
-  assert.deepEqual(pieces.map((piece) => piece.totalChars), Array(3).fill(bytes.toString('base64').length));
-  assert.equal(page.host.log.slice(from).some((call) => call.command === 'save_media_asset'), false);
-  assert.deepEqual([saved[0].kind, saved[0].filename], ['bgm', 'long.mp3']);
-  assert.equal(Buffer.from(saved[0].bytes).compare(bytes), 0);
+  assert.equal(page.host.log.slice(from).some((call) => call.command === 'save_share_attachment'), false);
+  assert.deepEqual(saved.map((request) => [request.kind, request.filename]), [['bgm', 'long.mp3'], ['sound', 'edge.wav'], ['sound', 'small.mp3']]);
+  assert.equal(Buffer.from(saved[0].bytes).compare(long), 0);
+  assert.equal(Buffer.from(saved[1].bytes).compare(edge), 0);
+  assert.equal(Buffer.from(saved[2].bytes).toString(), 'small');
+  assert.deepEqual(names(store.getCategoryList('diy')), ['长', '边', '短']);
+});
+
+test('bundle text the reader keeps in the file still reads exactly as JSON does', async (t) => {
+  const long = 'x'.repeat(70 * 1024);
+  const cases = [
+    ['escapes in a long string', { entries: [entry('host', `${long}"\\ \u0001 "é"`, [plainItem('a')])] }],
+    ['a long key', { entries: [{ ...entry('host', 't', [plainItem('b')]), [`k${long}`]: 1 }] }],
+    ['a long address in a plain item', { entries: [entry('host', 't', [plainItem('c', { audioUrl: `data:audio/mpeg;base64,${long}` })])] }],
+  ];
+  for (const [name, bundle] of cases) {
+    await t.test(name, async () => {
+      const textValue = JSON.stringify({ app: 'pellow_desk', format: 'pellow-bundle', version: 1, ...bundle });
+      await load(textValue);
+      assert.deepEqual(shareState.importBundle, JSON.parse(textValue));
+    });
+  }
+  await t.test('a long string left open is refused as the parser refuses it', async () => {
+    await load(`{"entries":["${long}`);
+    assert.equal(shareState.importBundle, null);
+    assert.ok(shareState.message);
+  });
+  await t.test('Base64 with line breaks in a long attachment still imports', async () => {
+    const bytes = Buffer.alloc(200 * 1024, 9);
+    const wrapped = bytes.toString('base64').replace(/.{76}/g, '$&\\n');
+    const items = [{ ...plainItem('折'), sourceKind: 'local', local: { attachmentId: 'w' } }];
+    fillCategory(store, 'diy', []);
+    const textValue = await encipherBundle({ entries: [entry('diy', 'DIY', items)] }, [{ id: 'w', fileName: 'w.mp3', data: 'PLACEHOLDER' }]);
+    await load(textValue.replace('PLACEHOLDER', wrapped));
+    saved.length = 0;
+    await run();
+    assert.equal(Buffer.from(saved[0].bytes).compare(bytes), 0);
+  });
 });
 
 test('an empty attachment skips its item and the report says so', async () => {
@@ -224,12 +271,25 @@ test('another file loaded during a run is refused; the run keeps its own bundle'
   await load(await encipherBundle({ entries: [entry('hm', '喊麦', first)] }, [{ id: 'a', data: data('first-a') }, { id: 'b', data: data('first-b') }]), 'one.pellow');
   const other = bundleFile(await encipherBundle({ entries: [entry('hm', '别的', second)] }, [{ id: 'a', data: data('second-a') }, { id: 'b', data: data('second-b') }]), 'two.pellow');
   saved.length = 0;
-  shareState.step = 2;
-  const running = share.applyImportedBundle();
-  await until(() => saved.length === 1);
-  await share.loadShareBundleFile(other);
-  assert.equal(document.querySelector('.toast-item')?.textContent, '正在导入备份包，请等待导入完成后再载入其他文件。');
-  await running;
+  // Every native call after the first saved file waits until the other
+  // file has been offered, so the run is surely still going then.
+  let release;
+  const gate = new Promise((resolve) => { release = resolve; });
+  const { invoke } = page.host;
+  page.host.invoke = (command, args) => (saved.length === 1
+    ? gate.then(() => invoke.call(page.host, command, args))
+    : invoke.call(page.host, command, args));
+  try {
+    shareState.step = 2;
+    const running = share.applyImportedBundle();
+    await until(() => saved.length === 1);
+    await share.loadShareBundleFile(other);
+    assert.equal(document.querySelector('.toast-item')?.textContent, '正在导入备份包，请等待导入完成后再载入其他文件。');
+    release();
+    await running;
+  } finally {
+    page.host.invoke = invoke;
+  }
   assert.equal(shareState.importFileName, 'one.pellow');
   assert.deepEqual(saved.map((request) => Buffer.from(request.bytes).toString()), ['first-a', 'first-b']);
   assert.deepEqual(names(store.getCategoryList('hm')), ['一', '二']);

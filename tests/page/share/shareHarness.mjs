@@ -12,23 +12,11 @@ export const SECRET = 'test-bundle-pass-phrase!';
 export async function startSharePage({ files = {}, bridge = true, answers = {} } = {}) {
   let clock = 1700000000000;
   const saved = [];
-  const pieces = [];
   const host = createFakeDeskHost({
     answers: {
       load_app_store: { snapshot: null, mediaRoot: MEDIA_ROOT, appDataDir: '/home/u/.config/pellow-desk' },
       sync_global_shortcuts: { registered: [], failed: [] },
       get_share_bundle_passphrase: SECRET,
-      // Pieces of Base64 text, gathered until the last one.
-      save_share_attachment: ({ request }) => {
-        pieces.push(request.data);
-        if (!request.last) return null;
-        const bytes = Array.from(Buffer.from(pieces.splice(0).join(''), 'base64'));
-        clock += 1;
-        const folder = { sound: 'sounds', bgm: 'bgm', recording: 'recordings' }[request.kind] ?? 'misc';
-        const mediaPath = `${folder}/${clock}-${request.fileName}`;
-        saved.push({ kind: request.kind, filename: request.fileName, bytes, mediaPath });
-        return { mediaPath, filePath: `${MEDIA_ROOT}/${mediaPath}` };
-      },
       save_media_asset: ({ request }) => {
         clock += 1;
         const folder = { sound: 'sounds', bgm: 'bgm', recording: 'recordings' }[request.kind] ?? 'misc';

@@ -5,14 +5,15 @@ import { pageHooks } from '../shell/pageHooks.js';
 import { showToast } from '../shell/toasts.js';
 import { shareState, createIdMap } from './shareState.js';
 import { decryptShareBundleManifest } from './bundleCrypto.js';
+import { parseBundleFile, materializeSpans } from './bundleFileReader.js';
 import { getImportEntryTarget, loadedBundleMessage } from './importMapping.js';
 
 const STRUCTURE_ERROR = '文件内容不符合 .pellow 结构';
 
 const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 
-export async function parseShareBundlePackageText(text) {
-  const parsed = JSON.parse(text);
+// Recognises the form of a parsed bundle file; attachments are keyed by id.
+export async function parseShareBundlePackage(parsed) {
   if (!isRecord(parsed)) throw new Error(STRUCTURE_ERROR);
   if (Array.isArray(parsed.entries)) return { bundle: parsed, attachments: createIdMap() };
   if (parsed.format === SHARE_BUNDLE_FORMAT_V2 && typeof parsed.manifest === 'string' && parsed.manifest !== '') {
@@ -26,6 +27,22 @@ export async function parseShareBundlePackageText(text) {
     return { bundle, attachments };
   }
   throw new Error(STRUCTURE_ERROR);
+}
+
+export async function parseShareBundlePackageText(text) {
+  return parseShareBundlePackage(JSON.parse(text));
+}
+
+// The file parsed without its whole text in memory: attachment data stays in
+// the file until its item is imported; every other long text is read in.
+async function parseShareBundleFile(file) {
+  const { value, spans, spanOf } = await parseBundleFile(file);
+  if (spans.length > 0) {
+    const enciphered = isRecord(value) && !Array.isArray(value.entries);
+    const attachmentRecords = new Set(enciphered && Array.isArray(value.attachments) ? value.attachments : []);
+    await materializeSpans(value, spanOf, (parent, key) => key === 'data' && attachmentRecords.has(parent));
+  }
+  return parseShareBundlePackage(value);
 }
 
 function clearRun() {
@@ -51,7 +68,7 @@ export async function loadShareBundleFile(file) {
     return;
   }
   try {
-    const { bundle, attachments } = await parseShareBundlePackageText(await file.text());
+    const { bundle, attachments } = await parseShareBundleFile(file);
     if (!isRecord(bundle) || !Array.isArray(bundle.entries)) throw new Error(STRUCTURE_ERROR);
     bundle.entries = usableEntries(bundle);
     shareState.importBundle = bundle;

@@ -3,7 +3,6 @@
 // native side.
 import { SHARE_BUNDLE_MANIFEST_FORMAT_V2 } from '../shell/constants.js';
 import { recorderState } from '../recorder/recorderState.js';
-import { nextUiFrame } from '../shell/uiFrame.js';
 import { buildSoundExportPayload } from '../store/soundRecords.js';
 import { getCategoryList, isBlankSlot } from '../store/library.js';
 import { bgmState } from '../bgm/bgmState.js';
@@ -11,6 +10,7 @@ import { isBlobUrl } from '../shell/fileNames.js';
 import { shareState, setExportBanner } from './shareState.js';
 import { getShareSelectedTargets } from './shareTargets.js';
 import { buildShareItemPayload } from './exportPayload.js';
+import { createProgressPainter } from './progressPainter.js';
 
 function targetItems(target) {
   if (target.type === 'bgm') return [...(bgmState.playlist ?? [])];
@@ -41,13 +41,15 @@ export async function buildShareBundlePackage(onProgress = () => {}) {
     entries: [],
   };
   const attachments = [];
+  const paintProgress = createProgressPainter(() => {
+    setExportBanner(`正在整理导出资源 ${shareState.exportProgressCurrent}/${Math.max(1, total)}`, '');
+    onProgress();
+  });
   for (const { target, items } of groups) {
     const payloads = [];
     for (const item of items) {
       shareState.exportProgressCurrent += 1;
-      setExportBanner(`正在整理导出资源 ${shareState.exportProgressCurrent}/${Math.max(1, total)}`, '');
-      onProgress();
-      await nextUiFrame();
+      await paintProgress();
       payloads.push(buildShareItemPayload(item, target.type, includeShortcuts, attachments));
     }
     manifest.entries.push({ id: target.id, title: target.title, type: target.type, count: payloads.length, items: payloads });

@@ -9,6 +9,7 @@ import { isRemoteAddress } from '../store/addresses.js';
 import { detectAudioMimeType } from '../playback/mimeTypes.js';
 import { normalizeNativeBytesPayload } from '../playback/nativeBytes.js';
 import { getShareAttachmentKind } from './shareTargets.js';
+import { attachmentDataBlob, hasAttachmentData } from './attachmentData.js';
 
 const text = (value) => (typeof value === 'string' ? value : '');
 const block = (value) => (value !== null && typeof value === 'object' && !Array.isArray(value) ? value : {});
@@ -94,30 +95,17 @@ export async function restoreShareCloudPayload(payload, groupType) {
   };
 }
 
-// Whole 4-character groups, so every piece decodes on its own.
-const ATTACHMENT_PIECE_CHARS = 1 << 22;
-let uploadCounter = 0;
-
-// The attachment's Base64 text goes to the native side as it stands, decoded
-// there: never a list of numbers, and in pieces, because one string of tens
-// of megabytes costs the bridge several times the time and memory.
-async function saveAttachmentMedia(kind, fileName, data) {
-  if (!hasNativeInvoke()) return null;
-  uploadCounter += 1;
-  const uploadId = `${Date.now()}-${uploadCounter}`;
+// The attachment's bytes, decoded from the bundle file a slice at a time,
+// saved as a new media file; null when they cannot be decoded or saved.
+async function saveAttachmentMedia(kind, fileName, attachment) {
+  let blob;
   try {
-    let answer = null;
-    for (let at = 0; at < data.length; at += ATTACHMENT_PIECE_CHARS) {
-      const last = at + ATTACHMENT_PIECE_CHARS >= data.length;
-      answer = await invokeNative('save_share_attachment', {
-        request: { uploadId, totalChars: data.length, last, kind, fileName, data: data.slice(at, at + ATTACHMENT_PIECE_CHARS) },
-      });
-    }
-    return answer && typeof answer === 'object' ? { mediaPath: text(answer.mediaPath), filePath: text(answer.filePath) } : null;
+    blob = await attachmentDataBlob(attachment.data, text(attachment.mimeType) || detectAudioMimeType(fileName));
   } catch (error) {
-    console.error('save_share_attachment failed', error);
+    console.error('decode share attachment failed', error);
     return null;
   }
+  return saveMediaAsset(kind, blob, fileName);
 }
 
 // attachments: the id map of the bundle being imported.
@@ -129,9 +117,9 @@ export async function restoreShareLocalPayload(payload, groupType, attachments =
   if (!attachment) throw new Error(`${name || '本地音效'} 缺少随包音频数据。`);
   // An empty source file is written as empty data: nothing to restore, but
   // no reason to stop the other items.
-  if (!text(attachment.data)) throw new SkippedImportItem(`${name || '本地音效'} 缺少随包音频数据，已跳过。`);
+  if (!hasAttachmentData(attachment.data)) throw new SkippedImportItem(`${name || '本地音效'} 缺少随包音频数据，已跳过。`);
   const fileName = text(attachment.fileName) || text(local.originalFileName) || `${name || 'asset'}.bin`;
-  const saved = await saveAttachmentMedia(text(local.kind) || getShareAttachmentKind(groupType), fileName, attachment.data);
+  const saved = await saveAttachmentMedia(text(local.kind) || getShareAttachmentKind(groupType), fileName, attachment);
   if (!saved?.filePath) throw new Error(`${name || '本地音效'} 保存到本地失败。`);
   return {
     ...payload,

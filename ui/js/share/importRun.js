@@ -6,7 +6,6 @@
 import { MAX_PER_CATEGORY, SHARE_IMPORT_MODE_REPLACE } from '../shell/constants.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { importRecordingPayload } from '../recorder/recordingImport.js';
-import { nextUiFrame } from '../shell/uiFrame.js';
 import { state } from '../shell/state.js';
 import { categories } from '../store/categories.js';
 import { getCategoryList } from '../store/library.js';
@@ -27,6 +26,7 @@ import {
 import { createImportedCategory } from './importCategory.js';
 import { prepareShareImportPayload, SkippedImportItem } from './importPayload.js';
 import { bumpBackupHint } from '../board/backupHint.js';
+import { createProgressPainter } from './progressPainter.js';
 
 const render = () => pageHooks.renderSharePage();
 const entryItems = (entry) => (Array.isArray(entry.items) ? entry.items : []);
@@ -114,8 +114,7 @@ async function importEntry(run, { entry, target, mode }, total, counters) {
   for (const item of entryItems(entry)) {
     const label = (item && typeof item.name === 'string' && item.name) || getImportEntryTitle(entry);
     shareState.message = `正在导入 ${counters.processed}/${Math.max(1, total)}：${label}`;
-    render();
-    await nextUiFrame();
+    await run.paintProgress();
     if (await importItem(run, entry, report, categoryId, item)) {
       report.imported += 1;
       counters.imported += 1;
@@ -163,6 +162,7 @@ export async function applyImportedBundle() {
     attachments: shareState.importAttachments,
     includeShortcuts: shareState.includeShortcuts,
     replacements: new Map(),
+    paintProgress: createProgressPainter(render),
   };
   const plan = entries.map((entry) => ({ entry, target: getImportEntryTarget(entry), mode: getImportEntryMode(entry) }));
   if (entries.length === 0) {
