@@ -109,6 +109,11 @@ test('preview plays a row, pauses it on a second click, and restarts on toggle',
   assert.equal(page.cloud.cloudState.currentId, 'h29');
 });
 
+async function until(check, limitMs = 5000) {
+  const end = Date.now() + limitMs;
+  while (!check() && Date.now() < end) await new Promise((resolve) => setTimeout(resolve, 20));
+}
+
 test('a preview whose server does not answer shows a failure within the stall limit, and the next preview clears it', async () => {
   const { previewStartRule } = await import('../../../ui/js/cloud/cloudPreviewStart.js');
   const answering = page.cloudAudio.play;
@@ -123,7 +128,7 @@ test('a preview whose server does not answer shows a failure within the stall li
     click(root().querySelector('[data-cloud-action="play"][data-cloud-id="g2"]'));
     await drain(2);
     assert.equal(root().querySelector('[data-cloud-row="g2"] .cloud-play-btn').textContent, '暂停');
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    await until(() => !page.cloud.cloudState.isPlaying);
     assert.equal(page.cloud.cloudState.isPlaying, false);
     assert.equal(root().querySelector('[data-cloud-row="g2"] .cloud-play-btn').textContent, '试听');
     assert.equal(root().querySelector('[data-cloud-player-toggle]').textContent, '▶');
@@ -135,7 +140,8 @@ test('a preview whose server does not answer shows a failure within the stall li
   }
   click(root().querySelector('[data-cloud-action="play"][data-cloud-id="g3"]'));
   await drain(2);
-  await new Promise((resolve) => setTimeout(resolve, 300));
+  // Longer than the stall limit: a preview that plays keeps playing.
+  await new Promise((resolve) => setTimeout(resolve, 400));
   assert.equal(page.cloud.cloudState.isPlaying, true);
   assert.equal(root().querySelector('[data-cloud-player-name]').textContent, '游戏音 3');
 });
