@@ -18,33 +18,48 @@ export async function startPulse({ sinks = ['out_a'], modules = [] } = {}) {
   chmodSync(runtimeDir, 0o700);
   const env = { ...process.env, XDG_RUNTIME_DIR: runtimeDir, PULSE_SERVER: `unix:${runtimeDir}/pulse/native` };
   const log = [];
-  const daemon = spawn('pulseaudio', [
-    '--daemonize=no', '--exit-idle-time=-1', '--disallow-exit', '-n',
-    '--load=module-native-protocol-unix',
-    ...sinks.map((sink) => `--load=module-null-sink sink_name=${sink}`),
-    ...modules.map((module) => `--load=${module}`),
-  ], { env: modules.length ? { ...env, PULSE_STATE_PATH: runtimeDir } : env, stdio: ['ignore', 'pipe', 'pipe'] });
-  daemon.stdout.on('data', (d) => log.push(String(d)));
-  daemon.stderr.on('data', (d) => log.push(String(d)));
-  const deadline = Date.now() + 10000;
-  for (;;) {
-    try {
-      execFileSync('pactl', ['info'], { env, stdio: 'ignore' });
-      break;
-    } catch {
-      if (Date.now() > deadline || daemon.exitCode !== null) throw new Error(`pulseaudio did not start:\n${log.join('')}`);
-      await delay(100);
+  let daemon = null;
+  async function launch() {
+    daemon = spawn('pulseaudio', [
+      '--daemonize=no', '--exit-idle-time=-1', '--disallow-exit', '-n',
+      '--load=module-native-protocol-unix',
+      ...sinks.map((sink) => `--load=module-null-sink sink_name=${sink}`),
+      ...modules.map((module) => `--load=${module}`),
+    ], { env: modules.length ? { ...env, PULSE_STATE_PATH: runtimeDir } : env, stdio: ['ignore', 'pipe', 'pipe'] });
+    daemon.stdout.on('data', (d) => log.push(String(d)));
+    daemon.stderr.on('data', (d) => log.push(String(d)));
+    const started = daemon;
+    const deadline = Date.now() + 10000;
+    for (;;) {
+      try {
+        execFileSync('pactl', ['info'], { env, stdio: 'ignore' });
+        break;
+      } catch {
+        if (Date.now() > deadline || started.exitCode !== null) throw new Error(`pulseaudio did not start:\n${log.join('')}`);
+        await delay(100);
+      }
     }
+    execFileSync('pactl', ['set-default-sink', sinks[0]], { env });
   }
-  execFileSync('pactl', ['set-default-sink', sinks[0]], { env });
+  async function stopDaemon(signal) {
+    if (daemon.exitCode !== null || daemon.signalCode !== null) return;
+    const exited = new Promise((r) => daemon.once('exit', r));
+    daemon.kill(signal);
+    await Promise.race([exited, delay(2000)]);
+  }
+  await launch();
   return {
     env: { PULSE_SERVER: env.PULSE_SERVER, XDG_RUNTIME_DIR: runtimeDir },
     processEnv: env,
+    // The server killed as a crash kills it (kill -9); restarted, on the
+    // same address, once `whenGone` (if given) has run.
+    async killAndRestart(whenGone = async () => {}) {
+      await stopDaemon('SIGKILL');
+      await whenGone();
+      await launch();
+    },
     async stop() {
-      if (daemon.exitCode === null) {
-        daemon.kill('SIGTERM');
-        await Promise.race([new Promise((r) => daemon.once('exit', r)), delay(2000)]);
-      }
+      await stopDaemon('SIGTERM');
       rmSync(runtimeDir, { recursive: true, force: true });
     },
   };

@@ -34,6 +34,7 @@ void register_output_device_commands(CommandTable& table, OutputDeviceService& s
   service.on_device_lost([&events](const OutputDevice& device) {
     events.emit(kOutputDeviceLostEvent, Json{{"deviceId", device.id}, {"label", device.description}});
   });
+  service.on_server_returned([&events]() { events.emit(kSoundServerReturnedEvent, Json::object()); });
 
   table.add("list_audio_output_devices", CommandThread::Task, [&service, wait](CommandArgs&) {
     return listing_json(wait_for<OutputDeviceListing>(

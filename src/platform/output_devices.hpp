@@ -33,6 +33,7 @@ class OutputDeviceService {
   // Nothing on success, else the reason in words.
   using RouteDone = std::function<void(std::optional<std::string> error)>;
   using DeviceLost = std::function<void(const OutputDevice&)>;
+  using ServerReturned = std::function<void()>;
 
   virtual ~OutputDeviceService() = default;
 
@@ -45,6 +46,12 @@ class OutputDeviceService {
   // Called when the chosen output went away; routing has already fallen back
   // to the default output. Set once, before the service starts.
   virtual void on_device_lost(DeviceLost handler) = 0;
+
+  // Called when the sound server is back after it went away (restarted, or
+  // replaced): every stream opened before is gone with the old server, and
+  // players that held one must open new ones. Set once, before the service
+  // starts.
+  virtual void on_server_returned(ServerReturned handler) = 0;
 };
 
 }  // namespace pellow

@@ -177,6 +177,57 @@ test('a global hotkey pressed in another program plays its sound', async () => {
   await inPage('engine.stopCurrentSound();');
 });
 
+// The sound plays to its end while the window is minimised; the restore
+// brings nothing of it back, and the player stands idle for the next press.
+test('a global hotkey pressed while the window is minimised plays once; the restore brings nothing back', async () => {
+  await minimisedPress('100');
+});
+
+// At 250 % the sound plays through the gain stage's audio graph, and about a
+// second of it sounds again once the window is restored: not mended yet.
+test.todo('through the gain stage, a sound played while the window is minimised does not sound again on the restore', async () => {
+  try {
+    await minimisedPress('250');
+  } finally {
+    await setClapVolume('100');
+  }
+});
+
+function setClapVolume(volume) {
+  return inPage(`
+    const [name, volume] = args;
+    Object.values(library.soundsByCategory).flat().find((item) => item && item.name === name).mystyle_vol = volume;`, CLAP.name, volume);
+}
+
+async function minimisedPress(volume) {
+  await setClapVolume(volume);
+  const id = mainWindowId(env);
+  await focusWindow(otherWindow.id);
+  env.x11('xdotool', ['windowminimize', '--sync', id]);
+  await delay(500);
+  await takeLogs();
+  const recorder = rig.startRecording(pulse);
+  await recorder.started;
+  const pressedAt = Date.now();
+  press(CLAP.global.toLowerCase());
+  await waitForPlayed(1);
+  // The tone lasts 1.2 s; the window stays minimised a while after it.
+  await delay(2500);
+  const restoredAt = Date.now();
+  env.x11('xdotool', ['windowactivate', '--sync', id]);
+  await delay(2000);
+  const recording = await recorder.stop();
+  const windows = rig.analyse(recording, { windowMs: 50, frequencies: [CLAP.frequency] });
+  const sounding = (from, to) => windows.filter((w) => w.t >= rig.secondsAt(recording, from) && w.t < rig.secondsAt(recording, to) && w.tones[CLAP.frequency] > 0.02).length * 0.05;
+  assert.ok(sounding(pressedAt, restoredAt) > 1, `${volume} %: heard while minimised: ${sounding(pressedAt, restoredAt)} s`);
+  assert.equal(sounding(restoredAt, restoredAt + 2000), 0, `${volume} %: nothing of the sound after the restore`);
+  assert.deepEqual(await takeLogs(), { events: [CLAP.global], played: [CLAP.name] });
+  assert.equal(await inPage('return engine.isSoundPlaying();'), false, `${volume} %: the player stands idle`);
+  const level = await heardTone(CLAP.frequency, () => press(CLAP.global.toLowerCase()));
+  assert.ok(level > 0.02, `${volume} %: the next press is heard: ${level}`);
+  await inPage('engine.stopCurrentSound();');
+}
+
 test('in the global mode a press with the window focused fires once', async () => {
   await focusWindow(mainWindowId(env));
   await takeLogs();

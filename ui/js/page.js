@@ -19,6 +19,8 @@ import { bindCloudAudioEvents } from './cloud/cloudPlayer.js';
 import { bindEditorEvents } from './editor/editorEvents.js';
 import { bindCategoryManageEvents } from './board/categoryManager.js';
 import { bindPlayPauseButton } from './playback/controllerEvents.js';
+import { listenForSoundServerReturn, renewSoundPlayback } from './playback/soundServerReturn.js';
+import { renewBgmPlayback } from './bgm/serverReturn.js';
 import { bindShortcutModeButton } from './hotkeys/modes.js';
 import { startHotkeys } from './hotkeys/index.js';
 import { bindAppUpdateEvents } from './update/updateEvents.js';
@@ -47,6 +49,7 @@ export function bindPageEvents() {
   runBinder('sound grid', () => bindSoundEvents());
   runBinder('sound player', () => bindSoundAudioEvents());
   runBinder('play button', () => bindPlayPauseButton());
+  runBinder('sound server return', () => listenForSoundServerReturn([renewSoundPlayback, renewBgmPlayback]));
   runBinder('hotkey mode button', () => bindShortcutModeButton());
   runBinder('music page', () => bindBgmEvents());
   runBinder('music player', () => bindBgmAudioEvents());

@@ -95,6 +95,8 @@ void PulseOutputDevices::run_on_loop(std::function<void()> fn) {
 
 void PulseOutputDevices::on_device_lost(DeviceLost handler) { lost_ = std::move(handler); }
 
+void PulseOutputDevices::on_server_returned(ServerReturned handler) { returned_ = std::move(handler); }
+
 void PulseOutputDevices::list_devices(ListDone done) {
   run_on_loop([this, done = std::move(done)]() mutable {
     if (phase_ == Phase::Ready && listed_) return answer_list(std::move(done));
@@ -139,10 +141,12 @@ void PulseOutputDevices::log_failure(const char* what) {
 
 // A restarted sound server gets the choice again without the page asking:
 // the web view's new streams must not play on the wrong output meanwhile.
+// Tried every second: the page's players wait for the server's return to
+// play again (a failed local connect costs next to nothing).
 void PulseOutputDevices::schedule_reconnect() {
   if (reconnect_pending_) return;
   reconnect_pending_ = true;
-  GSource* source = g_timeout_source_new_seconds(3);
+  GSource* source = g_timeout_source_new(1000);
   g_source_set_callback(
       source,
       +[](gpointer data) -> gboolean {
@@ -186,6 +190,7 @@ void PulseOutputDevices::on_state() {
       break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
+      if (phase_ == Phase::Ready) server_went_away_ = true;
       log_failure("sound server connection ended");
       phase_ = Phase::Failed;
       listed_ = false;
@@ -217,6 +222,10 @@ void PulseOutputDevices::on_listed() {
   for (auto& r : routes) route_now(std::move(r.id), std::move(r.done));
   // Streams that were already playing follow the current choice too.
   route_all(std::make_shared<MoveBatch>(nullptr));
+  if (server_went_away_) {
+    server_went_away_ = false;
+    if (returned_) returned_();
+  }
 }
 
 void PulseOutputDevices::answer_list(ListDone done) { done(OutputDeviceListing{true, devices_.devices()}); }

@@ -31,12 +31,13 @@ class PulseOutputDevices final : public OutputDeviceService {
   PulseOutputDevices& operator=(const PulseOutputDevices&) = delete;
 
   // Starts the service's thread and connects. A server that is not there, or
-  // that went away, is tried again every few seconds and at every request.
+  // that went away, is tried again every second and at every request.
   void start();
 
   void list_devices(ListDone done) override;
   void route_to(std::string device_id, RouteDone done) override;
   void on_device_lost(DeviceLost handler) override;
+  void on_server_returned(ServerReturned handler) override;
 
   struct MoveBatch;
 
@@ -89,6 +90,9 @@ class PulseOutputDevices final : public OutputDeviceService {
   OutputDeviceList devices_;
   StreamRouter router_;
   DeviceLost lost_;
+  ServerReturned returned_;
+  // The connection to a server ended since the last one was ready.
+  bool server_went_away_ = false;
 };
 
 }  // namespace pellow

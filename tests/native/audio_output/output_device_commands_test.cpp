@@ -22,11 +22,13 @@ class FakeService : public OutputDeviceService {
     std::thread([this, done] { done(route_error); }).detach();
   }
   void on_device_lost(DeviceLost handler) override { lost = std::move(handler); }
+  void on_server_returned(ServerReturned handler) override { returned = std::move(handler); }
 
   OutputDeviceListing listing;
   std::optional<std::string> route_error;
   std::vector<std::string> routed;
   DeviceLost lost;
+  ServerReturned returned;
   bool silent = false;
 };
 
@@ -92,6 +94,15 @@ TEST(OutputDeviceCommands, ALostDeviceIsToldToThePage) {
   ASSERT_EQ(f.events.events.size(), 1u);
   EXPECT_EQ(f.events.events[0].first, "audio-output-device-lost");
   EXPECT_EQ(f.events.events[0].second, Json::parse(R"({"deviceId":"out_b","label":"虚拟声卡"})"));
+}
+
+TEST(OutputDeviceCommands, AReturnedSoundServerIsToldToThePage) {
+  Fixture f;
+  ASSERT_TRUE(f.service.returned);
+  f.service.returned();
+  ASSERT_EQ(f.events.events.size(), 1u);
+  EXPECT_EQ(f.events.events[0].first, "audio-output-server-returned");
+  EXPECT_EQ(f.events.events[0].second, Json::object());
 }
 
 }  // namespace

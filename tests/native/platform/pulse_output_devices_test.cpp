@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +107,7 @@ class PulseOutputDevicesTest : public ::testing::Test {
     if (!service_) {
       service_ = std::make_unique<PulseOutputDevices>("pellow test");
       service_->on_device_lost([this](const OutputDevice& d) { lost_.set_value(d); });
+      service_->on_server_returned([this] { returned_ += 1; });
       service_->start();
     }
     return *service_;
@@ -152,6 +154,7 @@ class PulseOutputDevicesTest : public ::testing::Test {
   std::string tone_;
   std::unique_ptr<PulseOutputDevices> service_;
   std::promise<OutputDevice> lost_;
+  std::atomic<int> returned_{0};
 };
 
 TEST_F(PulseOutputDevicesTest, ListsTheSinksByNameWithTheirDescriptions) {
@@ -200,11 +203,18 @@ TEST_F(PulseOutputDevicesTest, AChosenSinkThatGoesAwayIsReportedAndItsStreamsFol
 
 TEST_F(PulseOutputDevicesTest, ARestartedServerGetsTheChoiceAgainUnasked) {
   ASSERT_EQ(route("out_b"), std::nullopt);
-  stop_daemon();
+  EXPECT_EQ(returned_, 0) << "a first connection is no return";
+  kill(daemon_, SIGKILL);
+  waitpid(daemon_, nullptr, 0);
+  daemon_ = -1;
+  std::filesystem::remove_all(dir_ / "pulse");
   ASSERT_NO_FATAL_FAILURE(start_daemon());
-  std::this_thread::sleep_for(3500ms);  // the service retries on its own
+  // The service retries on its own, and says once that the server is back.
+  ASSERT_TRUE(eventually([this] { return returned_ == 1; }, 3000ms));
   play_as_child();
   EXPECT_TRUE(eventually([] { return stream_sinks() == std::vector<std::string>{"out_b"}; })) << stream_sinks().size();
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(returned_, 1);
 }
 
 TEST(PulseOutputDevicesWithoutServer, AnswersUnavailableAndRefusesRouting) {

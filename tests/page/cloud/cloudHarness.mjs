@@ -68,6 +68,7 @@ export async function startCloudPage({ snapshot = null, manifest = SAMPLE_MANIFE
   const { cloudAudio } = await importUi('playback/mediaElements.js');
   cloudAudio.play = async () => {
     cloudAudio.dispatchEvent(new jsdom.window.Event('play'));
+    cloudAudio.dispatchEvent(new jsdom.window.Event('playing'));
   };
   cloudAudio.pause = () => cloudAudio.dispatchEvent(new jsdom.window.Event('pause'));
   cloudAudio.load = () => {};

@@ -109,6 +109,43 @@ test('preview plays a row, pauses it on a second click, and restarts on toggle',
   assert.equal(page.cloud.cloudState.currentId, 'h29');
 });
 
+async function until(check, limitMs = 5000) {
+  const end = Date.now() + limitMs;
+  while (!check() && Date.now() < end) await new Promise((resolve) => setTimeout(resolve, 20));
+}
+
+test('a preview whose server does not answer shows a failure within the stall limit, and the next preview clears it', async () => {
+  const { previewStartRule } = await import('../../../ui/js/cloud/cloudPreviewStart.js');
+  const answering = page.cloudAudio.play;
+  // The element sends play, then waits for data that never comes.
+  page.cloudAudio.play = () => {
+    page.cloudAudio.dispatchEvent(new page.window.Event('play'));
+    return new Promise(() => {});
+  };
+  const stallMs = previewStartRule.stallMs;
+  previewStartRule.stallMs = 200;
+  try {
+    click(root().querySelector('[data-cloud-action="play"][data-cloud-id="g2"]'));
+    await drain(2);
+    assert.equal(root().querySelector('[data-cloud-row="g2"] .cloud-play-btn').textContent, '暂停');
+    await until(() => !page.cloud.cloudState.isPlaying);
+    assert.equal(page.cloud.cloudState.isPlaying, false);
+    assert.equal(root().querySelector('[data-cloud-row="g2"] .cloud-play-btn').textContent, '试听');
+    assert.equal(root().querySelector('[data-cloud-player-toggle]').textContent, '▶');
+    assert.equal(root().querySelector('[data-cloud-player-name]').textContent, '云端试听失败：服务器没有响应 (游戏音 2)');
+    assert.equal(page.cloudAudio.getAttribute('src'), null, 'the waiting request is let go');
+  } finally {
+    page.cloudAudio.play = answering;
+    previewStartRule.stallMs = stallMs;
+  }
+  click(root().querySelector('[data-cloud-action="play"][data-cloud-id="g3"]'));
+  await drain(2);
+  // Longer than the stall limit: a preview that plays keeps playing.
+  await new Promise((resolve) => setTimeout(resolve, 400));
+  assert.equal(page.cloud.cloudState.isPlaying, true);
+  assert.equal(root().querySelector('[data-cloud-player-name]').textContent, '游戏音 3');
+});
+
 test('copy makes a clipboard payload pointing at the cloud sound', () => {
   page.cloud.cloudState.downloadedIds = new Set(['h3']);
   page.cloud.renderCloudPage();

@@ -190,6 +190,28 @@ test('a file that ends by itself clears the mark, the name and the progress', as
   assert.deepEqual([soundState.currentId, soundState.isPlaying, state.playingName, state.process, a.curr], [null, false, '未播放', 0, false]);
 });
 
+// The bottom bar's play/pause button after the player went idle: a sound
+// that ended, or one stopped by its card (whose rewind sends a time update).
+test('idle, the bottom button shows play and plays the last sound again', async () => {
+  const icon = () => document.getElementById('play-pause-icon').textContent;
+  for (const stop of [() => media.end(pb.soundAudio), () => playback.playSoundEntity(a)]) {
+    await playback.playSoundEntity(a);
+    await flush();
+    media.tick(pb.soundAudio, 1);
+    assert.equal(icon(), '⏸');
+    await stop();
+    await flush();
+    media.tick(pb.soundAudio, 0);
+    await flush();
+    assert.deepEqual([state.playingName, soundState.isPlaying, icon()], ['未播放', false, '▶']);
+    playback.togglePlayPause();
+    await flush();
+    assert.deepEqual([soundState.currentId, soundState.isPlaying, state.playingName], [1, true, a.name]);
+    playback.stopCurrentSound();
+    await flush();
+  }
+});
+
 test('the first metadata writes the duration to the slot itself', async () => {
   media.durations.set(dataUrl('/snd/b.wav', 'audio/wav'), 3.04);
   await playback.playSoundEntity({ ...b, name: 'editor copy' });

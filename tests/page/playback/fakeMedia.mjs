@@ -224,4 +224,9 @@ export class FakeAudioContext {
     this.state = 'running';
     return Promise.resolve();
   }
+
+  close() {
+    this.state = 'closed';
+    return Promise.resolve();
+  }
 }

@@ -56,6 +56,8 @@ await startPage(standIns);
 test('start-up steps run strictly in order', () => {
   const order = host.log.map((entry) => (entry.kind === 'step' ? entry.name : `${entry.kind}:${entry.command || entry.event}`));
   assert.deepEqual(order, [
+    // Bound with the page's events, before the start-up sequence.
+    'listen:audio-output-server-returned',
     'shortcut-event',
     'listen:global-shortcut-triggered',
     'update-events',

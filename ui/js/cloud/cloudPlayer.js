@@ -9,9 +9,13 @@ import { cloudAudio } from '../playback/mediaElements.js';
 import { resolveManagedPlaybackSourceUrl, resolveCloudStorageKind } from '../playback/itemSources.js';
 import { cloudState, getCloudCurrentItem, getCloudItemById, getDownloadItemById } from './cloudState.js';
 import { getVisibleCloudItems } from './visibleItems.js';
+import { previewStartStalls } from './cloudPreviewStart.js';
 
+// A failed preview says so in the player's name until the next preview.
 function playerName() {
-  return getCloudCurrentItem()?.name || '未在试听云端音效';
+  const name = getCloudCurrentItem()?.name || '';
+  if (cloudState.previewError) return name ? `${cloudState.previewError} (${name})` : cloudState.previewError;
+  return name || '未在试听云端音效';
 }
 
 function progressPercent() {
@@ -29,7 +33,7 @@ export function renderCloudPlayer(variant = 'cloud') {
     <button type="button" data-cloud-action="player-prev">◀◀</button>
     <button type="button" data-cloud-action="player-toggle" data-cloud-player-toggle class="${cloudState.isPlaying ? 'active' : ''}">${cloudState.isPlaying ? '❚❚' : '▶'}</button>
     <button type="button" data-cloud-action="player-next">▶▶</button>
-    <span class="cloud-player-name" data-cloud-player-name>${escapeHtml(playerName())}</span>
+    <span class="cloud-player-name${cloudState.previewError ? ' error' : ''}" data-cloud-player-name>${escapeHtml(playerName())}</span>
     <span class="cloud-player-time" data-cloud-player-time>${timeText()}</span>
     <div class="cloud-player-progress" data-cloud-player-progress><span style="width:${progressPercent()}%"></span></div>
     <label class="cloud-player-volume">试听音量
@@ -68,7 +72,9 @@ function updateDownloadRows(root) {
 export function updateCloudPlayer() {
   for (const root of playerRoots()) {
     for (const player of root.querySelectorAll('[data-cloud-player]')) {
-      player.querySelector('[data-cloud-player-name]').textContent = playerName();
+      const name = player.querySelector('[data-cloud-player-name]');
+      name.textContent = playerName();
+      name.classList.toggle('error', Boolean(cloudState.previewError));
       player.querySelector('[data-cloud-player-time]').textContent = timeText();
       player.querySelector('[data-cloud-player-progress] span').style.width = `${progressPercent()}%`;
       const toggle = player.querySelector('[data-cloud-player-toggle]');
@@ -85,6 +91,7 @@ function entryOf(item) {
 }
 
 function emptyPlayer() {
+  cloudState.previewError = '';
   cloudState.currentId = null;
   cloudState.currentTime = 0;
   cloudState.duration = 0;
@@ -108,9 +115,21 @@ async function managedSource(entry, item) {
 // is dropped, so the last choice wins.
 let loadToken = 0;
 
+// The preview stops and the player shows why; the item stays current.
+function failPreview(reason) {
+  cloudState.isPlaying = false;
+  cloudState.previewError = `云端试听失败：${reason}`;
+  cloudAudio.pause();
+  // Let go of the request still waiting on the server.
+  cloudAudio.removeAttribute('src');
+  cloudAudio.load();
+  updateCloudPlayer();
+}
+
 export async function syncCloudCurrent(item, shouldPlay = true) {
   loadToken += 1;
   const token = loadToken;
+  cloudState.previewError = '';
   if (!item) {
     emptyPlayer();
     updateCloudPlayer();
@@ -135,8 +154,14 @@ export async function syncCloudCurrent(item, shouldPlay = true) {
   }
   updateCloudPlayer();
   if (shouldPlay) {
+    const started = cloudAudio.play();
+    previewStartStalls(cloudAudio).then((stalled) => {
+      if (!stalled || token !== loadToken) return;
+      console.warn('cloud preview did not start within the stall limit', source);
+      failPreview('服务器没有响应');
+    });
     try {
-      await cloudAudio.play();
+      await started;
     } catch (error) {
       console.warn('cloud preview play refused', error);
     }
@@ -213,5 +238,17 @@ export function bindCloudAudioEvents() {
     if (Number.isFinite(cloudAudio.duration) && cloudAudio.duration > 0) cloudState.duration = cloudAudio.duration;
     updateCloudPlayer();
   });
-  cloudAudio.addEventListener('error', () => console.warn('cloud preview error', cloudAudio.error));
+  cloudAudio.addEventListener('playing', () => {
+    if (!cloudState.previewError) return;
+    cloudState.previewError = '';
+    updateCloudPlayer();
+  });
+  cloudAudio.addEventListener('error', () => {
+    console.warn('cloud preview error', cloudAudio.error);
+    // A player let go of its source has nothing to report.
+    if (!cloudAudio.getAttribute('src') || cloudState.currentId === null) return;
+    cloudState.isPlaying = false;
+    cloudState.previewError = '云端试听失败：音效无法播放';
+    updateCloudPlayer();
+  });
 }

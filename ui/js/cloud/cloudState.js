@@ -22,6 +22,8 @@ export function buildCloudState() {
     currentTime: 0,
     duration: 0,
     isPlaying: false,
+    // Why the last preview failed; empty while none did.
+    previewError: '',
     volume: 58,
     selectedIds: [],
     showDownloadPopover: false,

@@ -101,6 +101,8 @@ async function decode(url) {
       return null;
     }
     const buffer = await context.decodeAudioData(bytes);
+    // A context let go meanwhile (see forgetDecodedPlayback) plays nothing.
+    if (runtime.context !== context) return null;
     if (!(buffer.duration > 0) || buffer.duration > DECODED_MAX_SECONDS) {
       refuse(url);
       return null;
@@ -113,6 +115,22 @@ async function decode(url) {
     refuse(url);
     return null;
   }
+}
+
+// After the sound server came back: a context made before it went away never
+// runs again, so the context and the sounds decoded on it go; the next start
+// makes a new one. The player no longer plays through any of them.
+export function forgetDecodedPlayback() {
+  clearTimeout(runtime.idleTimer);
+  runtime.idleTimer = null;
+  const context = runtime.context;
+  runtime.context = null;
+  pending.clear();
+  for (const [url, entry] of [...decoded.entries]) {
+    decoded.delete(url);
+    entry.value.release();
+  }
+  context?.close?.()?.catch?.(() => {});
 }
 
 // Decodes the sound at url unless it is decoded, being decoded or cannot

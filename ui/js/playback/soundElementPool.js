@@ -14,6 +14,7 @@ import { elementDuration } from './playerCore.js';
 import { buildSilentWavBytes } from './demoTone.js';
 import { encodeBytesToBase64 } from './nativeBytes.js';
 import { isDecodedSoundElement } from './decodedSoundElement.js';
+import { dropGainStage } from './volumeRuntime.js';
 
 // Sounds kept loaded plus spares; each holds a media player of its own.
 export const MAX_READY_ELEMENTS = 12;
@@ -215,6 +216,24 @@ export function leaveDecodedSoundElement() {
   retire(current);
   use(next);
   return true;
+}
+
+// After the sound server came back: a media element that was loaded before
+// keeps a sound-server stream that died with the old server (its next play
+// fails, or waits for good), and the gain stage's element is held by an
+// audio context that never runs again. Every element is let go, the stage
+// with them, and the player goes on with a new element; spares are made
+// anew while the board is quiet.
+export function renewSoundElements() {
+  const current = soundAudio;
+  releaseAll();
+  if (stageElement && stageElement !== current) drop(stageElement);
+  stageElement = null;
+  if (current && !isDecodedSoundElement(current)) drop(current);
+  dropGainStage(soundRuntime);
+  const fresh = createMediaElement();
+  if (fresh) use(fresh);
+  scheduleSpare();
 }
 
 // A cached source that is let go (its blob address revoked) takes the

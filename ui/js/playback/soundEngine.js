@@ -8,7 +8,7 @@ import { state } from '../shell/state.js';
 import { soundAudio, hasMediaSource } from './mediaElements.js';
 import { soundState, soundRuntime, soundClock, currentItems } from './playbackState.js';
 import { getCurrentSound } from './currentSound.js';
-import { sameIndex, cloudOriginUrl } from './libraryAccess.js';
+import { sameIndex, cloudOriginUrl, findSoundSlot } from './libraryAccess.js';
 import { ensureSoundAudioUrl, resolveManagedPlaybackSourceUrl, recoverAudioElementSourceFromFile } from './itemSources.js';
 import { readCutRange, startPosition } from './cutRange.js';
 import { createStartTickets, dropCutPastEnd, elementDuration, playWithRecovery as playWithOneRetry, recoverFrozenStart, takePendingStart } from './playerCore.js';
@@ -315,6 +315,7 @@ export function finishCurrentSound() {
   clearCutEndTimer();
   rewindSoundElement();
   Object.assign(soundState, { isPlaying: false, currentId: null, currentTime: 0, duration: 0, pendingSeekStart: null });
+  if (currentItems.sound) lastSoundIndex = currentItems.sound.index;
   currentItems.sound = null;
   state.playingName = '未播放';
   state.process = 0;
@@ -348,6 +349,17 @@ export async function resumeCurrentSound() {
   await resumeLoaded(item, takeTicket(), 'sound resume failed');
 }
 
+// The slot that played last, for the bottom bar's play button once the
+// player stands idle.
+let lastSoundIndex = null;
+
+// Idle, the bottom bar's play button shows play: it plays the slot that
+// played last again from its start, while that slot is still on the board.
+function playLastSound() {
+  const slot = lastSoundIndex === null ? null : findSoundSlot(lastSoundIndex);
+  if (slot) playSoundEntity(slot).catch(() => {});
+}
+
 export function togglePlayPause() {
   if (soundState.isPlaying) {
     haltSoundElement();
@@ -355,7 +367,11 @@ export function togglePlayPause() {
     return;
   }
   const item = getCurrentSound();
-  if (!item || !hasMediaSource(soundAudio)) return;
+  if (!item) {
+    playLastSound();
+    return;
+  }
+  if (!hasMediaSource(soundAudio)) return;
   if (usesGainStage()) {
     resumeByReload(item, takeTicket(), 'sound resume failed').catch(() => {});
     return;

@@ -135,7 +135,9 @@ function onTimeUpdate() {
   if (onSoundsPage()) {
     writeProgressBar();
     updatePlayingTime();
-    setPlayPauseIcon('⏸');
+    // A time update also follows the rewind of a stop: the icon says what
+    // the player does, not that time moved.
+    setPlayPauseIcon(soundState.isPlaying ? '⏸' : '▶');
   }
   syncEditorViews('time');
 }

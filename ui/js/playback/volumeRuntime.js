@@ -154,6 +154,17 @@ export function silenceGainStage(runtime, silent) {
   if (runtime.gainNode) runtime.gainNode.gain.value = runtime.silenced ? 0 : runtime.managedVolume;
 }
 
+// After the sound server came back: the stage's audio context never runs
+// again, and its element stays captured by it, so the stage is let go with
+// the element; the player's next start above 100 % builds a new one on a new
+// element.
+export function dropGainStage(runtime) {
+  const context = runtime.audioContext;
+  disconnectQuietly(runtime.gainNode);
+  Object.assign(runtime, { audioContext: null, mediaSource: null, gainNode: null, silenced: false, silenceAt: null });
+  context?.close?.()?.catch?.(() => {});
+}
+
 // Whether a source loaded now at this factor plays through the gain stage
 // (see prepareGainStage).
 export function playsBehindGainStage(runtime, factor) {

@@ -1,0 +1,199 @@
+// The sound player against what a desktop's sound server does by itself, in
+// real WebKit with a private PulseAudio (with the stream-restore module a
+// desktop has) recorded at its null sink: new streams brought up at the
+// volume the last one had, and the server killed and started again under the
+// running application (as a crash, `pulseaudio -k` or a headset change does).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { setTimeout as delay } from 'node:timers/promises';
+import { startEnvironment, invoke, waitFor } from './lib/app.mjs';
+import * as rig from '../../bench/playback-page/audioRig.mjs';
+
+const TONE_HZ = 1000;
+const OTHER_HZ = 1500;
+const MUSIC_HZ = 300;
+let pulse;
+let env;
+let app;
+const files = {};
+
+async function saveFixture(name, file) {
+  const answer = await invoke(app, 'save_media_asset', { request: { kind: 'sound', filename: name, bytes: rig.fileBytes(file) } });
+  assert.equal(answer.ok, true, answer.error);
+  return answer.value.filePath;
+}
+
+before(async () => {
+  pulse = await rig.startPulse({ modules: ['module-stream-restore'] });
+  env = await startEnvironment({ env: pulse.env });
+  app = await env.launch();
+  const dir = rig.makeTempDir('pellow-server-fixtures-');
+  files.tone = await saveFixture('tone.wav', rig.makeTone(path.join(dir, 'tone.wav'), { frequency: TONE_HZ, seconds: 1.5, amplitude: 0.2 }));
+  files.other = await saveFixture('other.wav', rig.makeTone(path.join(dir, 'other.wav'), { frequency: OTHER_HZ, seconds: 1.5, amplitude: 0.2 }));
+  // Long enough to be streamed from the media server without a gain stage.
+  files.large = await saveFixture('large.wav', rig.makeTone(path.join(dir, 'large.wav'), { frequency: OTHER_HZ, seconds: 10, amplitude: 0.2 }));
+  files.music = await saveFixture('music.ogg', rig.makeTone(path.join(dir, 'music.ogg'), { frequency: MUSIC_HZ, seconds: 30, amplitude: 0.2 }));
+  await app.executeAsyncScript(`
+    const done = arguments[0];
+    Promise.all([import('./js/playback/soundEngine.js'), import('./js/playback/playbackState.js'), import('./js/playback/mediaElements.js'),
+      import('./js/store/library.js'), import('./js/bgm/index.js'), import('./js/shell/state.js')])
+      .then(([engine, playback, media, library, bgm, shell]) => {
+        let next = 95000;
+        window.__sv = { engine, playback, media, bgm, shell };
+        // volume null: the item follows the master volume.
+        window.__sv.play = (filePath, volume = '100') => {
+          const lists = library.soundsByCategory;
+          const first = lists[Object.keys(lists)[0]];
+          const own = volume === null ? { mystyle_vol_use: false } : { mystyle_vol_use: true, mystyle_vol: volume };
+          first[0] = { index: next++, name: 'fixture', range: false, filePath, ...own };
+          return engine.playSoundEntity(first[0]);
+        };
+        done(true);
+      }, (error) => done(String(error)));`);
+});
+
+after(async () => {
+  await env?.stop();
+  await pulse?.stop();
+});
+
+async function inPage(body, args = null) {
+  const answer = await app.executeAsyncScript(
+    `const done = arguments[arguments.length - 1]; const args = arguments[0]; const sv = window.__sv;
+     (async () => { ${body} })().then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String(error && error.stack || error) }));`,
+    args,
+  );
+  assert.equal(answer.ok, true, answer.error);
+  return answer.value;
+}
+
+// Seconds in which the tone stands clearly above silence.
+function secondsOfTone(recording, frequency) {
+  return rig.analyse(recording, { windowMs: 50, frequencies: [frequency] }).filter((w) => w.tones[frequency] > 0.05).length * 0.05;
+}
+
+function meanLevel(recording, frequency) {
+  const levels = rig.analyse(recording, { windowMs: 100, frequencies: [frequency] }).map((w) => w.tones[frequency]).filter((a) => a > 0.02);
+  const steady = levels.slice(2, -2);
+  return steady.reduce((sum, a) => sum + a, 0) / Math.max(1, steady.length);
+}
+
+async function record(during, seconds) {
+  const recorder = rig.startRecording(pulse);
+  await recorder.started;
+  await delay(150);
+  const value = await during();
+  await delay(seconds * 1000);
+  await inPage('sv.engine.stopCurrentSound();');
+  return { recording: await recorder.stop(), value };
+}
+
+// Behind the gain stage the item at its own 100 % plays at exactly half the
+// file's level after one at the master's 50 %, with the stage's gain and the
+// element's volume both at 1 in the page: the cause is not found yet.
+test.todo('an item at its own volume plays at that volume after a sound at the master volume', async () => {
+  // The file's tone at full level, as a fresh item at its own 100 % plays it.
+  const own = () => record(() => inPage('await sv.play(args.tone, "100");', files), 1.8);
+  const full = meanLevel((await own()).recording, TONE_HZ);
+  assert.ok(full > 0.1, `full level ${full}`);
+  await inPage('sv.shell.state.volume = 50;');
+  const { recording: atMaster } = await record(() => inPage('await sv.play(args.tone, null);', files), 1.8);
+  assert.ok(Math.abs(meanLevel(atMaster, TONE_HZ) / full - 0.5) < 0.03, `the master's 50 %: ${meanLevel(atMaster, TONE_HZ) / full}`);
+  // Each case answers the moment the item at its own 100 % is pressed.
+  const ownPress = 'const at = Date.now(); await sv.play(args.tone, "100"); return at;';
+  const cases = {
+    'after it ended': `await sv.play(args.tone, null); await new Promise((r) => setTimeout(r, 1700)); ${ownPress}`,
+    'behind the gain stage': `await sv.play(args.other, "250"); await new Promise((r) => setTimeout(r, 300)); sv.engine.stopCurrentSound();
+      await sv.play(args.tone, null); await new Promise((r) => setTimeout(r, 1700)); ${ownPress}`,
+  };
+  const failures = [];
+  for (const [name, script] of Object.entries(cases)) {
+    const { recording, value: pressedAt } = await record(() => inPage(script, files), 2);
+    // The steady part of what sounds from 0.2 s after the press on.
+    const from = rig.secondsAt(recording, pressedAt) + 0.2;
+    const sounding = rig.analyse(recording, { windowMs: 100, frequencies: [TONE_HZ] }).filter((w) => w.t >= from).map((w) => w.tones[TONE_HZ]).filter((a) => a > 0.02);
+    const steady = sounding.slice(1, -2);
+    const level = steady.reduce((sum, a) => sum + a, 0) / Math.max(1, steady.length);
+    if (steady.length < 8 || Math.abs(level / full - 1) >= 0.05) failures.push(`${name}: ${level / full} over ${steady.length} windows`);
+  }
+  assert.deepEqual(failures, [], 'own 100 % against the full level');
+});
+
+// Behind the gain stage a long file is read through the bridge instead of
+// streamed; on a busy machine its start comes late (0.7 s and more): not
+// mended yet.
+test.todo('after a sound above 100 % a long file starts every time, heard from its start, with no error', async (t) => {
+  await inPage('await sv.play(args.tone, "250"); await new Promise((r) => setTimeout(r, 500)); sv.engine.stopCurrentSound();', files);
+  assert.equal(await inPage('return Boolean(sv.playback.soundRuntime.gainNode);'), true);
+  const delays = [];
+  for (let k = 0; k < 6; k += 1) {
+    const { recording, value: pressedAt } = await record(async () => {
+      const at = Date.now();
+      await inPage('await sv.play(args.large);', files);
+      return at;
+    }, 1.5);
+    const state = await inPage('const s = sv.playback.soundState; return { error: s.playbackError, current: s.currentId !== null };');
+    assert.equal(state.error, '', `start ${k + 1}`);
+    const onset = rig.firstSoundAt(recording, 0.02);
+    assert.ok(onset !== null && secondsOfTone(recording, OTHER_HZ) > 0.8, `start ${k + 1} is heard: ${secondsOfTone(recording, OTHER_HZ)} s`);
+    delays.push(Math.round(rig.wallMsAt(recording, onset) - pressedAt));
+  }
+  t.diagnostic(`press to heard behind the gain stage, ${files.large}: ${delays.join(', ')} ms`);
+});
+
+const playerState = () => inPage('const s = sv.playback.soundState; return { error: s.playbackError, playing: s.isPlaying };');
+
+test('after the sound server restarts the next presses play, on every road, and nothing is blamed on a file', async (t) => {
+  // Before: the gain stage, the decoded sounds' context (a press over a
+  // playing sound) and the music are all made on the old server.
+  const { recording: first } = await record(async () => {
+    await inPage('await sv.play(args.tone, "250"); await new Promise((r) => setTimeout(r, 300)); await sv.play(args.other);', files);
+  }, 1);
+  assert.ok(secondsOfTone(first, OTHER_HZ) > 0.6, 'the press over a playing sound was heard before the restart');
+  const level = meanLevel(first, TONE_HZ);
+  await inPage('const track = sv.bgm.createBgmTrack("music", { filePath: args.music }); sv.bgm.bgmState.playlist.push(track); await sv.bgm.syncBgmCurrent(track, true);', files);
+  await inPage('window.__oldElement = sv.media.soundAudio; window.__oldStage = sv.playback.soundRuntime.audioContext;');
+
+  let returnedAt = 0;
+  await pulse.killAndRestart();
+  returnedAt = Date.now();
+  // The page hears of the return from the native side and renews its players.
+  await waitFor(() => inPage('return sv.media.soundAudio !== window.__oldElement;'), 'the sound player renewed', 10000);
+
+  const { recording: next, value: pressedAt } = await record(async () => {
+    const at = Date.now();
+    await inPage('await sv.play(args.tone);', files);
+    return at;
+  }, 2.5);
+  assert.deepEqual(await playerState(), { error: '', playing: false });
+  assert.ok(secondsOfTone(next, TONE_HZ) > 1.3, `the next press is heard: ${secondsOfTone(next, TONE_HZ)} s`);
+  const onset = rig.analyse(next, { windowMs: 10, frequencies: [TONE_HZ] }).find((w) => w.tones[TONE_HZ] > 0.05).t;
+  t.diagnostic(`server back to the next press heard: ${Math.round(rig.wallMsAt(next, onset) - returnedAt)} ms (press ${pressedAt - returnedAt} ms after the return)`);
+  t.diagnostic(`press to heard: ${Math.round(rig.wallMsAt(next, onset) - pressedAt)} ms`);
+  // The music that played when the server went away goes on.
+  assert.ok(secondsOfTone(next, MUSIC_HZ) > 1.5, `the music goes on: ${secondsOfTone(next, MUSIC_HZ)} s`);
+  assert.equal(await inPage('return sv.bgm.bgmState.playbackError;'), '', 'the music\'s file is not blamed');
+  await inPage('sv.bgm.pauseBgmPlayback();');
+
+  // Above 100 % on a new gain stage, and a press over it on a new context.
+  const { recording: loud } = await record(async () => {
+    await inPage('await sv.play(args.tone, "250");', files);
+  }, 1.6);
+  assert.ok(secondsOfTone(loud, TONE_HZ) > 1.3, `250 % after the restart is heard: ${secondsOfTone(loud, TONE_HZ)} s`);
+  assert.equal(await inPage('return sv.playback.soundRuntime.audioContext !== window.__oldStage && sv.playback.soundRuntime.audioContext.state;'), 'running');
+  t.diagnostic(`250 % after the restart against before it: ${(meanLevel(loud, TONE_HZ) / level).toFixed(2)}`);
+  const { recording: over } = await record(async () => {
+    await inPage('await sv.play(args.tone); await new Promise((r) => setTimeout(r, 300)); await sv.play(args.other);', files);
+  }, 1.2);
+  assert.ok(secondsOfTone(over, OTHER_HZ) > 0.6, 'a press over a playing sound is heard after the restart');
+
+  // After the quiet time that lets the decoded sounds' context go, a press
+  // still plays and the page answers.
+  await delay(21000);
+  const { recording: late } = await record(async () => {
+    await inPage('await sv.play(args.other);', files);
+  }, 1.6);
+  assert.ok(secondsOfTone(late, OTHER_HZ) > 1.2, 'a press after a quiet while is heard');
+  assert.deepEqual(await playerState(), { error: '', playing: false });
+});
