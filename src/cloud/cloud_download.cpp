@@ -105,6 +105,8 @@ class DraftSink : public support::HttpBodySink {
     if (now - started_ >= limits_.deadline) throw CloudDownloadError(kDeadlineText);
     if (now - last_byte_ >= limits_.stall) throw CloudDownloadError(stalled_text(limits_.stall));
     check_speed(now, received);
+    // A count held back by the throttle is told once the body pauses.
+    if (reported_ != received_) report(received_, false);
   }
 
   // What only the whole body can tell.
@@ -142,6 +144,7 @@ class DraftSink : public support::HttpBodySink {
     const auto now = Clock::now();
     if (!always && now - last_report_ < limits_.progress_interval) return;
     last_report_ = now;
+    reported_ = received;
     if (on_progress_) on_progress_(received, declared_);
   }
 
@@ -155,6 +158,7 @@ class DraftSink : public support::HttpBodySink {
   std::deque<Sample> samples_;
   std::optional<std::uint64_t> declared_;
   std::uint64_t received_ = 0;
+  std::uint64_t reported_ = 0;
   std::string leading_;
 };
 
