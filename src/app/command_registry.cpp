@@ -20,7 +20,7 @@ CommandTable build_command_table(const CommandServices& services) {
   register_playback_commands(table);
   register_share_commands(table, services.settings.share_bundle_passphrase, services.folder_picker);
   register_music_search_commands(table, services.settings.music_search);
-  register_cloud_commands(table);
+  register_cloud_commands(table, services.events);
   register_waveform_commands(table);
   register_recorder_commands(table);
   register_output_device_commands(table, services.output_devices, services.events);

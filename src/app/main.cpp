@@ -25,6 +25,9 @@
 namespace pellow {
 namespace {
 
+// Network commands that may run at once; more wait for a free worker.
+constexpr unsigned kNetworkWorkers = 8;
+
 struct Options {
   bool automation = false;  // lets WebKitWebDriver drive the window; never on by default
 };
@@ -102,9 +105,11 @@ int run(int argc, char** argv) {
   const bool streaming = media && (!stream_files || std::string_view(stream_files) != "0");
 
   ThreadPool tasks(4);
+  // Apart from the other tasks: servers that hang hold only each other.
+  ThreadPool network(kNetworkWorkers);
   watch_hotkey_connection(*hotkeys);
   output_devices.start();
-  DeskShell shell(config, context.assets, scope, commands, tasks, state.windows, state.events,
+  DeskShell shell(config, context.assets, scope, commands, TaskRunners{tasks, network}, state.windows, state.events,
                   ShellOptions{options.automation, streaming ? media->base_url() : std::string(),
                                media ? media->upload_url() : std::string()});
   shell.run([](LocalFileScope& s) { setup_asset_access(s, std::cout); });

@@ -11,9 +11,12 @@
 
 namespace pellow {
 
-// Where a command runs: on the main thread inside the call, or as a task on a
-// worker thread for commands that wait on the network or the updater.
-enum class CommandThread { Main, Task };
+// Where a command runs: on the main thread inside the call; as a task on a
+// worker thread; or, for commands that wait on outside servers (music
+// search and download, cloud downloads, the updater), as a task on workers
+// of their own, so that a server that never answers holds no device, store
+// or playback command.
+enum class CommandThread { Main, Task, Network };
 
 // A handler answers its success value, or throws CommandError with its text.
 using CommandHandler = std::function<Json(CommandArgs&)>;

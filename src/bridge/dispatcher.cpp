@@ -42,7 +42,7 @@ Answer run_command(const CommandTable::Entry& entry, const std::string& name, st
 }
 
 bool dispatch_command(const CommandTable& table, const std::string& name, std::string args_json, Responder respond,
-                      TaskRunner& tasks) {
+                      const TaskRunners& runners) {
   const CommandTable::Entry* entry = table.find(name);
   if (!entry) return false;
   if (entry->thread == CommandThread::Main) {
@@ -50,7 +50,8 @@ bool dispatch_command(const CommandTable& table, const std::string& name, std::s
     return true;
   }
   auto shared_entry = std::make_shared<CommandTable::Entry>(*entry);
-  tasks.run([shared_entry, name, args = std::move(args_json), respond = std::move(respond)] {
+  TaskRunner& runner = entry->thread == CommandThread::Network ? runners.network : runners.tasks;
+  runner.run([shared_entry, name, args = std::move(args_json), respond = std::move(respond)] {
     respond(run_command(*shared_entry, name, args));
   });
   return true;

@@ -17,11 +17,18 @@ struct Answer {
 
 using Responder = std::function<void(Answer)>;
 
+// The workers of the commands that do not run on the main thread, by their
+// thread class: `network` for CommandThread::Network, `tasks` for the rest.
+struct TaskRunners {
+  TaskRunner& tasks;
+  TaskRunner& network;
+};
+
 // Finds the command by its exact name and answers exactly once through
 // `respond`. Returns false, leaving `respond` unused, for an unknown name.
-// Task commands are started on `tasks` and answer from there.
+// Task and network commands are started on their runner and answer from there.
 bool dispatch_command(const CommandTable& table, const std::string& name, std::string args_json, Responder respond,
-                      TaskRunner& tasks);
+                      const TaskRunners& runners);
 
 // The shell's answer to a name that no command has.
 std::string command_not_found_text(const std::string& name);

@@ -2,10 +2,11 @@
 
 namespace pellow::music {
 
-HttpClient make_client(std::chrono::milliseconds timeout) {
+HttpClient make_client(std::chrono::milliseconds timeout, support::AddressClassifier classify) {
   support::HttpLimits limits;
   limits.deadline = timeout;
   limits.max_redirects = 10;
+  limits.classify = std::move(classify);
   return HttpClient(limits);
 }
 

@@ -2,6 +2,7 @@
 
 #include "music_search/service_response.hpp"
 #include "store/store_error.hpp"
+#include "support/media_answer.hpp"
 #include "support/utf8_text.hpp"
 
 namespace pellow::music {
@@ -26,6 +27,16 @@ std::string too_large_text(std::uint64_t length) {
   return "文件过大: " + std::to_string(length / (1024 * 1024)) + " MB，超过50MB限制";
 }
 
+// Answers that carry no whole song, though their status is a success: a
+// part of the file, nothing at all, or a web page.
+void refuse_what_is_no_song(const HttpResponse& audio) {
+  if (audio.status == 206) throw MusicError("下载音频失败，HTTP状态码: " + status_with_reason(audio.status));
+  if (audio.body.empty()) throw MusicError("下载音频失败: 服务器返回了空文件");
+  const std::string_view leading = std::string_view(audio.body).substr(0, support::kLeadingBytesForPageCheck);
+  if (support::is_web_page_type(audio.content_type) || support::starts_like_web_page(leading))
+    throw MusicError("下载音频失败: 服务器返回的是网页而不是音频");
+}
+
 }  // namespace
 
 std::string xinghai_audio_link(const std::string& endpoint, const MusicDownloadRequest& request,
@@ -41,7 +52,7 @@ std::string xinghai_audio_link(const std::string& endpoint, const MusicDownloadR
 store::SaveMediaAssetResponse download_music(const MusicServiceSettings& settings,
                                              const MusicDownloadRequest& request) {
   if (support::is_blank_text(request.keyword)) throw MusicError("搜索关键词不能为空");
-  const HttpClient client = make_service_client(settings.download_timeout);
+  const HttpClient client = make_service_client(settings.download_timeout, settings.classify);
   const std::string link = xinghai_audio_link(settings.endpoint, request, client);
 
   HttpResponse audio;
@@ -49,12 +60,15 @@ store::SaveMediaAssetResponse download_music(const MusicServiceSettings& setting
     audio = client.get(link, kMaxAudioBytes);
   } catch (const HttpReadError& e) {
     throw MusicError(std::string("读取音频数据失败: ") + e.what());
+  } catch (const support::HttpAddressRefused&) {
+    throw MusicError("下载音频失败: 下载地址指向本机或内网，已拒绝");
   } catch (const std::exception& e) {
     throw MusicError(std::string("下载音频失败: ") + e.what());
   }
   if (audio.status < 200 || audio.status > 299)
     throw MusicError("下载音频失败，HTTP状态码: " + status_with_reason(audio.status));
   if (audio.too_large) throw MusicError(too_large_text(audio.total_length));
+  refuse_what_is_no_song(audio);
 
   try {
     // The store cleans the name and keeps it inside the "bgm" folder.

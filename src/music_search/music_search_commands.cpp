@@ -11,13 +11,13 @@ void register_music_search_commands(CommandTable& table, const music::MusicServi
   table.add("get_music_sources", CommandThread::Main,
             [](CommandArgs&) { return music::to_json(music::builtin_sources()); });
 
-  table.add("search_music", CommandThread::Task, [settings](CommandArgs& args) {
+  table.add("search_music", CommandThread::Network, [settings](CommandArgs& args) {
     const std::string keyword = args.text("keyword");
     const std::string platform = args.text("platform");
     return music::to_json(music::search_music(settings, keyword, platform));
   });
 
-  table.add("download_music", CommandThread::Task, [settings](CommandArgs& args) {
+  table.add("download_music", CommandThread::Network, [settings](CommandArgs& args) {
     music::MusicDownloadRequest request;
     request.keyword = args.text("keyword");
     request.platform = args.text("platform");

@@ -40,9 +40,9 @@ const MusicSourceInfo* find_source(const std::vector<MusicSourceInfo>& sources, 
 
 }  // namespace
 
-HttpClient make_service_client(std::chrono::milliseconds timeout) {
+HttpClient make_service_client(std::chrono::milliseconds timeout, support::AddressClassifier classify) {
   try {
-    return make_client(timeout);
+    return make_client(timeout, std::move(classify));
   } catch (const std::exception& e) {
     throw MusicError(std::string("创建HTTP客户端失败: ") + e.what());
   }
@@ -109,7 +109,7 @@ std::vector<MusicSearchResult> search_music(const MusicServiceSettings& settings
   const auto sources = builtin_sources();
   const MusicSourceInfo* source = find_source(sources, kXinghaiSourceId);
   if (!source) throw MusicError("未知音源: " + std::string(kXinghaiSourceId));
-  const HttpClient client = make_service_client(settings.search_timeout);
+  const HttpClient client = make_service_client(settings.search_timeout, settings.classify);
 
   if (platform != "all") return dispatch_search(source->id, settings.endpoint, keyword, platform, client);
 

@@ -18,6 +18,8 @@ struct MusicServiceSettings {
   std::string endpoint;  // one address for search and download
   std::chrono::milliseconds search_timeout{std::chrono::seconds(10)};
   std::chrono::milliseconds download_timeout{std::chrono::seconds(60)};
+  // How the addresses connected to are judged; tests stand a loopback server in for a public one.
+  support::AddressClassifier classify = support::classify_address;
 };
 
 // A failure of a search or download; its text is answered to the page as it stands.
@@ -43,7 +45,8 @@ std::string service_request_url(const std::string& endpoint, const std::string& 
                                 const std::string& tail);
 
 // A client with the request time-out; MusicError "创建HTTP客户端失败: ..." when none can be made.
-HttpClient make_service_client(std::chrono::milliseconds timeout);
+HttpClient make_service_client(std::chrono::milliseconds timeout,
+                               support::AddressClassifier classify = support::classify_address);
 
 // One GET of the service read as its envelope. A failure to send is "<send_failure>"
 // plus the client's message, a body that is no envelope "<parse_failure>" plus the reason.

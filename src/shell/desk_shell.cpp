@@ -47,13 +47,13 @@ void on_main_thread(std::function<void()> fn) {
 }  // namespace
 
 DeskShell::DeskShell(const AppConfig& config, const AssetTable& assets, LocalFileScope& scope,
-                     const CommandTable& commands, TaskRunner& tasks, GtkWindowHost& windows, PageEventSink& events,
-                     ShellOptions options)
+                     const CommandTable& commands, const TaskRunners& runners, GtkWindowHost& windows,
+                     PageEventSink& events, ShellOptions options)
     : config_(config),
       assets_(assets),
       scope_(scope),
       commands_(commands),
-      tasks_(tasks),
+      runners_(runners),
       options_(options),
       windows_(windows),
       events_(events) {}
@@ -92,7 +92,7 @@ void DeskShell::handle_invoke(const std::string& command_json, std::string args_
     else
       on_main_thread([answer, text = std::move(text)]() mutable { answer(std::move(text)); });
   };
-  if (!dispatch_command(commands_, command, std::move(args_json), respond, tasks_)) {
+  if (!dispatch_command(commands_, command, std::move(args_json), respond, runners_)) {
     reply("{\"ok\":false,\"error\":" + command_not_found_json(command_json) + "}");
   }
 }

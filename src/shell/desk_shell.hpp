@@ -8,6 +8,7 @@
 #include "access/local_file_scope.hpp"
 #include "assets/asset_table.hpp"
 #include "bridge/command_table.hpp"
+#include "bridge/dispatcher.hpp"
 #include "bridge/event_sink.hpp"
 #include "bridge/task_runner.hpp"
 #include "config/app_config.hpp"
@@ -42,7 +43,7 @@ class DeskShell {
   using SetupHook = std::function<void(LocalFileScope&)>;
 
   DeskShell(const AppConfig& config, const AssetTable& assets, LocalFileScope& scope, const CommandTable& commands,
-            TaskRunner& tasks, GtkWindowHost& windows, PageEventSink& events, ShellOptions options);
+            const TaskRunners& runners, GtkWindowHost& windows, PageEventSink& events, ShellOptions options);
   ~DeskShell();
 
   // Creates the main window from the configuration, runs `setup` once, then
@@ -57,7 +58,7 @@ class DeskShell {
   const AssetTable& assets_;
   LocalFileScope& scope_;
   const CommandTable& commands_;
-  TaskRunner& tasks_;
+  TaskRunners runners_;
   ShellOptions options_;
   GtkWindowHost& windows_;
   PageEventSink& events_;

@@ -1,6 +1,7 @@
 #include "support/http_client.hpp"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +15,7 @@ namespace pellow::support {
 
 struct HttpClient::Handle {
   CURL* curl = nullptr;
+  std::optional<AddressClass> first_class;  // of the client's first connection
   ~Handle() {
     if (curl) curl_easy_cleanup(curl);
   }
@@ -29,8 +31,12 @@ void init_curl_once() {
 struct Transfer {
   HttpBodySink* sink = nullptr;
   std::uint64_t max_body = 0;
+  const AddressClassifier* classify = nullptr;
+  std::optional<AddressClass>* first_class = nullptr;
+  bool address_refused = false;
   long head_status = 0;                      // status line of the head being read
   std::optional<std::uint64_t> head_length;  // its Content-Length
+  std::string head_type;                     // its Content-Type
   bool answered = false;                     // the final answer's head went to the sink
   std::exception_ptr failure;                // what the sink threw
   HttpTransfer result;
@@ -40,14 +46,24 @@ bool is_success(long status) { return status >= 200 && status <= 299; }
 // Interim (1xx) and redirect (3xx) heads are followed by another answer.
 bool is_final_status(long status) { return status >= 200 && !(status >= 300 && status < 400); }
 
+// The value of the header line when it is the header `name` (lower case,
+// with its colon), else nothing.
+std::optional<std::string_view> header_value(std::string_view line, std::string_view name) {
+  if (line.size() < name.size()) return std::nullopt;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(line[i])) != name[i]) return std::nullopt;
+  std::string_view value = line.substr(name.size());
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+    value.remove_suffix(1);
+  return value;
+}
+
 // The value of a "Content-Length" header line, or nothing for another line.
 std::optional<std::uint64_t> content_length_of(std::string_view line) {
-  constexpr std::string_view kName = "content-length:";
-  if (line.size() < kName.size()) return std::nullopt;
-  for (std::size_t i = 0; i < kName.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(line[i])) != kName[i]) return std::nullopt;
-  std::string_view value = line.substr(kName.size());
-  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  const auto found = header_value(line, "content-length:");
+  if (!found) return std::nullopt;
+  const std::string_view value = *found;
   std::uint64_t length = 0;
   const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
   if (ec != std::errc() || end == value.data()) return std::nullopt;
@@ -59,8 +75,9 @@ bool answer(Transfer& t) {
   t.answered = true;
   t.result.status = t.head_status;
   t.result.content_length = t.head_length;
+  t.result.content_type = t.head_type;
   try {
-    if (!t.sink->take_answer(t.head_status, t.head_length)) {
+    if (!t.sink->take_head(HttpHead{t.head_status, t.head_length, t.head_type})) {
       t.result.refused = true;
       return false;
     }
@@ -85,10 +102,13 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     const auto space = line.find(' ');
     t->head_status = space == std::string_view::npos ? 0 : std::strtol(line.data() + space + 1, nullptr, 10);
     t->head_length.reset();
+    t->head_type.clear();
   } else if (line == "\r\n" || line == "\n") {
     if (is_final_status(t->head_status) && !answer(*t)) return 0;  // stops the transfer
   } else if (const auto length = content_length_of(line)) {
     t->head_length = length;
+  } else if (const auto type = header_value(line, "content-type:")) {
+    t->head_type = std::string(*type);
   }
   return size * count;
 }
@@ -117,9 +137,31 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  try {
+    t->sink->watch(t->result.received);
+  } catch (...) {
+    t->failure = std::current_exception();
+    return 1;  // aborts the transfer
+  }
+  return 0;
+}
+
+// Every connection, redirects' included, passes here before it is made.
+curl_socket_t open_socket(void* user, curlsocktype, curl_sockaddr* address) {
+  auto* t = static_cast<Transfer*>(user);
+  const AddressClass next = (*t->classify)(address->addr);
+  if (!t->first_class->has_value()) *t->first_class = next;
+  if (!may_lead_to(**t->first_class, next)) {
+    t->address_refused = true;
+    return CURL_SOCKET_BAD;
+  }
+  return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
 class MemorySink : public HttpBodySink {
  public:
-  bool take_answer(long, std::optional<std::uint64_t>) override { return true; }
   void take_piece(std::span<const std::uint8_t> piece) override {
     body.append(reinterpret_cast<const char*>(piece.data()), piece.size());
   }
@@ -148,6 +190,8 @@ HttpTransfer HttpClient::stream(const std::string& url, std::uint64_t max_body, 
   Transfer t;
   t.sink = &sink;
   t.max_body = max_body;
+  t.classify = &limits_.classify;
+  t.first_class = &handle_->first_class;
   char detail[CURL_ERROR_SIZE] = {};
 
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -176,10 +220,16 @@ HttpTransfer HttpClient::stream(const std::string& url, std::uint64_t max_body, 
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, open_socket);
+  curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
   const CURLcode code = curl_easy_perform(curl);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);  // `detail` ends with this call
   if (t.failure) std::rethrow_exception(t.failure);
+  if (t.address_refused && code != CURLE_OK) throw HttpAddressRefused();
   const bool stopped_here = code == CURLE_WRITE_ERROR && (t.result.refused || t.result.too_large);
   if (code != CURLE_OK && !stopped_here) {
     if (t.answered) throw HttpReadError(curl_easy_strerror(code), detail);
@@ -199,6 +249,7 @@ HttpResponse HttpClient::get(const std::string& url, std::size_t max_body) const
   const HttpTransfer transfer = stream(url, max_body, sink);
   HttpResponse response;
   response.status = transfer.status;
+  response.content_type = transfer.content_type;
   response.too_large = transfer.too_large;
   response.total_length = sink.body.size();
   if (transfer.too_large)

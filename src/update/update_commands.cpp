@@ -125,8 +125,8 @@ UpdateCommandSettings update_command_settings(const AppConfig& config, const App
 void register_update_commands(CommandTable& table, UpdateCommandSettings settings, EventSink& events,
                               AppRestarter& restarter) {
   auto ctx = std::make_shared<UpdateContext>(std::move(settings), events, restarter);
-  table.add("check_for_app_update", CommandThread::Task, [ctx](CommandArgs&) { return check_for_app_update(*ctx); });
-  table.add("install_app_update", CommandThread::Task, [ctx](CommandArgs&) { return install_app_update(*ctx); });
+  table.add("check_for_app_update", CommandThread::Network, [ctx](CommandArgs&) { return check_for_app_update(*ctx); });
+  table.add("install_app_update", CommandThread::Network, [ctx](CommandArgs&) { return install_app_update(*ctx); });
 }
 
 }  // namespace pellow

@@ -14,7 +14,7 @@ import { startEnvironment, waitFor, delay } from './lib/app.mjs';
 
 const MIB = 1024 * 1024;
 const AUDIO = Buffer.from(Array.from({ length: 200000 }, (_, i) => (i * 7) % 256));
-const SOUNDS = { stall: '卡住', declared: '大文件', undeclared: '无长度', restart: '重启' };
+const SOUNDS = { stall: '卡住', declared: '大文件', undeclared: '无长度', restart: '重启', short: '短缺', drip: '滴答', hold: '等待' };
 const MANIFEST = {
   categories: [{ category: '测试', items: Object.entries(SOUNDS).map(([id, name]) => ({ id, name, file: `${id}.mp3`, durationSeconds: 2 })) }],
 };
@@ -66,6 +66,20 @@ before(async () => {
         res.end();
       };
       pump();
+    } else if (name === 'short') {
+      // Declares 2 MiB, sends 60 % of it and closes.
+      res.writeHead(200, { ...headers, 'Content-Length': 2097152 });
+      res.end(Buffer.alloc(1258291, 3));
+      res.socket?.destroy();
+    } else if (name === 'drip' || name === 'hold') {
+      // One byte every 20 s ("hold": the test cancels it).
+      res.writeHead(200, { ...headers, 'Content-Length': AUDIO.length });
+      const drip = () => {
+        if (record.closed) return;
+        sendSome(res, record, AUDIO.subarray(record.sent, record.sent + 1));
+        setTimeout(drip, 20000).unref();
+      };
+      drip();
     } else if (name === 'restart') {
       res.writeHead(200, { ...headers, 'Content-Length': AUDIO.length });
       if (holdRestart) sendSome(res, record, AUDIO.subarray(0, 1000));
@@ -100,7 +114,7 @@ after(async () => {
 
 async function launch() {
   app = await env.launch();
-  await waitFor(async () => (await app.executeScript('return document.querySelectorAll("#cloud-wrap [data-cloud-row]").length')) === 4, 'the cloud rows', 20000);
+  await waitFor(async () => (await app.executeScript('return document.querySelectorAll("#cloud-wrap [data-cloud-row]").length')) === Object.keys(SOUNDS).length, 'the cloud rows', 20000);
 }
 
 const stateFile = () => path.join(env.configDir, 'state.json');
@@ -163,4 +177,71 @@ test('a download cut off by a restart comes back failed, and its retry completes
   assert.deepEqual(readFileSync(path.join(misc, files[0])), AUDIO);
   await waitFor(() => storedEntry('restart')?.downloadStatus === 'completed', 'the completed download to be stored', 10000);
   await delay(10);
+});
+
+const miscFiles = () => {
+  const misc = path.join(env.configDir, 'media', 'misc');
+  return existsSync(misc) ? readdirSync(misc).filter((name) => !name.endsWith('restart.mp3')) : [];
+};
+
+test('fewer bytes than the declared length is a failed download, and nothing is kept', async () => {
+  await clickRetry('short');
+  await waitFor(async () => (await lastButton('short')) === '重试', 'the refusal', 20000);
+  assert.ok((await toasts()).includes('"短缺" 下载失败：文件不完整：只收到 1258291 / 2097152 字节，请重试。'), JSON.stringify(await toasts()));
+  assert.deepEqual(miscFiles(), []);
+  assert.equal(storedEntry('short')?.downloadStatus, 'failed');
+});
+
+test('a server that sends one byte every 20 s fails in bounded time under the product limits', async () => {
+  // Every byte comes before the 30 s stall limit would strike: only the speed floor ends it.
+  const started = Date.now();
+  await clickRetry('drip');
+  await waitFor(async () => (await lastButton('drip')) === '重试', 'the speed floor to end the download', 60000);
+  const took = Date.now() - started;
+  assert.ok(took < 45000, `ended after ${took} ms`);
+  assert.ok((await toasts()).includes('"滴答" 下载失败：下载速度过慢，已停止下载，请稍后重试。'), JSON.stringify(await toasts()));
+  await waitFor(() => traffic.drip.closed, 'the application to hang up', 5000);
+});
+
+test('a running download is cancelled from the download list, which then says so', async () => {
+  await app.findElement({ css: '#cloud-wrap [data-cloud-action="toggle-popover"]' }).click();
+  await clickRetry('hold');
+  const cancel = '#cloud-wrap [data-cloud-action="cancel-download"][data-cloud-id="hold"]';
+  await waitFor(async () => (await app.executeScript(`return !!document.querySelector('${cancel}')`)), 'the cancel control', 10000);
+  assert.equal(await app.executeScript(`return document.querySelector('${cancel}').textContent`), '取消下载');
+  const asked = Date.now();
+  await app.findElement({ css: cancel }).click();
+  await waitFor(async () => (await lastButton('hold')) === '重试', 'the cancel to end the download', 10000);
+  assert.ok(Date.now() - asked < 5000);
+  assert.ok((await toasts()).includes('已取消下载 "等待"。'));
+  const rows = await app.executeScript('return [...document.querySelectorAll("#cloud-wrap .cloud-popover-item")].map((r) => r.textContent)');
+  assert.ok(rows.some((row) => row.includes('等待') && row.includes('失败：已取消下载。')), JSON.stringify(rows));
+  await waitFor(() => traffic.hold.closed, 'the application to hang up', 5000);
+  assert.deepEqual(miscFiles(), []);
+});
+
+test('a re-download awaited by a press and the cloud restore of a bundle end within the stall limit', async () => {
+  await setStallLimit(1500);
+  const timed = await app.executeAsyncScript(`const done = arguments[arguments.length - 1];
+    const address = arguments[0];
+    Promise.all([import('./js/cloud/redownload.js'), import('./js/share/importPayload.js')]).then(async ([cloud, share]) => {
+      const out = {};
+      let started = Date.now();
+      try { await cloud.redownloadCloudItemToLocal({ name: '卡住', src: 'cloud://stall', originAudioUrl: address }, 'sound'); out.press = 'no error'; }
+      catch (error) { out.press = String(error.message); }
+      out.pressMs = Date.now() - started;
+      started = Date.now();
+      try { await share.restoreShareCloudPayload({ name: '卡住', cloud: { sourceCloudId: 'stall', cloudUrl: address } }, 'sound'); out.bundle = 'no error'; }
+      catch (error) { out.bundle = String(error.message); }
+      out.bundleMs = Date.now() - started;
+      done(out);
+    });`, `${base}stall.mp3`);
+  await setStallLimit(0);
+  // The press's download has the stall limit as its whole deadline, which strikes first.
+  assert.equal(timed.press, 'cloud_restore_failed:下载超时，已停止下载，请稍后重试。');
+  assert.equal(timed.bundle, '下载 卡住 失败：连接已中断：2 秒未收到数据，请重试。');
+  assert.ok(timed.pressMs < 5000 && timed.bundleMs < 5000, JSON.stringify(timed));
+  assert.deepEqual(miscFiles(), []);
+  const sounds = path.join(env.configDir, 'media', 'sounds');
+  assert.deepEqual(existsSync(sounds) ? readdirSync(sounds) : [], []);
 });

@@ -29,7 +29,8 @@ CommandTable make_table() {
   CommandTable t;
   t.add("set_always_on_top", CommandThread::Main, [](CommandArgs& a) { return Json(a.boolean("value")); });
   t.add("set_window_display_mode", CommandThread::Main, [](CommandArgs& a) { return Json(a.boolean("mini")); });
-  t.add("search_music", CommandThread::Task, [](CommandArgs& a) { return Json(a.text("keyword")); });
+  t.add("search_music", CommandThread::Network, [](CommandArgs& a) { return Json(a.text("keyword")); });
+  t.add("read_audio_waveform", CommandThread::Task, [](CommandArgs&) { return Json(nullptr); });
   t.add("read_audio_file_bytes", CommandThread::Main,
         [](CommandArgs& a) { return Json(a.request(kReadAudio).text("path")); });
   t.add("save_media_asset", CommandThread::Main, [](CommandArgs& a) {
@@ -63,7 +64,7 @@ Answer call(const std::string& name, const std::string& args) {
         got = a;
         answered = true;
       },
-      tasks);
+      TaskRunners{tasks, tasks});
   EXPECT_TRUE(handled);
   for (auto& t : tasks.pending) t();
   EXPECT_TRUE(answered);
@@ -138,7 +139,7 @@ TEST(Dispatcher, UnknownNamesAreLeftToTheShell) {
   for (const char* name : {"Set_always_on_top", "set_always_on_top ", "", "set_always"}) {
     bool answered = false;
     EXPECT_FALSE(dispatch_command(
-        table, name, "{}", [&](Answer) { answered = true; }, tasks))
+        table, name, "{}", [&](Answer) { answered = true; }, TaskRunners{tasks, tasks}))
         << name;
     EXPECT_FALSE(answered);
   }
@@ -200,7 +201,7 @@ TEST(Dispatcher, CommandNamesMatchExactly) {
     const auto name = decode_command_name(c.name_json);
     bool answered = false;
     const bool handled = name && dispatch_command(
-                                     table, *name, "{}", [&](Answer a) { answered = a.ok; }, tasks);
+                                     table, *name, "{}", [&](Answer a) { answered = a.ok; }, TaskRunners{tasks, tasks});
     if (!*c.answer_json) {
       EXPECT_TRUE(handled && answered);
       continue;
@@ -218,11 +219,28 @@ TEST(Dispatcher, TaskCommandsReturnBeforeAnswering) {
   InlineTasks tasks;
   bool answered = false;
   EXPECT_TRUE(dispatch_command(
-      table, "search_music", R"({"keyword":"雨"})", [&](Answer) { answered = true; }, tasks));
+      table, "search_music", R"({"keyword":"雨"})", [&](Answer) { answered = true; }, TaskRunners{tasks, tasks}));
   EXPECT_FALSE(answered);
   ASSERT_EQ(tasks.pending.size(), 1u);
   tasks.pending[0]();
   EXPECT_TRUE(answered);
+}
+
+TEST(Dispatcher, NetworkCommandsRunOnTheirOwnWorkers) {
+  CommandTable table = make_table();
+  InlineTasks tasks;
+  InlineTasks network;
+  int answers = 0;
+  const TaskRunners runners{tasks, network};
+  dispatch_command(
+      table, "search_music", R"({"keyword":"k"})", [&](Answer) { ++answers; }, runners);
+  dispatch_command(
+      table, "read_audio_waveform", "{}", [&](Answer) { ++answers; }, runners);
+  dispatch_command(
+      table, "get_app_version", "{}", [&](Answer) { ++answers; }, runners);
+  EXPECT_EQ(answers, 1);  // the main-thread command, at once
+  EXPECT_EQ(network.pending.size(), 1u);
+  EXPECT_EQ(tasks.pending.size(), 1u);
 }
 
 TEST(Dispatcher, ThreadPoolAnswersEveryTask) {
@@ -237,7 +255,7 @@ TEST(Dispatcher, ThreadPoolAnswersEveryTask) {
           EXPECT_TRUE(a.ok);
           if (++answers == 100) done.set_value();
         },
-        pool);
+        TaskRunners{pool, pool});
   }
   done.get_future().wait();
   EXPECT_EQ(answers.load(), 100);

@@ -12,6 +12,11 @@
 namespace pellow::cloud {
 namespace {
 
+class NoEvents : public EventSink {
+ public:
+  void emit(const std::string&, const Json&) override {}
+};
+
 namespace fs = std::filesystem;
 
 class ManifestReader : public ::testing::Test {
@@ -70,7 +75,8 @@ TEST_F(ManifestReader, TheCommandLooksInTheResourceFolderBeforeTheWorkingFolder)
   fs::create_directories(root_ / "empty");
   const fs::path previous = fs::current_path();
   CommandTable table;
-  register_cloud_commands(table);
+  NoEvents events;
+  register_cloud_commands(table, events);
   const auto* entry = table.find("read_cloud_manifest_encrypted");
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->thread, CommandThread::Main);

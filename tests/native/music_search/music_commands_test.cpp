@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
 
 #include "bridge/dispatcher.hpp"
 #include "config/app_config.hpp"
@@ -22,12 +23,12 @@ class MusicCommands : public music::testing::MusicTest {
   }
 };
 
-TEST_F(MusicCommands, SourcesAnswerOnTheMainThreadAndTheNetworkOnesAsTasks) {
+TEST_F(MusicCommands, SourcesAnswerOnTheMainThreadAndTheNetworkOnesOnTheNetworkWorkers) {
   CommandTable table;
   register_music_search_commands(table, music::MusicServiceSettings{"http://127.0.0.1:1/"});
   EXPECT_EQ(table.find("get_music_sources")->thread, CommandThread::Main);
-  EXPECT_EQ(table.find("search_music")->thread, CommandThread::Task);
-  EXPECT_EQ(table.find("download_music")->thread, CommandThread::Task);
+  EXPECT_EQ(table.find("search_music")->thread, CommandThread::Network);
+  EXPECT_EQ(table.find("download_music")->thread, CommandThread::Network);
   const Answer sources = call(table, "get_music_sources", "{}");
   ASSERT_TRUE(sources.ok);
   EXPECT_EQ(Json::parse(sources.value_json)[0]["id"], "xinghai");
@@ -60,6 +61,47 @@ TEST_F(MusicCommands, SearchAndDownloadThroughTheBridge) {
   EXPECT_EQ(value.size(), 2u);
   EXPECT_EQ(music::testing::read_file(value["filePath"].get<std::string>()), "RIFF-audio");
   EXPECT_TRUE(value["mediaPath"].get<std::string>().starts_with("bgm/"));
+}
+
+TEST_F(MusicCommands, FourHangingNetworkCallsNeverHoldADeviceCommand) {
+  // Made first, so that the server below goes first and lets the hanging calls end.
+  ThreadPool tasks(4);
+  ThreadPool network(8);
+  // A service that never answers within the test.
+  LocalHttpServer silent([](const std::string&) {
+    music::testing::Reply r = json_reply("{}");
+    r.delay_head = std::chrono::seconds(60);
+    return r;
+  });
+  CommandTable table;
+  register_music_search_commands(table, MusicSearchConfig{silent.url(music::testing::kEndpointPath), 30, 30});
+  // Stands in for the output-device commands, which run as tasks.
+  table.add("set_audio_output_device", CommandThread::Task, [](CommandArgs&) { return Json(nullptr); });
+  const TaskRunners runners{tasks, network};
+  std::vector<std::shared_ptr<std::promise<void>>> hanging;
+  for (int i = 0; i < 2; ++i) {
+    auto searched = std::make_shared<std::promise<void>>();
+    dispatch_command(
+        table, "search_music", R"({"keyword":"雨","platform":"all"})", [searched](Answer) { searched->set_value(); },
+        runners);
+    hanging.push_back(searched);
+    auto done = std::make_shared<std::promise<void>>();
+    dispatch_command(
+        table, "download_music", R"({"keyword":"雨","platform":"kg","songIndex":0,"quality":"128","filename":"a"})",
+        [done](Answer) { done->set_value(); }, runners);
+    hanging.push_back(done);
+  }
+  while (silent.requests().size() < 4) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+  std::promise<Answer> device;
+  const auto asked = std::chrono::steady_clock::now();
+  dispatch_command(
+      table, "set_audio_output_device", "{}", [&](Answer a) { device.set_value(a); }, runners);
+  auto answer = device.get_future();
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+  EXPECT_TRUE(answer.get().ok);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+  // The hanging calls end with the server; the pools then stop.
 }
 
 TEST_F(MusicCommands, ErrorsAreAnsweredAsText) {

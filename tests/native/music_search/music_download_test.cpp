@@ -1,10 +1,14 @@
 #include "music_search/music_download.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 
+#include <cstring>
 #include <regex>
 
 #include "music_test_env.hpp"
+#include "public_stand_in.hpp"
 
 namespace pellow::music {
 namespace {
@@ -35,9 +39,9 @@ class MusicDownload : public testing::MusicTest {
   static std::string link_to(const LocalHttpServer& s, const std::string& path = "/audio") {
     return R"({"code":200,"data":{"play_url":")" + s.url(path) + R"("}})";
   }
-  static Reply audio(std::string bytes) {
+  static Reply audio(std::string bytes, const std::string& type = "audio/mpeg") {
     Reply r;
-    r.headers = {{"Content-Type", "audio/mpeg"}};
+    r.headers = {{"Content-Type", type}};
     r.body = std::move(bytes);
     return r;
   }
@@ -115,7 +119,7 @@ TEST_F(MusicDownload, FailuresOfTheAudioTransfer) {
   Reply missing = audio("gone");
   missing.status = 404;
   missing.reason = "Nope";
-  Reply odd = audio("");
+  Reply odd = audio("odd but audio");
   odd.status = 299;
   odd.reason = "Fine";
   Reply stalled = audio(std::string(64, 'a'));
@@ -151,6 +155,65 @@ TEST_F(MusicDownload, FailuresOfTheAudioTransfer) {
   // A success status without a standard phrase is still a success.
   auto server = serve([](const LocalHttpServer& s) { return link_to(s); }, odd);
   EXPECT_EQ(error_of(*server, request_), "(no error)");
+}
+
+TEST_F(MusicDownload, AnswersThatCarryNoSongAreRefused) {
+  Reply partial = audio(std::string(500, 'p'));
+  partial.status = 206;
+  partial.reason = "Partial Content";
+  Reply unlengthed_empty = audio("");
+  unlengthed_empty.send_length = false;
+  struct Case {
+    Reply reply;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {audio(""), "下载音频失败: 服务器返回了空文件"},
+      {unlengthed_empty, "下载音频失败: 服务器返回了空文件"},
+      {audio("<html><body>限流</body></html>", "text/html;charset=UTF-8"),
+       "下载音频失败: 服务器返回的是网页而不是音频"},
+      {audio("\n\n<!doctype html><p>x", "audio/mpeg"), "下载音频失败: 服务器返回的是网页而不是音频"},
+      {partial, "下载音频失败，HTTP状态码: 206 Partial Content"},
+  };
+  for (const auto& c : cases) {
+    auto server = serve([](const LocalHttpServer& s) { return link_to(s); }, c.reply);
+    EXPECT_EQ(error_of(*server, request_), c.expected);
+  }
+  EXPECT_TRUE(saved_files().empty());
+}
+
+TEST_F(MusicDownload, APublicServiceNeverLeadsToThisMachine) {
+  LocalHttpServer inside([](const std::string&) { return audio("another service's answer"); });
+  const LocalHttpServer* self = nullptr;
+  LocalHttpServer service([&inside, &self](const std::string& target) {
+    // Song 1 links straight inside; song 2 links to the service, which redirects inside.
+    if (target.starts_with("/lx/") && target.find("&n=1&") != std::string::npos)
+      return json_reply(R"({"code":200,"data":{"url":")" + inside.url("/direct") + "\"}}");
+    if (target.starts_with("/lx/")) return json_reply(R"({"code":200,"data":{"url":")" + self->url("/hop") + "\"}}");
+    Reply r;
+    r.status = 302;
+    r.reason = "Found";
+    r.headers = {{"Location", inside.url("/redirected")}};
+    return r;
+  });
+  self = &service;
+  auto settings = settings_for(service);
+  // The test's stand-in for name resolution: the service counts as public.
+  const int public_port = service.port();
+  settings.classify = test_support::classifier_with_public_port(public_port);
+  for (const std::uint64_t song : {1u, 2u}) {
+    MusicDownloadRequest request = request_;
+    request.song_index = song;
+    std::string error;
+    try {
+      download_music(settings, request);
+    } catch (const MusicError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, "下载音频失败: 下载地址指向本机或内网，已拒绝") << "song " << song;
+  }
+  EXPECT_TRUE(inside.requests().empty());
+  EXPECT_TRUE(saved_files().empty());
 }
 
 TEST_F(MusicDownload, LinksThatCannotBeFetched) {

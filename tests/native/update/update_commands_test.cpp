@@ -95,7 +95,7 @@ class UpdateCommands : public ::testing::Test {
   Answer call_on(const CommandTable& table, const std::string& command) {
     const CommandTable::Entry* entry = table.find(command);
     EXPECT_NE(entry, nullptr);
-    EXPECT_EQ(entry->thread, CommandThread::Task);
+    EXPECT_EQ(entry->thread, CommandThread::Network);
     return run_command(*entry, command, "{}");
   }
 

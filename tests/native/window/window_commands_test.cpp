@@ -68,7 +68,7 @@ struct Fixture : ::testing::Test {
   Answer call(const std::string& name, const std::string& args = "{}") {
     Answer got;
     EXPECT_TRUE(dispatch_command(
-        table, name, args, [&](Answer a) { got = a; }, tasks));
+        table, name, args, [&](Answer a) { got = a; }, TaskRunners{tasks, tasks}));
     return got;
   }
 };

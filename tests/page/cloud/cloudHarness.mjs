@@ -44,23 +44,51 @@ function fakeFetch(server, calls) {
 
 export async function startCloudPage({ snapshot = null, manifest = SAMPLE_MANIFEST, manifestText = null, server = {}, failSave = false } = {}) {
   const saved = [];
+  const cancels = [];
   let clock = 1700000000000;
+  let host;
+  const save = (request) => {
+    saved.push(request);
+    if (failSave) return {};
+    clock += 1;
+    const folder = request.kind === 'cloud' ? 'misc' : `${request.kind}s`;
+    const mediaPath = `${folder}/${clock}-${request.filename}`;
+    return { mediaPath, filePath: `${MEDIA_ROOT}/${mediaPath}` };
+  };
   const answers = {
       load_app_store: { snapshot, appDataDir: '/home/u/.config/pellow-desk', mediaRoot: MEDIA_ROOT, builtinMusicRoot: '', builtinIconsRoot: '' },
       read_cloud_manifest_encrypted: () => manifestText ?? scramble(JSON.stringify(manifest)),
-      save_media_asset: ({ request }) => {
-        saved.push(request);
-        if (failSave) return {};
-        clock += 1;
-        const folder = request.kind === 'cloud' ? 'misc' : `${request.kind}s`;
-        const mediaPath = `${folder}/${clock}-${request.filename}`;
-        return { mediaPath, filePath: `${MEDIA_ROOT}/${mediaPath}` };
+      save_media_asset: ({ request }) => save(request),
+      // Stands in for the native download: fetches from the fake content
+      // server (or the test's own fetch), reports progress and saves. The
+      // limits and answer checks are the native side's; tests that need a
+      // refusal answer it themselves.
+      download_cloud_media: async ({ request }) => {
+        const response = await globalThis.fetch(request.url);
+        if (response.status !== 200) throw `服务器返回错误（HTTP ${response.status}），未能下载。`;
+        const declared = response.headers.get('Content-Length');
+        const expected = declared === null ? null : Number(declared);
+        const emit = (received) => host.listeners.get('cloud-download-progress')?.({ payload: { downloadId: request.downloadId, received, contentLength: expected } });
+        emit(0);
+        const bytes = [];
+        const reader = response.body.getReader();
+        for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
+          bytes.push(...piece.value);
+          emit(bytes.length);
+        }
+        const answer = save({ kind: request.kind, filename: request.filename, bytes, downloadId: request.downloadId, url: request.url, stallMs: request.stallMs, deadlineMs: request.deadlineMs });
+        if (!answer.filePath) throw '保存文件失败：未返回文件路径';
+        return answer;
+      },
+      cancel_cloud_download: ({ downloadId }) => {
+        cancels.push(downloadId);
+        return null;
       },
       read_audio_file_base64: ({ request }) => ({ base64: Buffer.from(request.path).toString('base64') }),
       sync_global_shortcuts: { registered: [], failed: [] },
   };
   // Tests may replace an answer while the page runs.
-  const host = createFakeDeskHost({ answers });
+  host = createFakeDeskHost({ answers });
   const jsdom = installPageDom({ deskHost: host });
   const fetchCalls = [];
   globalThis.fetch = fakeFetch(server, fetchCalls);
@@ -81,7 +109,7 @@ export async function startCloudPage({ snapshot = null, manifest = SAMPLE_MANIFE
   const { dom } = await importUi('shell/dom.js');
   const routing = await importUi('shell/routing.js');
   state.operationConfirmEnabled = false;
-  return { host, answers, jsdom, window: jsdom.window, document: jsdom.window.document, cloud, store, state, dom, routing, saved, fetchCalls, cloudAudio };
+  return { host, answers, jsdom, window: jsdom.window, document: jsdom.window.document, cloud, store, state, dom, routing, saved, cancels, fetchCalls, cloudAudio };
 }
 
 export { drain, toastTexts };

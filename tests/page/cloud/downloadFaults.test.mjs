@@ -72,59 +72,79 @@ test('queueing an entry that was cut off by a restart downloads it again into th
   assert.ok(page.cloud.cloudState.downloadedIds.has('s1'));
 });
 
-// A body that sends its first chunk and then nothing.
-function stallingResponse(first, headers = {}) {
-  return new Response(new ReadableStream({ start(c) { c.enqueue(first); } }), { headers });
+// The native download held open: progress can be reported, and it ends as told.
+function holdNativeDownload() {
+  const held = { requests: [] };
+  page.answers.download_cloud_media = ({ request }) => new Promise((resolve, reject) => {
+    held.requests.push(request);
+    held.progress = (received, contentLength) => page.host.listeners.get('cloud-download-progress')?.({ payload: { downloadId: request.downloadId, received, contentLength } });
+    held.fail = reject;
+  });
+  return held;
 }
 
-test('a download that stops sending fails after the stall limit and offers a retry', async () => {
+function popoverTexts() {
+  return [...page.dom.cloudWrap.querySelectorAll('.cloud-popover-item')].map((item) => item.textContent.replace(/\s+/g, ' ').trim());
+}
+
+test('a download the native side refuses fails with its Chinese text in the toast and the list, and offers a retry', async () => {
+  const realDownload = page.answers.download_cloud_media;
   page.cloud.setDownloadStallMsForTest(400);
-  globalThis.fetch = async () => stallingResponse(new Uint8Array(10), { 'Content-Length': '1000' });
-  page.cloud.renderCloudPage();
-  const entry = page.cloud.queueCloudDownload('s0');
-  await drain(2);
-  assert.equal(downloadButton('s0').textContent, '1%');
-  await new Promise((resolve) => { setTimeout(resolve, 700); });
-  await drain();
-  assert.equal(entry.downloadStatus, 'failed');
-  assert.equal(downloadButton('s0').textContent, '重试');
-  assert.ok(toastTexts(page.document).includes('"存0" 下载失败：连接已中断：1 秒未收到数据，请重试。'));
-  assert.equal(page.cloud.DOWNLOAD_STALL_MS, 30000);
-});
-
-test('a server that never answers is a stall too', async () => {
-  page.cloud.setDownloadStallMsForTest(40);
-  globalThis.fetch = (url, { signal }) => new Promise((_, reject) => signal.addEventListener('abort', () => reject(signal.reason)));
-  const entry = page.cloud.queueCloudDownload('s2');
-  await new Promise((resolve) => { setTimeout(resolve, 120); });
-  await drain();
-  assert.equal(entry.downloadStatus, 'failed');
-});
-
-const CAP = 50 * 1024 * 1024;
-
-test('a body above 50 MiB is refused by its declared length or, without one, as soon as the count passes the cap', async () => {
-  const cases = [
-    { id: 'p1', headers: { 'Content-Length': String(CAP + 1) }, chunks: 0 },
-    { id: 'p2', headers: {}, chunks: 6 },
+  const refusals = [
+    ['s0', '连接已中断：1 秒未收到数据，请重试。'],
+    ['p1', '文件超过 50 MB 上限，已停止下载。'],
+    ['p2', '文件不完整：只收到 1258291 / 2097152 字节，请重试。'],
+    ['s2', '服务器返回的是网页而不是音频文件，已停止下载。'],
   ];
-  for (const { id, headers, chunks } of cases) {
-    let pulled = 0;
-    const piece = new Uint8Array(10 * 1024 * 1024);
-    globalThis.fetch = async () => new Response(new ReadableStream({
-      pull(c) {
-        pulled += 1;
-        if (pulled > 20) c.close();
-        else c.enqueue(piece);
-      },
-    }), { headers });
-    const savedBefore = page.saved.length;
-    const entry = page.cloud.queueCloudDownload(id);
+  try {
+    for (const [id, text] of refusals) {
+      const held = holdNativeDownload();
+      page.cloud.cloudState.showDownloadPopover = true;
+      page.cloud.renderCloudPage();
+      const entry = page.cloud.queueCloudDownload(id);
+      await drain(2);
+      assert.equal(held.requests[0].stallMs, 400, 'the page sends its stall limit along');
+      held.progress(10, 1000);
+      assert.equal(downloadButton(id).textContent, '1%');
+      held.fail(text);
+      await drain();
+      assert.equal(entry.downloadStatus, 'failed', id);
+      assert.equal(downloadButton(id).textContent, '重试', id);
+      assert.ok(toastTexts(page.document).includes(`${JSON.stringify(entry.name)} 下载失败：${text}`), id);
+      assert.ok(popoverTexts().some((row) => row.includes(`失败：${text}`)), id);
+    }
+    assert.equal(page.cloud.DOWNLOAD_STALL_MS, 30000);
+  } finally {
+    page.answers.download_cloud_media = realDownload;
+    page.cloud.cloudState.showDownloadPopover = false;
+  }
+});
+
+test('a running download offers a cancel in the download list; a cancel ends it as failed and retryable', async () => {
+  const realDownload = page.answers.download_cloud_media;
+  const held = holdNativeDownload();
+  try {
+    page.cloud.cloudState.showDownloadPopover = true;
+    page.cloud.renderCloudPage();
+    const entry = page.cloud.queueCloudDownload('p1');
+    await drain(2);
+    held.progress(0, null);
+    const cancel = [...page.dom.cloudWrap.querySelectorAll('[data-cloud-action="cancel-download"]')]
+      .find((b) => b.getAttribute('data-cloud-id') === 'p1');
+    assert.equal(cancel.textContent, '取消下载');
+    cancel.dispatchEvent(new page.window.MouseEvent('click', { bubbles: true }));
     await drain();
-    assert.equal(entry.downloadStatus, 'failed', id);
-    assert.equal(page.saved.length, savedBefore, `${id}: nothing saved`);
-    assert.ok(pulled <= chunks + 2, `${id}: stopped reading after ${pulled} chunks`);
-    assert.ok(toastTexts(page.document).some((t) => t.includes('文件超过 50 MB 上限')), id);
+    assert.deepEqual(page.cancels, [held.requests[0].downloadId]);
+    held.fail('已取消下载。');
+    await drain();
+    assert.equal(entry.downloadStatus, 'failed');
+    assert.equal(downloadButton('p1').textContent, '重试');
+    assert.ok(toastTexts(page.document).includes('已取消下载 "甲"。'));
+    assert.ok(popoverTexts().some((row) => row.includes('失败：已取消下载。')));
+    assert.equal(page.dom.cloudWrap.querySelector('[data-cloud-action="cancel-download"]'), null);
+  } finally {
+    page.answers.download_cloud_media = realDownload;
+    page.cloud.cloudState.showDownloadPopover = false;
   }
 });
 

@@ -98,7 +98,7 @@ test('without a Content-Length the button stays at 0% until the file is there', 
 
 test('failures end as failed with their message; a retry restarts the same entry', async () => {
   const cases = [
-    ['status', async () => new Response('no', { status: 503 }), 'HTTP error! status: 503'],
+    ['status', async () => new Response('no', { status: 503 }), '服务器返回错误（HTTP 503），未能下载。'],
     ['network', async () => { throw new TypeError('network down'); }, 'network down'],
   ];
   for (const [label, failing, message] of cases) {

@@ -77,6 +77,8 @@ test('a lost file is fetched again, saved, and given to every reference and the 
   globalThis.fetch = async (address) => (address === ORIGIN_X ? new Response(new Uint8Array([7, 7])) : new Response('', { status: 404 }));
   const answer = await page.cloud.redownloadCloudItemToLocal(a, 'sound');
   assert.match(answer.mediaPath, /^sounds\/\d+-gone\.mp3$/);
+  // A press waits for this download: its whole time is bounded by the stall limit.
+  assert.deepEqual([page.saved.at(-1).url, page.saved.at(-1).deadlineMs], [ORIGIN_X, page.cloud.DOWNLOAD_STALL_MS]);
   for (const slot of [a, b]) {
     assert.equal(slot.mediaPath, answer.mediaPath);
     assert.equal(slot.filePath, answer.filePath);
@@ -89,7 +91,7 @@ test('a lost file is fetched again, saved, and given to every reference and the 
   assert.ok(page.cloud.cloudState.downloadedIds.has('x9'));
 
   globalThis.fetch = async () => new Response('', { status: 410 });
-  await assert.rejects(page.cloud.redownloadCloudItemToLocal(a, 'sound'), /cloud_restore_failed:410/);
+  await assert.rejects(page.cloud.redownloadCloudItemToLocal(a, 'sound'), /^Error: cloud_restore_failed:服务器返回错误（HTTP 410），未能下载。$/);
   assert.equal(await page.cloud.redownloadCloudItemToLocal({ name: 'plain' }), null);
 });
 

@@ -165,6 +165,31 @@ test('carried audio becomes a media file; a cloud sound is copied from the local
   assert.deepEqual([rain.src, rain.mediaPath], ['cloud://c9', saved[1].mediaPath]);
 });
 
+test('a cloud sound without a local copy is downloaded on the native cloud road, and its refusal ends the run in Chinese', async () => {
+  const downloads = [];
+  let refusal = null;
+  page.host.invoke = ((invoke) => (command, args) => {
+    if (command !== 'download_cloud_media') return invoke(command, args);
+    downloads.push(args.request);
+    if (refusal) return Promise.reject(refusal);
+    return Promise.resolve({ mediaPath: 'sounds/5-rain.mp3', filePath: `${MEDIA_ROOT}/sounds/5-rain.mp3` });
+  })(page.host.invoke.bind(page.host));
+  globalThis.fetch = async () => { throw new Error('the page must not fetch a cloud sound itself'); };
+  const items = [{ ...plainItem('雨'), src: 'cloud://c9', sourceKind: 'cloud', cloud: { sourceCloudId: 'c9', cloudUrl: 'https://cdn.example/rain.mp3', originalFileName: 'rain.mp3' } }];
+  const bundle = await encipherBundle({ entries: [entry('makeLaugh', '搞笑', items)] }, []);
+  fillCategory(store, 'makeLaugh', []);
+  await load(bundle);
+  await run();
+  assert.deepEqual(downloads.map(({ url, kind, filename }) => [url, kind, filename]), [['https://cdn.example/rain.mp3', 'sound', 'rain.mp3']]);
+  assert.equal(store.getCategoryList('makeLaugh')[0].mediaPath, 'sounds/5-rain.mp3');
+
+  refusal = '服务器返回了空文件，未能下载。';
+  fillCategory(store, 'makeLaugh', []);
+  await load(bundle);
+  await run();
+  assert.match(shareState.message, /下载 雨 失败：服务器返回了空文件，未能下载。/);
+});
+
 test('large attachments stay in the file until imported and arrive whole, each its own file', async () => {
   const patterned = (size, seed) => {
     const bytes = Buffer.alloc(size);

@@ -3,8 +3,8 @@
 import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { dom } from '../shell/dom.js';
 import { setCloudStatus } from './cloudStatus.js';
-import { cloudState, getCloudItemById } from './cloudState.js';
-import { queueCloudDownload } from './downloadQueue.js';
+import { cloudState, getCloudItemById, findDownloadByCloudId } from './cloudState.js';
+import { queueCloudDownload, cancelDownload } from './downloadQueue.js';
 import { copyCloudItem } from './cloudCopy.js';
 import { getVisibleCloudItems } from './visibleItems.js';
 import { previewCloudItem } from './cloudPlayer.js';
@@ -45,6 +45,10 @@ const ACTIONS = {
     if (!getCloudItemById(id)) return;
     queueCloudDownload(id);
     renderCloudPagePreservingTableScroll();
+  },
+  'cancel-download'(id) {
+    const entry = findDownloadByCloudId(id);
+    if (entry) cancelDownload(entry);
   },
   play: (id) => previewCloudItem(id),
   set: (id) => openSetModal(id),

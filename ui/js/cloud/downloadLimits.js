@@ -1,6 +1,7 @@
-// How long a cloud download may go without a byte, and how large it may be.
+// How long a cloud download may go without a byte. The native side holds
+// the same limit and every other one (speed floor, size cap, deadline); the
+// page sends this one along so that a test may shorten it.
 export const DOWNLOAD_STALL_MS = 30000;
-export const DOWNLOAD_SIZE_CAP = 50 * 1024 * 1024;
 
 let stallMs = DOWNLOAD_STALL_MS;
 

@@ -2,28 +2,35 @@
 import { dom } from '../shell/dom.js';
 import { escapeHtml, escapeAttr } from '../shell/escape.js';
 import { cloudState } from './cloudState.js';
+import { isDownloadRunning, downloadFailureText } from './downloadRuns.js';
 
 const POPOVER_LIMIT = 10;
 
 function statusText(entry) {
   if (entry.downloadStatus === 'downloading') return `下载中 ${entry.downloadProgress}%`;
   if (entry.downloadStatus === 'completed') return '已完成';
-  if (entry.downloadStatus === 'failed') return '失败';
+  if (entry.downloadStatus === 'failed') {
+    const reason = downloadFailureText(entry);
+    return reason ? `失败：${reason}` : '失败';
+  }
   return '等待中';
 }
 
 function entryMarkup(entry) {
   const id = escapeAttr(entry.sourceCloudId);
   const disabled = entry.downloadStatus === 'completed' ? '' : ' disabled';
+  const cancel = isDownloadRunning(entry)
+    ? `<button type="button" class="cloud-popover-cancel" data-cloud-action="cancel-download" data-cloud-id="${id}">取消下载</button>`
+    : '';
   const bar = entry.downloadStatus === 'downloading'
     ? `<div class="cloud-popover-progress"><span style="width:${Number(entry.downloadProgress) || 0}%"></span></div>`
     : '';
   return `<div class="cloud-popover-item">
     <div class="cloud-popover-name">${escapeHtml(entry.name)}</div>
-    <div class="cloud-popover-status">${escapeHtml(statusText(entry))}</div>${bar}
+    <div class="cloud-popover-status${entry.downloadStatus === 'failed' ? ' failed' : ''}">${escapeHtml(statusText(entry))}</div>${bar}
     <div class="cloud-popover-actions">
       <button type="button" data-cloud-action="play" data-cloud-id="${id}"${disabled}>试听</button>
-      <button type="button" data-cloud-action="set" data-cloud-id="${id}"${disabled}>设置</button>
+      <button type="button" data-cloud-action="set" data-cloud-id="${id}"${disabled}>设置</button>${cancel}
     </div>
   </div>`;
 }

@@ -1,19 +1,24 @@
-// Queueing a cloud sound for download and streaming it into the media folder.
+// Queueing a cloud sound for download into the media folder, and cancelling it.
 import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { getFileNameFromPath, stripImportedFilePrefix } from '../shell/fileNames.js';
-import { saveMediaAsset } from '../store/mediaAssets.js';
 import { cloudState, getCloudItemById, findDownloadByCloudId } from './cloudState.js';
 import { createDownloadEntry } from './downloadEntry.js';
 import { setCloudStatus, quoted } from './cloudStatus.js';
 import { updateDownloadUI } from './downloadButton.js';
-import { fetchCappedBody } from './downloadStream.js';
+import { downloadCloudFile, cancelCloudDownload, nextCloudDownloadId } from './downloadStream.js';
+import {
+  isDownloadRunning, runningDownloadId, markDownloadRunning, markDownloadEnded, markDownloadCancelled, wasDownloadCancelled,
+} from './downloadRuns.js';
 
-// Entries whose download runs in this page; any other entry that is not
-// completed can be started again.
-const running = new Set();
+export { isDownloadRunning };
 
-export function isDownloadRunning(entry) {
-  return running.has(entry);
+// Stops a running download; it then ends as failed, so that it can be retried.
+export function cancelDownload(entry) {
+  const downloadId = runningDownloadId(entry);
+  if (!downloadId) return false;
+  markDownloadCancelled(entry);
+  cancelCloudDownload(downloadId);
+  return true;
 }
 
 function showProgress(entry, received, expected) {
@@ -23,19 +28,19 @@ function showProgress(entry, received, expected) {
 }
 
 export async function startDownload(entry) {
-  running.add(entry);
+  const downloadId = nextCloudDownloadId();
+  markDownloadRunning(entry, downloadId);
+  let failure = '';
   entry.downloadStatus = 'downloading';
   entry.downloadProgress = 0;
   updateDownloadUI(entry);
   scheduleAppStoreSave();
   try {
-    const chunks = await fetchCappedBody(entry.audioUrl, (received, expected) => showProgress(entry, received, expected));
-    const blob = new Blob(chunks);
-    chunks.length = 0;
     const fileName = getFileNameFromPath(String(entry.audioUrl).split('/').pop() || '');
     entry.sourceFileName = stripImportedFilePrefix(fileName);
-    const saved = await saveMediaAsset('cloud', blob, fileName);
-    if (!saved?.filePath) throw new Error('保存文件失败：未返回文件路径');
+    const saved = await downloadCloudFile(entry.audioUrl, {
+      kind: 'cloud', fileName, downloadId, onProgress: (received, expected) => showProgress(entry, received, expected),
+    });
     entry.filePath = saved.filePath;
     entry.mediaPath = saved.mediaPath || '';
     entry.downloadStatus = 'completed';
@@ -46,9 +51,11 @@ export async function startDownload(entry) {
     console.error('下载失败:', error);
     entry.downloadStatus = 'failed';
     entry.downloadProgress = 0;
-    setCloudStatus(`${quoted(entry.name)} 下载失败：${error?.message ?? error}`);
+    failure = String(error?.message ?? error);
+    if (wasDownloadCancelled(entry)) setCloudStatus(`已取消下载 ${quoted(entry.name)}。`);
+    else setCloudStatus(`${quoted(entry.name)} 下载失败：${failure}`);
   } finally {
-    running.delete(entry);
+    markDownloadEnded(entry, failure);
     updateDownloadUI(entry);
     scheduleAppStoreSave();
   }
@@ -57,7 +64,7 @@ export async function startDownload(entry) {
 // A failed entry, or one left waiting without a running download (repaired
 // from a reference, or cut off by a restart), starts again.
 function canRestart(entry) {
-  return entry.downloadStatus !== 'completed' && !running.has(entry);
+  return entry.downloadStatus !== 'completed' && !isDownloadRunning(entry);
 }
 
 export function queueCloudDownload(cloudId) {

@@ -1,87 +1,67 @@
-// Fetching a cloud download's body with a stall watchdog and a size cap: the
-// body is refused as soon as it would pass the cap, so no more than the cap
-// is ever held.
-import { DOWNLOAD_SIZE_CAP, downloadStallMs } from './downloadLimits.js';
+// The one road of a cloud file to the media folder: the native side fetches
+// it straight to disk with the stall limit, speed floor, size cap and answer
+// checks of every cloud download, and the page only hears the progress and
+// the saved file. Queued downloads, re-downloads of a lost file and bundle
+// imports all go this way.
+import { hasNativeInvoke, invokeNative, listenNative } from '../shell/bridge.js';
+import { downloadStallMs } from './downloadLimits.js';
 
-const MIB = 1024 * 1024;
+const PROGRESS_EVENT = 'cloud-download-progress';
 
-function tooLarge() {
-  return new Error(`文件超过 ${DOWNLOAD_SIZE_CAP / MIB} MB 上限，已停止下载。`);
+// downloadId -> onProgress(received, expected or null)
+const watchers = new Map();
+let subscription = null;
+
+function listenForProgress() {
+  subscription ??= listenNative(PROGRESS_EVENT, (event) => {
+    const payload = event?.payload;
+    const watcher = watchers.get(payload?.downloadId);
+    if (!watcher) return;
+    const expected = Number(payload.contentLength);
+    watcher(Number(payload.received) || 0, Number.isFinite(expected) && payload.contentLength !== null ? expected : null);
+  }).catch((error) => {
+    console.warn('cloud download progress unavailable', error);
+    return null;
+  });
+  return subscription;
 }
 
-function stalled(ms) {
-  return new Error(`连接已中断：${Math.max(1, Math.round(ms / 1000))} 秒未收到数据，请重试。`);
+let counter = 0;
+
+// A new id for each attempt, so that a late cancel never reaches a later download.
+export function nextCloudDownloadId() {
+  counter += 1;
+  return `cloud-${Date.now()}-${counter}`;
 }
 
-// A timer that fails the download when it is not fed for the stall limit.
-function startWatchdog(controller) {
-  const ms = downloadStallMs();
-  let timer = 0;
-  let fired = null;
-  let rejectStall;
-  const stall = new Promise((_, reject) => { rejectStall = reject; });
-  stall.catch(() => {});
-  const feed = () => {
-    clearTimeout(timer);
-    timer = setTimeout(() => {
-      fired = stalled(ms);
-      rejectStall(fired);
-      controller.abort(fired);
-    }, ms);
-  };
-  feed();
-  return {
-    feed,
-    stall,
-    stop: () => clearTimeout(timer),
-    failure: () => fired,
-  };
-}
-
-function declaredLength(response) {
-  const value = Number.parseInt(response.headers.get('Content-Length') ?? '', 10);
-  return Number.isFinite(value) && value >= 0 ? value : null;
-}
-
-// onProgress(received, expected) runs after each chunk. Answers the chunks.
-async function readChunks(response, watchdog, onProgress) {
-  const expected = declaredLength(response);
-  if (expected !== null && expected > DOWNLOAD_SIZE_CAP) throw tooLarge();
-  if (!response.body || typeof response.body.getReader !== 'function') throw new Error('服务器没有返回文件内容');
-  const reader = response.body.getReader();
-  const chunks = [];
-  let received = 0;
-  try {
-    for (;;) {
-      const { done, value } = await Promise.race([reader.read(), watchdog.stall]);
-      if (done) break;
-      watchdog.feed();
-      if (received + value.length > DOWNLOAD_SIZE_CAP) throw tooLarge();
-      chunks.push(value);
-      received += value.length;
-      onProgress(received, expected);
-    }
-  } catch (error) {
-    chunks.length = 0;
-    reader.cancel().catch(() => {});
-    throw error;
+// options: kind (media kind), fileName, downloadId (from nextCloudDownloadId,
+// to cancel it), onProgress(received, expected), deadlineMs (an overall
+// limit shorter than the native one). Answers { mediaPath, filePath }; a
+// failure or a cancel rejects with its Chinese text and leaves no file.
+export async function downloadCloudFile(address, { kind = 'cloud', fileName = '', downloadId = nextCloudDownloadId(), onProgress = null, deadlineMs = 0 } = {}) {
+  if (!hasNativeInvoke()) throw new Error('当前环境无法下载云端音效。');
+  if (onProgress) {
+    watchers.set(downloadId, onProgress);
+    await listenForProgress();
   }
-  return chunks;
+  const request = { downloadId, url: String(address ?? ''), kind, filename: fileName, stallMs: downloadStallMs() };
+  if (deadlineMs > 0) request.deadlineMs = deadlineMs;
+  try {
+    const answer = await invokeNative('download_cloud_media', { request });
+    if (!answer?.filePath) throw new Error('保存文件失败：未返回文件路径');
+    return { mediaPath: String(answer.mediaPath || ''), filePath: String(answer.filePath) };
+  } catch (error) {
+    throw error instanceof Error ? error : new Error(String(error));
+  } finally {
+    watchers.delete(downloadId);
+  }
 }
 
-export async function fetchCappedBody(address, onProgress = () => {}) {
-  const controller = new AbortController();
-  const watchdog = startWatchdog(controller);
+export async function cancelCloudDownload(downloadId) {
+  if (!downloadId || !hasNativeInvoke()) return;
   try {
-    const response = await Promise.race([fetch(address, { signal: controller.signal }), watchdog.stall]);
-    if (!response.ok) throw new Error(`HTTP error! status: ${response.status}`);
-    watchdog.feed();
-    return await readChunks(response, watchdog, onProgress);
+    await invokeNative('cancel_cloud_download', { downloadId });
   } catch (error) {
-    // An abort by the watchdog surfaces as the stall, not as "aborted".
-    throw watchdog.failure() ?? error;
-  } finally {
-    watchdog.stop();
-    if (!controller.signal.aborted) controller.abort();
+    console.error('cancel_cloud_download failed', error);
   }
 }

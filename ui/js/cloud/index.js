@@ -64,4 +64,4 @@ export { renderManageModal } from './manageModal.js';
 export { buildManageRows } from './manageRows.js';
 export { renderSetModal, syncCloudSetModal, openSetModal, confirmSetModal } from './setModal.js';
 export { buildCloudContextMenu, openCloudContextMenu, cloudMenuEntries, CLOUD_MENU_BOX } from './cloudContextMenu.js';
-export { DOWNLOAD_STALL_MS, DOWNLOAD_SIZE_CAP, setDownloadStallMsForTest } from './downloadLimits.js';
+export { DOWNLOAD_STALL_MS, setDownloadStallMsForTest } from './downloadLimits.js';

@@ -4,13 +4,14 @@ import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { hasNativeInvoke } from '../shell/bridge.js';
 import { isBlobUrl, getFileNameFromPath } from '../shell/fileNames.js';
 import { extractCloudSourceId, resolveCloudOriginUrl } from '../store/cloudReferences.js';
-import { saveMediaAsset } from '../store/mediaAssets.js';
 import { resolveMediaAbsolutePath, resolveMediaAudioUrl } from '../store/mediaPaths.js';
 import { resolveCloudStorageKind } from '../playback/itemSources.js';
 import { cloudState, getCloudItemById, findDownloadByCloudId } from './cloudState.js';
 import { createDownloadEntry, cloudSourceRecord } from './downloadEntry.js';
 import { isRemoteHttpUrl } from './cloudAddresses.js';
 import { collectCloudReferenceEntries } from './references.js';
+import { downloadCloudFile } from './downloadStream.js';
+import { downloadStallMs } from './downloadLimits.js';
 
 function applyToReferences(cloudId, saved, remote) {
   const references = collectCloudReferenceEntries().filter((ref) => extractCloudSourceId(ref.item) === cloudId);
@@ -48,11 +49,14 @@ export async function redownloadCloudItemToLocal(item, preferredKind = 'sound', 
   if (!cloudId || !hasNativeInvoke()) return null;
   const remote = String(fallbackUrl || resolveCloudOriginUrl(item) || '').trim();
   if (!remote) return null;
-  const response = await fetch(remote);
-  if (!response.ok) throw new Error(`cloud_restore_failed:${response.status}`);
   const fileName = getFileNameFromPath(remote) || `${cloudId}.mp3`;
-  const answer = await saveMediaAsset(resolveCloudStorageKind(item, preferredKind), await response.blob(), fileName);
-  if (!answer?.filePath) throw new Error('cloud_restore_save_failed');
+  let answer;
+  try {
+    // A sound press waits for this: it ends within the stall limit, whatever the server does.
+    answer = await downloadCloudFile(remote, { kind: resolveCloudStorageKind(item, preferredKind), fileName, deadlineMs: downloadStallMs() });
+  } catch (error) {
+    throw new Error(`cloud_restore_failed:${error?.message ?? error}`);
+  }
   const saved = { mediaPath: answer.mediaPath || '', filePath: answer.filePath || resolveMediaAbsolutePath(answer.mediaPath) };
   const references = applyToReferences(cloudId, saved, remote);
   let entry = findDownloadByCloudId(cloudId);

@@ -10,6 +10,7 @@ import { detectAudioMimeType } from '../playback/mimeTypes.js';
 import { normalizeNativeBytesPayload } from '../playback/nativeBytes.js';
 import { getShareAttachmentKind } from './shareTargets.js';
 import { attachmentDataBlob, hasAttachmentData } from './attachmentData.js';
+import { downloadCloudFile } from '../cloud/downloadStream.js';
 
 const text = (value) => (typeof value === 'string' ? value : '');
 const block = (value) => (value !== null && typeof value === 'object' && !Array.isArray(value) ? value : {});
@@ -74,15 +75,19 @@ export async function restoreShareCloudPayload(payload, groupType) {
   const kind = getShareAttachmentKind(groupType);
   const origin = (text(cloud.cloudUrl) || text(payload.audioUrl)).trim();
   const fileName = text(cloud.originalFileName) || getFileNameFromPath(origin) || `${name || 'cloud-asset'}.mp3`;
-  let blob = await readLocalCopy(cloud, fileName);
-  if (!blob) {
+  const blob = await readLocalCopy(cloud, fileName);
+  let saved;
+  if (blob) {
+    saved = await saveMediaAsset(kind, blob, fileName);
+  } else {
     // A bundle may name any address; only web addresses are downloaded.
     if (!origin || !isRemoteAddress(origin)) throw new Error(`${name || '云端音效'} 缺少原始下载链接。`);
-    const response = await fetch(origin);
-    if (!response.ok) throw new Error(`下载 ${name || '云端音效'} 失败：${response.status}`);
-    blob = await response.blob();
+    try {
+      saved = await downloadCloudFile(origin, { kind, fileName });
+    } catch (error) {
+      throw new Error(`下载 ${name || '云端音效'} 失败：${error?.message ?? error}`);
+    }
   }
-  const saved = await saveMediaAsset(kind, blob, fileName);
   if (!saved?.filePath) throw new Error(`${name || '云端音效'} 保存到本地失败。`);
   return {
     ...payload,
