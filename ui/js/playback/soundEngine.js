@@ -36,6 +36,7 @@ import { clearCutEndTimer } from './cutEndTimer.js';
 import { isStreamedFileUrl, setElementSource } from './streamedFiles.js';
 import { canReuseLoadedSource, waitForStartPosition as waitForStartPositionOf } from './elementStart.js';
 import { sendHaltPause } from './heardControl.js';
+import { whenOnsetTapReady } from './heardOnset.js';
 import { leaveDecodedSoundElement, switchSoundElementFor } from './soundElementPool.js';
 import { decodedSoundFacts, keepDecodedPlaybackAwake, takeDecodedSound } from './decodedSounds.js';
 import { choosePressRoad, isDecodedRoad } from './pressRoad.js';
@@ -191,9 +192,12 @@ function takeStartAtOnce() {
 }
 
 // Play is asked for only once the element stands at the start position
-// (see elementStart.js).
+// (see elementStart.js), and behind a stage built just now once its onset
+// tap listens.
 function waitForStartPosition() {
-  return waitForStartPositionOf(soundAudio, soundState);
+  const positioned = waitForStartPositionOf(soundAudio, soundState);
+  if (!usesGainStage()) return positioned;
+  return Promise.all([positioned, whenOnsetTapReady(soundRuntime.onsetTap)]);
 }
 
 function reportPlayFailure(item, error, tag) {

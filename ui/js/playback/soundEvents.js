@@ -203,5 +203,6 @@ export function bindSoundAudioEvents() {
       });
     }
   });
+  soundClock.whenAnchorMoves(armCutEndTimer);
   startSparingSoundElements();
 }
