@@ -36,6 +36,13 @@ const longOnes = [1, 2, 3, 4].map((n) => slot(10 + n, { filePath: `/s/l${n}.wav`
 const isDecoded = () => pb.soundAudio instanceof DecodedSoundElement;
 const decodedBytes = () => decodedSounds.decodedSoundBytes();
 
+// First: no context exists yet.
+test('a shown category without a sound on disk makes no audio context', async () => {
+  library.categories = { host: [empty, slot(20, { name: '无文件' })] };
+  await warmth.warmSoundPlayerNow();
+  assert.equal(FakeAudioContext.instances.length, 0);
+});
+
 test('once the page is idle the shown category is read and decoded, without a sound and without a cloud fetch', async () => {
   let fetched = 0;
   library.redownload = async () => {
@@ -80,3 +87,4 @@ test('the warmth stops at half the decoded bytes bound', async () => {
   assert.ok(decodedBytes() < warmth.WARM_DECODED_BYTES + perSound, 'no sound is decoded past the bound');
   assert.ok(decodedBytes() - before < longOnes.length * perSound, 'not every sound was decoded');
 });
+

@@ -15,6 +15,7 @@ import { applyAudioOutputToContext } from './outputRouting.js';
 import { soundAudio } from './mediaElements.js';
 import { readWavSamples } from './wavSamples.js';
 import { whenPageIdle } from './pageIdle.js';
+import { decodeBase64ToArrayBuffer } from './nativeBytes.js';
 
 export const DECODED_MAX_BYTES = 64 * 1024 * 1024;
 // Longer sounds would keep their decoded data for nothing.
@@ -22,8 +23,10 @@ export const DECODED_MAX_SECONDS = 30;
 // Files of the memory road are below this; a larger blob is not decoded.
 export const DECODED_MAX_FILE_BYTES = 2 * 1024 * 1024;
 // A start waits this long for its sound's decoding, then plays from an
-// element instead; the decoded sound serves the starts after it.
-export const DECODE_WAIT_MS = 40;
+// element instead; the decoded sound serves the starts after it. A new
+// element's stream is heard 100-160 ms after play() while another plays,
+// later on a busy machine: a decoding that ends within this is heard sooner.
+export const DECODE_WAIT_MS = 100;
 // Quiet time after which the context lets go of its stream.
 export const CONTEXT_IDLE_MS = 20000;
 
@@ -125,10 +128,18 @@ function bufferOfWav(context, bytes) {
   }
 }
 
+// A data address is read in the page: a fetch of it goes through the
+// network process, slow on a busy machine.
+async function bytesOf(url) {
+  const base64 = /^data:[^,]*;base64,/i.exec(url);
+  if (base64) return decodeBase64ToArrayBuffer(url.slice(base64[0].length));
+  return (await fetch(url)).arrayBuffer();
+}
+
 async function decode(url) {
   const context = runtime.context;
   try {
-    const bytes = await (await fetch(url)).arrayBuffer();
+    const bytes = await bytesOf(url);
     if (bytes.byteLength > DECODED_MAX_FILE_BYTES) {
       refuse(url);
       return null;

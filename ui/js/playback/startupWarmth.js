@@ -29,9 +29,12 @@ function sourceBytes() {
   return audioDataUrlCache.bytes + audioBlobUrlCache.bytes;
 }
 
+// A board with no sound on disk shown has nothing to warm: no context is
+// made for it.
 export async function warmSoundPlayerNow() {
-  if (!openDecodedPlayback()) return;
-  for (const slot of shownSlotsWithFiles()) {
+  const slots = shownSlotsWithFiles();
+  if (!slots.length || !openDecodedPlayback()) return;
+  for (const slot of slots) {
     if (sourceBytes() >= WARM_SOURCE_BYTES || decodedSoundBytes() >= WARM_DECODED_BYTES) return;
     const { url } = await resolveSoundUrl(slot, { restoreCloudFiles: false });
     if (url) await prepareDecodedSound(url);
