@@ -9,10 +9,6 @@
 // the graph, with the element's time far ahead of what is heard; those are
 // not ours and move nothing.
 //
-// The count of a start begins when the page handles "playing", or at the
-// time the stage's onset tap (see heardOnset.js) saw its sound come out,
-// whichever is earlier: on a busy machine the event comes late.
-//
 // Each player has its own clock, made for its volume runtime: the element it
 // plays through now (runtime.audio) and its gain stage.
 import { isDecodedSoundElement } from './decodedSoundElement.js';
@@ -20,10 +16,8 @@ import { isDecodedSoundElement } from './decodedSoundElement.js';
 // A decoded sound plays beside the gain stage (see decodedSoundElement.js):
 // its own time is what is heard.
 export function createHeardClock(runtime) {
-  const clock = { anchored: false, position: 0, contextTime: 0, rate: 1, startAt: null, seekTarget: null, start: null, anchorStart: null };
+  const clock = { anchored: false, position: 0, contextTime: 0, rate: 1, startAt: null, seekTarget: null };
   const element = () => runtime.audio;
-  const anchorWatchers = [];
-  let starts = 0;
 
   function usesGainStage() {
     return Boolean(runtime.audioContext && runtime.gainNode) && !isDecodedSoundElement(element());
@@ -37,47 +31,18 @@ export function createHeardClock(runtime) {
     return element().playbackRate > 0 ? element().playbackRate : 1;
   }
 
-  function anchor(position, contextTime = contextNow()) {
+  function anchor(position) {
     clock.anchored = true;
     clock.position = position;
-    clock.contextTime = contextTime;
+    clock.contextTime = contextNow();
     clock.rate = currentRate();
     clock.startAt = null;
-    clock.anchorStart = clock.start;
   }
 
   // The element is about to play from this position.
   function noteStartPosition(seconds) {
     clock.anchored = false;
     clock.startAt = seconds;
-    clock.start = null;
-  }
-
-  // The element is asked to play now: the tap listens for its onset.
-  function listenForOnset() {
-    starts += 1;
-    clock.start = runtime.onsetTap?.arm(starts) ? starts : null;
-  }
-
-  // The tap saw the sound of a start come out at this time of the audio
-  // clock. Only a start not moved since counts; and only when the count
-  // began later (a sound may begin in silence, then the tap hears it late).
-  function onOnset(start, contextTime) {
-    if (start === null || start !== clock.start || !usesGainStage() || !Number.isFinite(contextTime)) return;
-    if (!clock.anchored) {
-      if (clock.startAt === null) return;
-      anchor(clock.startAt, contextTime);
-    } else {
-      if (clock.anchorStart !== start || contextTime >= clock.contextTime) return;
-      clock.contextTime = contextTime;
-    }
-    for (const watch of anchorWatchers) watch();
-  }
-  runtime.onOnset = onOnset;
-
-  // watch is called when the count of a running start moved to its onset.
-  function whenAnchorMoves(watch) {
-    anchorWatchers.push(watch);
   }
 
   // A seek of ours to this position was just asked for.
@@ -88,7 +53,7 @@ export function createHeardClock(runtime) {
 
   // A new source: nothing of the old one's clock applies.
   function reset() {
-    Object.assign(clock, { anchored: false, position: 0, contextTime: 0, startAt: null, seekTarget: null, start: null, anchorStart: null });
+    Object.assign(clock, { anchored: false, position: 0, contextTime: 0, startAt: null, seekTarget: null });
   }
 
   // Whether sound of the current source has come out since it was loaded or
@@ -144,8 +109,6 @@ export function createHeardClock(runtime) {
     usesGainStage,
     noteStartPosition,
     noteSeek,
-    listenForOnset,
-    whenAnchorMoves,
     reset,
     isRunning,
     heardTime,

@@ -33,7 +33,6 @@ export function playHeard(clock, pendingStart) {
   const audio = clock.runtime.audio;
   if (pendingStart === null) clock.noteStartPosition(audio.currentTime);
   silenceGainStage(clock.runtime, false);
-  if (clock.usesGainStage()) clock.listenForOnset();
   return playWithStallLimit(audio);
 }
 

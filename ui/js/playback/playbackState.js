@@ -27,10 +27,6 @@ function createVolumeRuntime(audio) {
     // The audio clock's time at which the gain falls silent, or null (see
     // silenceGainStageAt).
     silenceAt: null,
-    // The gain stage's onset tap and the heard clock's listener to it (see
-    // heardOnset.js), set when the stage is built.
-    onsetTap: null,
-    onOnset: null,
   };
 }
 

@@ -36,7 +36,6 @@ import { clearCutEndTimer } from './cutEndTimer.js';
 import { isStreamedFileUrl, setElementSource } from './streamedFiles.js';
 import { canReuseLoadedSource, waitForStartPosition as waitForStartPositionOf } from './elementStart.js';
 import { sendHaltPause } from './heardControl.js';
-import { whenOnsetTapReady } from './heardOnset.js';
 import { leaveDecodedSoundElement, switchSoundElementFor } from './soundElementPool.js';
 import { decodedSoundFacts, keepDecodedPlaybackAwake, takeDecodedSound } from './decodedSounds.js';
 import { choosePressRoad, isDecodedRoad } from './pressRoad.js';
@@ -192,12 +191,9 @@ function takeStartAtOnce() {
 }
 
 // Play is asked for only once the element stands at the start position
-// (see elementStart.js), and behind a stage built just now once its onset
-// tap listens.
+// (see elementStart.js).
 function waitForStartPosition() {
-  const positioned = waitForStartPositionOf(soundAudio, soundState);
-  if (!usesGainStage()) return positioned;
-  return Promise.all([positioned, whenOnsetTapReady(soundRuntime.onsetTap)]);
+  return waitForStartPositionOf(soundAudio, soundState);
 }
 
 function reportPlayFailure(item, error, tag) {

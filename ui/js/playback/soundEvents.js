@@ -203,6 +203,5 @@ export function bindSoundAudioEvents() {
       });
     }
   });
-  soundClock.whenAnchorMoves(armCutEndTimer);
   startSparingSoundElements();
 }

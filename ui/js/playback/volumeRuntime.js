@@ -5,7 +5,6 @@ import { state } from '../shell/state.js';
 import { roundFactor, splitVolumeFactor } from './volumeMath.js';
 import { applyAudioOutputToContext } from './outputRouting.js';
 import { isDecodedSoundElement } from './decodedSoundElement.js';
-import { attachOnsetTap } from './heardOnset.js';
 
 export const VOLUME_TICK_MS = 30;
 
@@ -58,8 +57,6 @@ export function ensureManagedAudioBoost(runtime) {
     runtime.audioContext = context;
     runtime.mediaSource = source;
     runtime.gainNode = gain;
-    // Tells the player's heard clock when a start's sound came out.
-    runtime.onsetTap = attachOnsetTap(context, source, (start, time) => runtime.onOnset?.(start, time));
     context.resume?.()?.catch?.(() => {});
     applyAudioOutputToContext(context, state.audioOutputDeviceId || 'default').catch(() => {});
     return true;
