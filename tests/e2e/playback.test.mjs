@@ -15,6 +15,7 @@ let pulse;
 let env;
 let app;
 const files = {};
+const mediaPaths = {};
 
 const STEPS = [440, 660, 880, 1100];
 const RAPID = [1700, 1900, 2100, 2300, 2500];
@@ -23,6 +24,7 @@ const SPLIT_WINDOW_S = 0.01;
 async function saveFixture(name, file) {
   const answer = await invoke(app, 'save_media_asset', { request: { kind: 'sound', filename: name, bytes: rig.fileBytes(file) } });
   assert.equal(answer.ok, true, answer.error);
+  mediaPaths[name] = answer.value.mediaPath;
   return answer.value.filePath;
 }
 
@@ -45,13 +47,8 @@ function makeFixtures(dir) {
   return made;
 }
 
-before(async () => {
-  pulse = await rig.startPulse();
-  env = await startEnvironment({ env: pulse.env });
-  app = await env.launch();
-  const dir = rig.makeTempDir('pellow-playback-fixtures-');
-  for (const [name, file] of Object.entries(makeFixtures(dir))) files[name] = await saveFixture(name, file);
-  // The page's playback modules, reached the way the page itself loaded them.
+// The page's playback modules, reached the way the page itself loaded them.
+async function openPlaybackModules() {
   await app.executeAsyncScript(`
     const done = arguments[0];
     Promise.all([
@@ -60,7 +57,7 @@ before(async () => {
       import('./js/playback/itemSources.js'), import('./js/playback/ducking.js'),
       import('./js/shell/pageHooks.js'), import('./js/playback/outputDevices.js'), import('./js/store/library.js'),
     ]).then(([engine, playback, media, shell, sources, ducking, hooks, outputs, library]) => {
-      window.__pb = { engine, playback, media, shell, sources, ducking, hooks, outputs, nextIndex: 90000 };
+      window.__pb = { engine, playback, media, shell, sources, ducking, hooks, outputs, library, nextIndex: 90000 };
       // A slot of the library (the first place of the first category), as
       // the sound grid and the hotkeys hand it to the player.
       window.__pb.item = (fields) => {
@@ -70,8 +67,19 @@ before(async () => {
         first[0] = slot;
         return slot;
       };
+      // A slot of the shown category, by its index.
+      window.__pb.shown = (index) => library.soundsByCategory[shell.state.category].find((slot) => slot && slot.index === index);
       done(true);
     }, (error) => done(String(error)));`);
+}
+
+before(async () => {
+  pulse = await rig.startPulse();
+  env = await startEnvironment({ env: pulse.env });
+  app = await env.launch();
+  const dir = rig.makeTempDir('pellow-playback-fixtures-');
+  for (const [name, file] of Object.entries(makeFixtures(dir))) files[name] = await saveFixture(name, file);
+  await openPlaybackModules();
 });
 
 after(async () => {
@@ -404,4 +412,149 @@ test('an output the sound server does not have is refused, and the test clip pla
   });
   const loud = rig.analyse(recording, { windowMs: 100 }).filter((w) => w.rms > 0.01).length;
   assert.ok(loud >= 3, `the test clip was heard (${loud} windows)`);
+});
+
+// A new start of the application with the sounds it saved: a fresh web
+// process, audio graphs and gain stage. stress: a CPU hog on every core
+// from before the start. answers the recording started before it.
+async function restartApp() {
+  await env.quit(app);
+  app = await env.launch();
+  await openPlaybackModules();
+}
+
+function startCpuHog() {
+  const hog = spawn('stress-ng', ['--cpu', String(availableParallelism()), '--timeout', '120s'], { stdio: 'ignore' });
+  const exited = new Promise((resolve) => hog.once('exit', resolve));
+  return {
+    runs: () => hog.exitCode === null,
+    async stop() {
+      hog.kill('SIGTERM');
+      await exited;
+    },
+  };
+}
+
+// The fixtures become the first slots of the shown category, saved with
+// the library, as a user's board is at the next start; answers their
+// indexes.
+async function placeOnShownBoard(names) {
+  const slots = names.map((name, k) => ({ index: 95000 + k, name: `board${k}`, range: false, filePath: files[name], mediaPath: mediaPaths[name] }));
+  const saved = await app.executeAsyncScript(`
+    const [slots, done] = arguments; const pb = window.__pb;
+    import('./js/store/storeSaving.js').then(async (saving) => {
+      const list = pb.library.soundsByCategory[pb.shell.state.category];
+      slots.forEach((slot, k) => { list[k] = { ...list[k], ...slot }; });
+      await saving.saveAppStoreNow();
+      done(true);
+    }, (error) => done(String(error)));`, slots);
+  assert.equal(saved, true);
+  return slots.map((slot) => slot.index);
+}
+
+// Wall-clock times of presses on the shown slots of the script's args (their
+// indexes), one every gapMs.
+function pressShown(gapMs) {
+  return `
+    const times = [];
+    for (const index of args) {
+      times.push(Date.now());
+      pb.engine.playSoundEntity(pb.shown(index));
+      await new Promise((r) => setTimeout(r, ${gapMs}));
+    }
+    return times;`;
+}
+
+// Whether each press's tone sounds before the next press takes over (its
+// window ends 150 ms after the next press).
+function heardPresses(recording, times, frequencies, lastWindowS = 0.6) {
+  const windows = rig.analyse(recording, { windowMs: 20, frequencies: [...new Set(frequencies)] });
+  return frequencies.map((frequency, k) => {
+    const from = rig.secondsAt(recording, times[k]);
+    const to = k + 1 < times.length ? rig.secondsAt(recording, times[k + 1]) + 0.15 : from + lastWindowS;
+    return windows.slice(Math.floor(from / 0.02), Math.ceil(to / 0.02)).some((w) => w.tones[frequency] > 0.05);
+  });
+}
+
+// The first sounds after a start: the board read and decoded while the page
+// was idle, ten presses a second from the very first press are each heard
+// before the next, on a quiet machine and with every core busy.
+test('after a start, ten presses a second are heard from the very first press on, also with every core busy', async () => {
+  const names = RAPID.map((frequency) => `rapid${frequency}.wav`);
+  const indexes = await placeOnShownBoard(names);
+  const presses = Array.from({ length: 10 }, (_, k) => k % RAPID.length);
+  for (const busy of [false, true]) {
+    const hog = busy ? startCpuHog() : null;
+    try {
+      await restartApp();
+      // Shown, then a moment as a streamer takes before the first press.
+      await delay(2500);
+      if (hog) assert.equal(hog.runs(), true, 'the CPU hog runs');
+      const { recording, value: times } = await record(pressShown(100), presses.map((k) => indexes[k]), 1.2);
+      const heard = heardPresses(recording, times, presses.map((k) => RAPID[k]));
+      assert.equal(heard.filter(Boolean).length, heard.length, `${busy ? 'busy' : 'quiet'}: heard ${heard.filter(Boolean).length} of ${heard.length} (${heard})`);
+    } finally {
+      await hog?.stop();
+    }
+  }
+});
+
+// Pressed as soon as the page shows, on a busy machine: the press is heard
+// at once, and the next press, on another slot, plays that slot's sound.
+// Not met yet: before the page was idle once, the first press still takes
+// the element road and is heard late or not at all.
+test('with every core busy, the first press right when the page shows plays its sound, and the next press its own', { todo: 'the first press before the start-up warmth is still late on a busy machine' }, async () => {
+  const indexes = await placeOnShownBoard(['rapid1700.wav', 'rapid2100.wav']);
+  const hog = startCpuHog();
+  try {
+    await delay(500);
+    await env.quit(app);
+    const recorder = rig.startRecording(pulse);
+    await recorder.started;
+    app = await env.launch();
+    const times = await app.executeAsyncScript(`
+      const [indexes, done] = arguments;
+      import('./js/store/library.js').then(async (library) => {
+        const [engine, shell] = await Promise.all([import('./js/playback/soundEngine.js'), import('./js/shell/state.js')]);
+        const slot = (index) => library.soundsByCategory[shell.state.category].find((s) => s && s.index === index);
+        const times = [Date.now()];
+        engine.playSoundEntity(slot(indexes[0]));
+        await new Promise((r) => setTimeout(r, 1500));
+        times.push(Date.now());
+        engine.playSoundEntity(slot(indexes[1]));
+        await new Promise((r) => setTimeout(r, 1200));
+        engine.stopCurrentSound();
+        done(times);
+      }, (error) => done(String(error)));`, indexes);
+    const recording = await recorder.stop();
+    assert.ok(Array.isArray(times), String(times));
+    const windows = rig.analyse(recording, { windowMs: 20, frequencies: [1700, 2100] });
+    const heardFrom = (frequency, from, to) => windows.slice(Math.floor(from / 0.02), Math.ceil(to / 0.02)).filter((w) => w.tones[frequency] > 0.05).length * 0.02;
+    const [first, second] = times.map((t) => rig.secondsAt(recording, t));
+    assert.ok(heardFrom(1700, first, first + 1) >= 0.3, `the first press: ${heardFrom(1700, first, first + 1.5)} s of its tone within 1.5 s`);
+    assert.ok(heardFrom(2100, second, second + 1) >= 0.3, `the second press: ${heardFrom(2100, second, second + 1)} s of its own tone`);
+    assert.equal(heardFrom(1700, second + 0.3, second + 1.2), 0, 'the first slot\'s tone after the second press');
+  } finally {
+    await hog.stop();
+  }
+  await openPlaybackModules();
+});
+
+// The gain stage built by this very play, with every core busy: the cut
+// still ends at its end and a pause lasts as long as it was.
+// Not met yet: the heard count begins when the page handles "playing",
+// which comes late there.
+test('with every core busy, a cut whose gain stage is built by its own play ends at its end, and a pause lasts as long as it was', { todo: 'the heard clock of a fresh stage still starts at the late playing event' }, async () => {
+  const hog = startCpuHog();
+  try {
+    await restartApp();
+    await delay(500);
+    assert.equal(hog.runs(), true, 'the CPU hog runs');
+    assert.equal(await app.executeScript('return Boolean(window.__pb.playback.soundRuntime.gainNode)'), false, 'no stage yet');
+    await assertCutEndsAtItsEnd(250);
+    await restartApp();
+    await withPauseAction(() => assertPauseGoesOnWhereItStood(250));
+  } finally {
+    await hog.stop();
+  }
 });

@@ -31,6 +31,7 @@ import { hydrateAppStore } from './store/storeLoading.js';
 import { hydrateAudioOutputDevices } from './playback/outputDevices.js';
 import { syncGlobalShortcutsNow } from './hotkeys/globalSync.js';
 import { initCloudLibraryFromManifest } from './cloud/libraryBuild.js';
+import { warmUpSoundPlayer } from './playback/startupWarmth.js';
 
 // A binder that fails leaves its region dead but never the whole page.
 function runBinder(name, binder) {
@@ -69,6 +70,7 @@ export const startupSteps = Object.freeze({
   refreshUpdateSettingsSection,
   scheduleAutoUpdateCheck,
   initCloudLibrary: initCloudLibraryFromManifest,
+  warmUpPlayback: warmUpSoundPlayer,
 });
 
 // steps: startupSteps, or a test's stand-ins for some of them.

@@ -1,7 +1,9 @@
-// A press that replaces a playing sound plays from a decoded sound on the
-// running audio context; every other start and a sound at another speed
-// play from media elements. A slow or failed decoding never holds a start
-// back, and the context lets go of its stream after a quiet while.
+// A press that replaces a playing sound, or any press of a sound decoded
+// already, plays from a decoded sound on the running audio context; other
+// starts and a sound at another speed play from media elements. A slow or
+// failed decoding never holds a start back, the context is made while the
+// page is idle, never inside a press, and it lets go of its stream after a
+// quiet while.
 import { test, beforeEach, afterEach, mock } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPlayback, slot, flush, FakeAudioContext } from './harness.mjs';
@@ -15,11 +17,13 @@ const FILES = {
   '/s/d.wav': [2, 6],
   '/s/bad.wav': [0, 4],
   '/s/long.wav': [45, 5],
+  '/s/e.wav': [2, 7],
 };
 const pb = await loadPlayback({ files: FILES, audioContext: true });
 const { playback, soundState, soundRuntime, state, library } = pb;
 const { DecodedSoundElement } = await importUi('playback/decodedSoundElement.js');
 const decodedSounds = await importUi('playback/decodedSounds.js');
+const { IDLE_FALLBACK_MS } = await importUi('playback/pageIdle.js');
 const urlOf = (path) => `data:audio/wav;base64,${Buffer.from(FILES[path]).toString('base64')}`;
 
 const slots = {
@@ -32,6 +36,8 @@ const slots = {
   cut: slot(7, { filePath: '/s/a.wav', range: [1, 2] }),
   d: slot(9, { filePath: '/s/d.wav' }),
   loud: slot(8, { filePath: '/s/c.wav', mystyle_vol_use: true, mystyle_vol: '200' }),
+  e: slot(10, { filePath: '/s/e.wav' }),
+  loudE: slot(11, { filePath: '/s/e.wav', mystyle_vol_use: true, mystyle_vol: '200' }),
 };
 
 // One mocked clock for the whole file: the players keep timers across
@@ -63,8 +69,20 @@ async function replaceA(item) {
 const isDecoded = () => pb.soundAudio instanceof DecodedSoundElement;
 const lastSource = () => pb.soundAudio.context.sources.at(-1);
 
-// First: the idle timer is armed once per quiet period, by the page's first
-// start (the mocked timers of earlier tests are gone).
+// First: making the audio context holds the page for hundreds of
+// milliseconds, which the first press would wait through.
+test('the first press makes no audio context; the page makes it once idle', async () => {
+  await play(slots.a);
+  assert.equal(FakeAudioContext.instances.length, 0);
+  assert.equal(soundState.isPlaying, true);
+  mock.timers.tick(IDLE_FALLBACK_MS);
+  assert.equal(FakeAudioContext.instances.length, 1);
+  assert.equal(FakeAudioContext.instances[0].state, 'running');
+  playback.stopCurrentSound();
+});
+
+// The idle timer is armed once per quiet period, by the context's making
+// (the mocked timers of earlier tests are gone).
 test('the context lets go of its stream after a quiet while and runs again at the next start', async () => {
   await replaceA(slots.b);
   const context = pb.soundAudio.context;
@@ -86,10 +104,10 @@ test('the context lets go of its stream after a quiet while and runs again at th
   playback.stopCurrentSound();
 });
 
-test('a press over a playing sound plays its decoded sound at once; a press from silence plays an element', async () => {
-  await play(slots.b);
+test('a press over a playing sound plays its decoded sound; from silence a decoded sound plays decoded, another an element', async () => {
+  await play(slots.c);
   const element = pb.soundAudio;
-  assert.equal(isDecoded(), false, 'from silence the ready element starts soonest');
+  assert.equal(isDecoded(), false, 'from silence a sound not decoded does not wait for its decoding');
   await play(slots.a);
   assert.equal(isDecoded(), true);
   assert.equal(pb.soundAudio.getAttribute('src'), urlOf('/s/a.wav'));
@@ -99,9 +117,12 @@ test('a press over a playing sound plays its decoded sound at once; a press from
   // The same sound again stops it, whichever road it plays on.
   await play(slots.a);
   assert.deepEqual([soundState.isPlaying, lastSource().stopped], [false, true]);
-  // Stopped, a press plays an element again, though the sound is decoded.
+  // Stopped, a press of the decoded sound plays it decoded: a new element's
+  // stream would be heard later.
   await play(slots.a);
-  assert.equal(isDecoded(), false);
+  assert.equal(isDecoded(), true);
+  assert.deepEqual([soundState.isPlaying, soundState.currentId], [true, 1]);
+  assert.deepEqual(lastSource().starts.at(-1), { when: 0, offset: 0 });
 });
 
 test('a decoded cut starts at its start, and the player finishes it at its end', async () => {
@@ -193,6 +214,11 @@ test('a decoded sound carries a volume above 100 % itself, and plays beside a bu
 
   playback.stopCurrentSound();
   await play(slots.loud);
+  assert.equal(isDecoded(), true, 'from silence too a decoded sound needs no stage');
+  assert.equal(soundRuntime.mediaSource, null);
+
+  playback.stopCurrentSound();
+  await play(slots.loudE);
   assert.equal(isDecoded(), false);
   const stageElement = pb.soundAudio;
   assert.equal(soundRuntime.mediaSource.element, stageElement, 'built on a media element from silence');
@@ -207,7 +233,7 @@ test('a decoded sound carries a volume above 100 % itself, and plays beside a bu
   assert.equal(soundRuntime.gainNode.gain.value, 0, 'the standing stage stays silent');
 
   playback.stopCurrentSound();
-  await play(slots.b);
-  assert.equal(pb.soundAudio, stageElement, 'from silence the stage element plays again');
+  await play(slots.e);
+  assert.equal(pb.soundAudio, stageElement, 'from silence the stage element plays a sound not decoded');
   assert.deepEqual([soundState.isPlaying, soundRuntime.gainNode.gain.value], [true, 1]);
 });

@@ -1,15 +1,21 @@
 // The sound player's decoded sounds and the audio context they play on (see
-// decodedSoundElement.js). The context is made at the player's first start
-// and kept running while sounds are played, so that a start that replaces a
-// playing sound does not wait for it; after a quiet while it lets go of its
-// sound-server stream. A sound is decoded when such a start first asks for
-// it; only short sounds held in memory are, and the decoded data is kept up
-// to a bound of bytes.
+// decodedSoundElement.js). The context is made while the page is idle, at
+// start-up (see startupWarmth.js) or after the player's first start, never
+// inside a press: making it holds the page for hundreds of milliseconds,
+// which a press would wait through. It runs while sounds are played, so a
+// decoded start does not wait for it; after a quiet while it lets go of its
+// sound-server stream. A sound is decoded at start-up for the shown
+// category, or when a press over a playing sound first asks for it; only
+// short sounds held in memory are, and the decoded data is kept up to a
+// bound of bytes.
 import { state } from '../shell/state.js';
 import { ByteBoundedCache } from './byteBoundedCache.js';
 import { DecodedSoundElement } from './decodedSoundElement.js';
 import { applyAudioOutputToContext } from './outputRouting.js';
 import { soundAudio } from './mediaElements.js';
+import { readWavSamples } from './wavSamples.js';
+import { whenPageIdle } from './pageIdle.js';
+import { decodeBase64ToArrayBuffer } from './nativeBytes.js';
 
 export const DECODED_MAX_BYTES = 64 * 1024 * 1024;
 // Longer sounds would keep their decoded data for nothing.
@@ -17,14 +23,16 @@ export const DECODED_MAX_SECONDS = 30;
 // Files of the memory road are below this; a larger blob is not decoded.
 export const DECODED_MAX_FILE_BYTES = 2 * 1024 * 1024;
 // A start waits this long for its sound's decoding, then plays from an
-// element instead; the decoded sound serves the starts after it.
-export const DECODE_WAIT_MS = 40;
+// element instead; the decoded sound serves the starts after it. A new
+// element's stream is heard 100-160 ms after play() while another plays,
+// later on a busy machine: a decoding that ends within this is heard sooner.
+export const DECODE_WAIT_MS = 100;
 // Quiet time after which the context lets go of its stream.
 export const CONTEXT_IDLE_MS = 20000;
 
 const DECODABLE_URL = /^(?:data:|blob:)/i;
 
-const runtime = { context: null, idleTimer: null, lastStart: 0 };
+const runtime = { context: null, idleTimer: null, lastStart: 0, contextAsked: false };
 const pending = new Map();
 // Addresses that cannot be decoded or are too long to keep.
 const refused = new Set();
@@ -70,13 +78,27 @@ function armIdleTimer() {
   if (runtime.idleTimer === null) runtime.idleTimer = setTimeout(checkIdle, CONTEXT_IDLE_MS);
 }
 
-// Called at every start of the sound player: the context runs from now on
-// until the player has been quiet a while.
-export function keepDecodedPlaybackAwake() {
+// Makes the context now (the page is idle) and keeps it running until the
+// player has been quiet a while. Answers whether there is one.
+export function openDecodedPlayback() {
   if (!runtime.context) runtime.context = makeContext();
-  if (!runtime.context) return;
+  if (!runtime.context) return false;
   if (runtime.context.state !== 'running') runtime.context.resume?.()?.catch?.(() => {});
   armIdleTimer();
+  return true;
+}
+
+// Called at every start of the sound player: the context runs from now on
+// until the player has been quiet a while. Without one yet, it is made once
+// the page is idle again.
+export function keepDecodedPlaybackAwake() {
+  if (runtime.context) {
+    openDecodedPlayback();
+    return;
+  }
+  if (runtime.contextAsked) return;
+  runtime.contextAsked = true;
+  whenPageIdle(() => openDecodedPlayback());
 }
 
 function isRunning() {
@@ -92,15 +114,37 @@ function canDecode(url) {
   return typeof url === 'string' && DECODABLE_URL.test(url) && !refused.has(url);
 }
 
+// A WAV's samples go straight into a buffer; any other file, or a WAV the
+// context will not take so, goes through the context's decoder.
+function bufferOfWav(context, bytes) {
+  const wav = typeof context.createBuffer === 'function' ? readWavSamples(bytes) : null;
+  if (!wav) return null;
+  try {
+    const buffer = context.createBuffer(wav.channels.length, wav.channels[0].length, wav.sampleRate);
+    wav.channels.forEach((samples, channel) => buffer.getChannelData(channel).set(samples));
+    return buffer;
+  } catch {
+    return null;
+  }
+}
+
+// A data address is read in the page: a fetch of it goes through the
+// network process, slow on a busy machine.
+async function bytesOf(url) {
+  const base64 = /^data:[^,]*;base64,/i.exec(url);
+  if (base64) return decodeBase64ToArrayBuffer(url.slice(base64[0].length));
+  return (await fetch(url)).arrayBuffer();
+}
+
 async function decode(url) {
   const context = runtime.context;
   try {
-    const bytes = await (await fetch(url)).arrayBuffer();
+    const bytes = await bytesOf(url);
     if (bytes.byteLength > DECODED_MAX_FILE_BYTES) {
       refuse(url);
       return null;
     }
-    const buffer = await context.decodeAudioData(bytes);
+    const buffer = bufferOfWav(context, bytes) ?? (await context.decodeAudioData(bytes));
     // A context let go meanwhile (see forgetDecodedPlayback) plays nothing.
     if (runtime.context !== context) return null;
     if (!(buffer.duration > 0) || buffer.duration > DECODED_MAX_SECONDS) {
@@ -151,15 +195,22 @@ function whenRunning() {
   return Promise.resolve(runtime.context.resume?.()).catch(() => {});
 }
 
-// The decoded sound for a start that must not wait for a new stream: null
-// without a context, or when the sound is not decoded and the context not
-// running within DECODE_WAIT_MS (the decoding goes on for the next start).
-export async function takeDecodedSound(url) {
+// What the road of a press (see pressRoad.js) needs to know of the decoded
+// sound for url, known at once.
+export function decodedSoundFacts(url) {
+  const decodable = Boolean(runtime.context) && canDecode(url);
+  return { decodable, decoded: decodable && decoded.has(url), contextRunning: isRunning() };
+}
+
+// The decoded sound for a press on the decoded road: null without a
+// context, or when the sound is not decoded and the context not running
+// within waitMs (the decoding goes on for the next press).
+export async function takeDecodedSound(url, waitMs = DECODE_WAIT_MS) {
   if (!runtime.context || !canDecode(url)) return null;
   if (decoded.has(url) && isRunning()) return decoded.get(url);
   let timer = null;
   const late = new Promise((resolve) => {
-    timer = setTimeout(() => resolve(null), DECODE_WAIT_MS);
+    timer = setTimeout(() => resolve(null), waitMs);
   });
   const ready = Promise.all([prepareDecodedSound(url), whenRunning()]).then(([element]) => (isRunning() ? element : null));
   try {
@@ -167,4 +218,9 @@ export async function takeDecodedSound(url) {
   } finally {
     clearTimeout(timer);
   }
+}
+
+// Bytes of decoded sound held now.
+export function decodedSoundBytes() {
+  return decoded.bytes;
 }

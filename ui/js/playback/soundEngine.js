@@ -33,11 +33,12 @@ import {
   updatePlayingTime,
 } from './soundView.js';
 import { clearCutEndTimer } from './cutEndTimer.js';
-import { setElementSource } from './streamedFiles.js';
+import { isStreamedFileUrl, setElementSource } from './streamedFiles.js';
 import { canReuseLoadedSource, waitForStartPosition as waitForStartPositionOf } from './elementStart.js';
 import { sendHaltPause } from './heardControl.js';
 import { leaveDecodedSoundElement, switchSoundElementFor } from './soundElementPool.js';
-import { keepDecodedPlaybackAwake, takeDecodedSound } from './decodedSounds.js';
+import { decodedSoundFacts, keepDecodedPlaybackAwake, takeDecodedSound } from './decodedSounds.js';
+import { choosePressRoad, isDecodedRoad } from './pressRoad.js';
 import { playbackRateOf } from './volumeMath.js';
 import {
   applyElementLoop,
@@ -62,12 +63,14 @@ function describe(item, extra = {}) {
   return { name: item?.name, src: item?.src, filePath: item?.filePath, mediaPath: item?.mediaPath, ...extra };
 }
 
-async function resolveSoundUrl(item) {
+// restoreCloudFiles: a cloud sound whose file is gone is fetched again (a
+// press); the start-up warmth only reads what is on disk.
+export async function resolveSoundUrl(item, { restoreCloudFiles = true } = {}) {
   try {
     const ownUrl = ensureSoundAudioUrl(item);
     const fallbackUrl = cloudOriginUrl(item) || ownUrl;
     const behindGainStage = playsBehindGainStage(soundRuntime, getEffectiveSoundVolume(item));
-    const url = await resolveManagedPlaybackSourceUrl(item, { kind: 'sound', fallbackUrl, behindGainStage });
+    const url = await resolveManagedPlaybackSourceUrl(item, { kind: 'sound', fallbackUrl, behindGainStage, autoRestoreLocal: restoreCloudFiles });
     return { url, fallbackUrl };
   } catch (error) {
     console.error('resolve sound playback source failed', describe(item, { error }));
@@ -89,17 +92,17 @@ function prepareSoundGainStage(item, decoded) {
   return prepareGainStage(soundRuntime, factor);
 }
 
-// A decoded sound keeps its pitch only at speed 1.
-function mayPlayDecoded(item) {
-  return playbackRateOf(item) === 1;
-}
-
-// A start that replaces a sound still playing plays from the decoded sound
-// when it is at hand: a new media element's stream would be heard late
-// while the other one plays (see decodedSoundElement.js).
+// The road of this press (see pressRoad.js); the decoded sound when it
+// takes the decoded road, else null.
 async function decodedSoundFor(item, url, replacing) {
-  if (!replacing || !mayPlayDecoded(item)) return null;
-  return takeDecodedSound(url);
+  const road = choosePressRoad({
+    playing: replacing,
+    rate: playbackRateOf(item),
+    streamed: isStreamedFileUrl(url),
+    ...decodedSoundFacts(url),
+    behindGainStage: playsBehindGainStage(soundRuntime, getEffectiveSoundVolume(item)),
+  });
+  return isDecodedRoad(road) ? takeDecodedSound(url) : null;
 }
 
 // A cached source that is already loaded is not loaded again: seeking is

@@ -60,9 +60,20 @@ function startCloudLibrary(initCloudLibrary) {
   }
 }
 
+// Started once the shell is shown, finished whenever (it waits for the page
+// to be idle itself).
+function startPlaybackWarmUp(warmUpPlayback) {
+  try {
+    warmUpPlayback?.();
+  } catch (error) {
+    console.error('start-up step failed: playback warm-up', error);
+  }
+}
+
 // steps: { bindGlobalShortcutEvent, bindAppUpdateEvents, bindNativeFileDrops,
 // hydrateAppStore, hydrateAudioOutputDevices, syncGlobalShortcutsNow,
-// refreshUpdateSettingsSection, scheduleAutoUpdateCheck, initCloudLibrary }
+// refreshUpdateSettingsSection, scheduleAutoUpdateCheck, initCloudLibrary,
+// warmUpPlayback }
 export async function bootstrapApp(steps) {
   await runStartupStep('global shortcut event', () => steps.bindGlobalShortcutEvent());
   await runStartupStep('update events', () => steps.bindAppUpdateEvents());
@@ -74,6 +85,7 @@ export async function bootstrapApp(steps) {
   await runStartupStep('version', () => hydrateAppVersion(steps.refreshUpdateSettingsSection));
   await runStartupStep('header', () => renderHeader());
   await runStartupStep('show shell', () => showAppShell());
+  startPlaybackWarmUp(steps.warmUpPlayback);
   await runStartupStep('restart notice', () => announcePageRestart());
   await runStartupStep('auto update check', () => steps.scheduleAutoUpdateCheck());
   startCloudLibrary(steps.initCloudLibrary);

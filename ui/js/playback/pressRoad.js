@@ -1,0 +1,44 @@
+// Which road a press of the sound player takes, decided here and nowhere
+// else.
+//
+// A decoded sound on the running audio context (see decodedSounds.js) is
+// heard after the context's own latency whatever else plays; a media element
+// opens a sound-server stream of its own, heard 100-160 ms after play() while
+// another stream plays, and later still while the run's first media players
+// are built. So a decoded sound ready at hand always plays decoded, and a
+// press over a playing sound waits a moment for its decoding. A buffer's rate
+// would change the pitch, so another speed keeps the element; a streamed or
+// undecodable source has no decoded sound. An element plays behind the gain
+// stage when its volume is above 100 % or the stage was built.
+export const PRESS_ROADS = Object.freeze({
+  // The decoded sound, now.
+  decoded: 'decoded',
+  // The decoded sound when it is decoded (or its context awake) within
+  // DECODE_WAIT_MS, else a media element.
+  decodedWithin: 'decoded-within',
+  // A media element, its volume on the element.
+  element: 'element',
+  // A media element behind the gain stage.
+  gainStage: 'gain-stage',
+});
+
+// press: {
+//   playing: a sound of the player plays now (the press replaces it);
+//   rate: the playback rate the item asks for;
+//   streamed: the source is streamed from the loopback server;
+//   decodable: the source can be decoded (in memory, short, on a context);
+//   decoded: its decoded sound is at hand;
+//   contextRunning: the decoded sounds' context runs (else it must wake);
+//   behindGainStage: an element would play through the gain stage.
+// }
+export function choosePressRoad(press) {
+  const elementRoad = press.behindGainStage ? PRESS_ROADS.gainStage : PRESS_ROADS.element;
+  if (press.rate !== 1 || press.streamed || !press.decodable) return elementRoad;
+  if (press.decoded && press.contextRunning) return PRESS_ROADS.decoded;
+  if (press.decoded || press.playing) return PRESS_ROADS.decodedWithin;
+  return elementRoad;
+}
+
+export function isDecodedRoad(road) {
+  return road === PRESS_ROADS.decoded || road === PRESS_ROADS.decodedWithin;
+}
