@@ -10,6 +10,7 @@ import { setTimeout as delay } from 'node:timers/promises';
 import { By } from 'selenium-webdriver';
 import { startEnvironment, invoke, waitFor, textOf as pageTextOf, waitForText as waitForPageText } from './lib/app.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
+import { windowsMs } from './lib/toneSequence.mjs';
 
 const SOUND_HZ = 1000;
 const MUSIC_HZ = 300;
@@ -79,11 +80,11 @@ async function recordBoth(during, seconds) {
   return { out_a: await a.stop(), out_b: await b.stop() };
 }
 
-// Seconds of the recording in which the frequency stands above the floor,
-// and the loudest window's level.
+// Seconds of the recording in which the frequency stands above the floor
+// (whole windows, as exact milliseconds), and the loudest window's level.
 function heard(recording, frequency) {
   const windows = rig.analyse(recording, { windowMs: 50, frequencies: [frequency] });
-  return windows.filter((w) => w.tones[frequency] > FLOOR).length * 0.05;
+  return windowsMs(windows.filter((w) => w.tones[frequency] > FLOOR).length, 0.05) / 1000;
 }
 const loudest = (recording) => Math.max(0, ...rig.analyse(recording, { windowMs: 50 }).map((w) => w.rms));
 
