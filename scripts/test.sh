@@ -20,6 +20,8 @@ fi
 echo "== end-to-end tests"
 mkdir -p test-artifacts
 # One file at a time: the audio checks measure timing from recorded sound.
-node --test --test-concurrency=1 tests/e2e/ || status=1
+# A file whose tests are done exits even if a failed test left a server
+# running; its exit takes back its servers and temp folders.
+node --test --test-concurrency=1 --test-force-exit tests/e2e/ || status=1
 
 exit $status
