@@ -100,6 +100,13 @@ async function saveFixture(name, file) {
   return answer.value.filePath;
 }
 
+// Into the media folder, where the page may play them. No record refers to
+// them, so a start of the application puts them aside: saved again after one.
+async function saveFixtures() {
+  files.sound = await saveFixture('sound.wav', path.join(fixtures, 'sound.wav'));
+  files.music = await saveFixture('music.ogg', path.join(fixtures, 'music.ogg'));
+}
+
 async function launchReady() {
   app = await env.launch();
   await waitFor(async () => app.executeAsyncScript(
@@ -119,8 +126,9 @@ function routingSuite(name, startServer, { otherPrograms }) {
       env = await startEnvironment({ env: pulse.env });
       fixtures = rig.makeTempDir('pellow-output-fixtures-');
       await launchReady();
-      files.sound = await saveFixture('sound.wav', rig.makeTone(path.join(fixtures, 'sound.wav'), { frequency: SOUND_HZ, seconds: 2.5, amplitude: 0.3 }));
-      files.music = await saveFixture('music.ogg', rig.makeTone(path.join(fixtures, 'music.ogg'), { frequency: MUSIC_HZ, seconds: 8, amplitude: 0.3 }));
+      rig.makeTone(path.join(fixtures, 'sound.wav'), { frequency: SOUND_HZ, seconds: 2.5, amplitude: 0.3 });
+      rig.makeTone(path.join(fixtures, 'music.ogg'), { frequency: MUSIC_HZ, seconds: 8, amplitude: 0.3 });
+      await saveFixtures();
       files.other = rig.makeTone(path.join(fixtures, 'other.wav'), { frequency: OTHER_HZ, seconds: 2, amplitude: 0.3 });
     });
 
@@ -184,6 +192,7 @@ function routingSuite(name, startServer, { otherPrograms }) {
       await waitFor(async () => (await invoke(app, 'load_app_store')).value?.snapshot?.state?.audioOutputDeviceId === 'out_b', 'the stored choice');
       await env.quit(app);
       await launchReady();
+      await saveFixtures();
       assert.equal(await inPage('return state.audioOutputDeviceId;'), 'out_b');
       const recordings = await recordBoth(() => playSound(files.sound), 1.5);
       assertOnlyOn(recordings, 'out_b', [SOUND_HZ], 'after the restart');
