@@ -27,9 +27,10 @@ function freePort() {
 }
 
 // One isolated environment: display, driver, and folders that outlive app restarts.
-// A new home with its own config, data and cache folders, as environment
-// variables, so a program started there finds nothing of another run. In the
-// temp folder unless a parent folder is given.
+// A new home with its own config, data, cache and runtime folders, as
+// environment variables, so a program started there finds nothing of another
+// run. In the temp folder unless a parent folder is given. (Without a runtime
+// folder the sound-server library makes one of its own in the temp folder.)
 export function makePrivateHome(parent = null) {
   const home = parent ? mkdtempSync(path.join(parent, 'pellow-e2e-')) : makeScratchDir('pellow-e2e-');
   const folders = {
@@ -37,8 +38,9 @@ export function makePrivateHome(parent = null) {
     XDG_CONFIG_HOME: path.join(home, '.config'),
     XDG_DATA_HOME: path.join(home, '.local', 'share'),
     XDG_CACHE_HOME: path.join(home, '.cache'),
+    XDG_RUNTIME_DIR: path.join(home, '.run'),
   };
-  for (const dir of Object.values(folders)) mkdirSync(dir, { recursive: true });
+  for (const dir of Object.values(folders)) mkdirSync(dir, { recursive: true, mode: 0o700 });
   return folders;
 }
 
