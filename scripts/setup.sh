@@ -21,5 +21,6 @@ if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.j
   npm ci --no-audit --no-fund
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The test build fails on any warning.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLOW_WARNINGS_AS_ERRORS=ON
 cmake --build build -j"$(nproc)"

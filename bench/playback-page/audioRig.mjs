@@ -3,10 +3,10 @@
 // tone fixtures made with sox and ffmpeg. Used by the playback end-to-end
 // test and the playback benchmark.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, chmodSync, rmSync, existsSync, readFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { chmodSync, rmSync, existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
+import { makeScratchDir, removeScratchDir, endAtExit } from '../../tests/e2e/lib/scratch.mjs';
 
 export const RECORD_RATE = 22050;
 
@@ -14,18 +14,18 @@ export const RECORD_RATE = 22050;
 // further modules to load (e.g. module-stream-restore, whose database then
 // lives in the private folder too).
 export async function startPulse({ sinks = ['out_a'], modules = [] } = {}) {
-  const runtimeDir = mkdtempSync(path.join(tmpdir(), 'pellow-pulse-'));
+  const runtimeDir = makeScratchDir('pellow-pulse-');
   chmodSync(runtimeDir, 0o700);
   const env = { ...process.env, XDG_RUNTIME_DIR: runtimeDir, PULSE_SERVER: `unix:${runtimeDir}/pulse/native` };
   const log = [];
   let daemon = null;
   async function launch() {
-    daemon = spawn('pulseaudio', [
+    daemon = endAtExit(spawn('pulseaudio', [
       '--daemonize=no', '--exit-idle-time=-1', '--disallow-exit', '-n',
       '--load=module-native-protocol-unix',
       ...sinks.map((sink) => `--load=module-null-sink sink_name=${sink}`),
       ...modules.map((module) => `--load=${module}`),
-    ], { env: modules.length ? { ...env, PULSE_STATE_PATH: runtimeDir } : env, stdio: ['ignore', 'pipe', 'pipe'] });
+    ], { env: modules.length ? { ...env, PULSE_STATE_PATH: runtimeDir } : env, stdio: ['ignore', 'pipe', 'pipe'] }));
     daemon.stdout.on('data', (d) => log.push(String(d)));
     daemon.stderr.on('data', (d) => log.push(String(d)));
     const started = daemon;
@@ -60,7 +60,7 @@ export async function startPulse({ sinks = ['out_a'], modules = [] } = {}) {
     },
     async stop() {
       await stopDaemon('SIGTERM');
-      rmSync(runtimeDir, { recursive: true, force: true });
+      removeScratchDir(runtimeDir);
     },
   };
 }
@@ -69,7 +69,7 @@ export async function startPulse({ sinks = ['out_a'], modules = [] } = {}) {
 // and folders, with the same null sinks: the server a PipeWire desktop has.
 // Answers the shape of startPulse.
 export async function startPipeWirePulse({ sinks = ['out_a'] } = {}) {
-  const runtimeDir = mkdtempSync(path.join(tmpdir(), 'pellow-pipewire-'));
+  const runtimeDir = makeScratchDir('pellow-pipewire-');
   chmodSync(runtimeDir, 0o700);
   const env = {
     ...process.env,
@@ -84,7 +84,7 @@ export async function startPipeWirePulse({ sinks = ['out_a'] } = {}) {
   const log = [];
   const daemons = [];
   const daemon = (command) => {
-    const child = spawn(command, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = endAtExit(spawn(command, [], { env, stdio: ['ignore', 'pipe', 'pipe'] }));
     child.stdout.on('data', (d) => log.push(String(d)));
     child.stderr.on('data', (d) => log.push(String(d)));
     daemons.push(child);
@@ -101,7 +101,7 @@ export async function startPipeWirePulse({ sinks = ['out_a'] } = {}) {
     } catch {
       // already gone
     }
-    rmSync(runtimeDir, { recursive: true, force: true });
+    removeScratchDir(runtimeDir);
   };
   daemon('pipewire');
   await delay(300);
@@ -141,10 +141,10 @@ export async function startPipeWirePulse({ sinks = ['out_a'] } = {}) {
 // Records the sink's monitor. Each chunk's arrival time maps sample numbers
 // to the wall clock: the smallest lag seen is the recorder's own latency.
 export function startRecording(pulse, { sink = 'out_a' } = {}) {
-  const child = spawn('parec', ['-d', `${sink}.monitor`, '--format=s16le', `--rate=${RECORD_RATE}`, '--channels=1', '--latency-msec=10'], {
+  const child = endAtExit(spawn('parec', ['-d', `${sink}.monitor`, '--format=s16le', `--rate=${RECORD_RATE}`, '--channels=1', '--latency-msec=10'], {
     env: pulse.processEnv,
     stdio: ['ignore', 'pipe', 'pipe'],
-  });
+  }));
   const chunks = [];
   let bytes = 0;
   let clockOffset = Number.POSITIVE_INFINITY;
@@ -250,8 +250,9 @@ export function secondsAt(recording, wallMs) {
 
 // ---- fixtures ----------------------------------------------------------
 
+// A fixture folder, removed when the process ends (see the tests' scratch module).
 export function makeTempDir(prefix) {
-  return mkdtempSync(path.join(tmpdir(), prefix));
+  return makeScratchDir(prefix);
 }
 
 function run(command, args) {

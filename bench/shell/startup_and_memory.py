@@ -12,6 +12,7 @@ import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 BUILD = os.path.join(ROOT, "build")
+DISPLAY_HELPER = os.path.join(ROOT, "tests", "e2e", "lib", "display.mjs")
 RUNS = int(sys.argv[1]) if len(sys.argv) > 1 else 5
 
 
@@ -65,9 +66,11 @@ def build():
 
 def main():
     build()
-    display = ":77"
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24"], stderr=subprocess.DEVNULL)
-    time.sleep(1)
+    # The tests' display helper: Xvfb picks a free display number itself.
+    xvfb = subprocess.Popen(["node", DISPLAY_HELPER, "--no-window-manager"], stdout=subprocess.PIPE, text=True)
+    display = xvfb.stdout.readline().strip()
+    if not display:
+        sys.exit("no X display: the display helper ended")
     home = tempfile.mkdtemp()
     env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=home + "/c", XDG_DATA_HOME=home + "/d")
     try:
@@ -75,6 +78,7 @@ def main():
         bare = measure(os.path.join(BUILD, "bench", "shell", "minimal_webkit_window"), env)
     finally:
         xvfb.terminate()
+        xvfb.wait()
         shutil.rmtree(home, ignore_errors=True)
     print(f"median of {RUNS} starts          application   bare WebKitGTK window")
     print(f"start to first page script   {app[0]:8.0f} ms   {bare[0]:8.0f} ms")

@@ -8,6 +8,7 @@
 
 #include "app/app_context.hpp"
 #include "app/command_registry.hpp"
+#include "app/leftover_cleanup.hpp"
 #include "app/logging.hpp"
 #include "app/setup_asset_access.hpp"
 #include "audio_output/stream_restore_identity.hpp"
@@ -21,6 +22,7 @@
 #include "shell/desktop_toolkit.hpp"
 #include "shell/uri_schemes.hpp"
 #include "shortcuts/shortcut_registry.hpp"
+#include "update/update_commands.hpp"
 
 namespace pellow {
 namespace {
@@ -73,6 +75,7 @@ int run(int argc, char** argv) {
   // The updater has no resident part: the update commands use the settings directly.
 
   const AppSettings settings = load_settings(config);
+  start_clearing_leftovers(update_command_settings(config, settings).install_root);
   // The toolkit is initialised before any command runs.
   const std::unique_ptr<FolderPicker> folder_picker = make_main_window_folder_picker(state.windows);
   // Taken before GTK consumes its own arguments, so a restart starts alike.
@@ -113,6 +116,7 @@ int run(int argc, char** argv) {
                   ShellOptions{options.automation, streaming ? media->base_url() : std::string(),
                                media ? media->upload_url() : std::string()});
   shell.run([](LocalFileScope& s) { setup_asset_access(s, std::cout); });
+  wait_for_leftover_clearing();
   spdlog::shutdown();
   return 0;
 }

@@ -30,11 +30,6 @@ void require_store_dirs() {
   if (auto error = ensure_store_dirs()) throw StoreError(*error);
 }
 
-bool legacy_import_allowed() {
-  std::error_code ec;
-  return !fs::exists(app_data_dir() / kLegacyImportOffMarker, ec);
-}
-
 std::vector<Candidate> load_candidates(bool with_legacy) {
   std::vector<Candidate> all{{store_file(), false, true}, {backup_store_file(), true, true}};
   if (with_legacy) {
@@ -89,6 +84,11 @@ void rewrite_current_files(const Json& snapshot, const std::set<fs::path>& untou
 std::string root_text(const std::optional<fs::path>& root) { return root ? normalize_path(*root) : std::string(); }
 
 }  // namespace
+
+bool legacy_import_allowed() {
+  std::error_code ec;
+  return !fs::exists(app_data_dir() / kLegacyImportOffMarker, ec);
+}
 
 Json to_json(const LoadAppStoreResponse& r) {
   return Json{{"snapshot", r.snapshot},

@@ -21,6 +21,9 @@ struct LoadAppStoreResponse {
 
 Json to_json(const LoadAppStoreResponse& response);
 
+// False once a reset has stopped earlier data folders from being consulted.
+bool legacy_import_allowed();
+
 // Takes the first readable snapshot among the current state file, its backup
 // and the state files of earlier data folders (after copying their media in).
 // A snapshot found anywhere but in the current state file is written to both

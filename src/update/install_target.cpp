@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bridge/command_error.hpp"
+#include "update/work_folder.hpp"
 
 namespace pellow {
 
@@ -14,7 +15,7 @@ const char* const kReadOnlyInstallText = "当前安装位置不可写，请将�
 
 void ensure_update_target_is_writable(const std::optional<std::filesystem::path>& install_root) {
   if (!install_root) return;
-  std::string probe = (*install_root / ".pellow-write-check-XXXXXX").string();
+  std::string probe = (*install_root / (std::string(kWriteProbePrefix) + "XXXXXX")).string();
   const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
   if (fd < 0) throw CommandError(kReadOnlyInstallText);
   ::close(fd);

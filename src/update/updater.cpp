@@ -1,9 +1,8 @@
 #include "update/updater.hpp"
 
 #include <fcntl.h>
-#include <stdlib.h>
 
-#include <system_error>
+#include <cerrno>
 
 #include "support/system_error_text.hpp"
 #include "update/archive_unpacker.hpp"
@@ -12,6 +11,7 @@
 #include "update/install_swap.hpp"
 #include "update/release_version.hpp"
 #include "update/update_error.hpp"
+#include "update/work_folder.hpp"
 
 namespace pellow {
 namespace {
@@ -31,27 +31,6 @@ std::string fetch_text(const std::string& url, const std::string& user_agent) {
   });
   return text;
 }
-
-// The working folder of one installation (the downloaded archive and the
-// unpacked files), on the installation's own file system so that the new
-// files are renamed into place; removed whatever happens.
-class WorkFolder {
- public:
-  explicit WorkFolder(const fs::path& root) {
-    std::string pattern = (root / ".pellow-update-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-      throw UpdateError("cannot prepare the update in " + root.string() + ": " + support::os_error_text(errno));
-    path_ = pattern;
-  }
-  ~WorkFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 }  // namespace
 

@@ -10,6 +10,7 @@ import { existsSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { startEnvironment, waitFor, delay, mainWindowId, windowGeometry } from './lib/app.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
+import { runsOf, lastsAbout, lastsAtLeast, windowsMs, wholeMs } from './lib/toneSequence.mjs';
 
 const TONES = { low: 300, mid: 500, high: 700 };
 const FREQUENCIES = Object.values(TONES);
@@ -62,19 +63,23 @@ after(async () => {
 });
 
 // Per 50 ms window the loudest fixture tone; then runs of one tone, short
-// blips (the seams between tracks) left out.
+// blips (the seams between tracks) left out. A run counts whole windows
+// (`seconds` is for messages only).
 function heardOrder(recording, { minSeconds = 0.25 } = {}) {
   const windows = rig.analyse(recording, { windowMs: 50, frequencies: FREQUENCIES });
-  const runs = [];
-  for (const w of windows) {
+  const loudest = windows.map((w) => {
     let best = null;
     for (const f of FREQUENCIES) if (w.tones[f] > 0.03 && (best === null || w.tones[f] > w.tones[best])) best = f;
-    const last = runs.at(-1);
-    if (last && last.frequency === best) last.seconds += 0.05;
-    else runs.push({ frequency: best, seconds: 0.05, amplitude: 0 });
-    if (best !== null) runs.at(-1).amplitude = Math.max(runs.at(-1).amplitude, w.tones[best]);
-  }
-  return runs.filter((run) => run.frequency !== null && run.seconds >= minSeconds);
+    return best;
+  });
+  return runsOf(loudest)
+    .filter((run) => run.value !== null && lastsAtLeast(run.windows, minSeconds))
+    .map((run) => ({
+      frequency: run.value,
+      windows: run.windows,
+      seconds: windowsMs(run.windows) / 1000,
+      amplitude: Math.max(...windows.slice(run.from, run.from + run.windows).map((w) => w.tones[run.value])),
+    }));
 }
 
 async function recordWhile(start, seconds) {
@@ -254,8 +259,8 @@ test('single mode plays the same track again', async () => {
   // Replays follow each other without a gap: one long run of the 1.2 s track.
   const runs = heardOrder(recording, { minSeconds: 0.25 });
   assert.deepEqual(new Set(runs.map((run) => nameOfTone[run.frequency])), new Set(['mid']));
-  const heard = runs.reduce((sum, run) => sum + run.seconds, 0);
-  assert.ok(heard >= 2.6, `${heard} s of the 1.2 s track`);
+  const heard = runs.reduce((sum, run) => sum + run.windows, 0);
+  assert.ok(lastsAtLeast(heard, 2.6), `${windowsMs(heard) / 1000} s of the 1.2 s track`);
   const state = await inPage(app, 'const t = bgm.getCurrentBgmTrack(); return [t.name, bgm.bgmState.isPlaying];');
   assert.deepEqual(state, ['mid', false]);
 });
@@ -283,7 +288,7 @@ test('per-track settings: a cut plays only its range, at the track own volume', 
   const runs = heardOrder(recording, { minSeconds: 0.15 });
   assert.deepEqual(runs.slice(0, 3).map((run) => nameOfTone[run.frequency]), ['low', 'high', 'mid']);
   const [low, high] = runs;
-  assert.ok(Math.abs(high.seconds - 0.5) <= 0.15, `the cut played ${high.seconds} s`);
+  assert.ok(lastsAbout(high.windows, 0.5, 0.15), `the cut played ${high.seconds} s`);
   // Its own 50 % in place of the music volume of 37 %.
   assert.ok(Math.abs(high.amplitude / low.amplitude - 50 / 37) < 0.1, `own volume ratio ${high.amplitude / low.amplitude}`);
 });
@@ -310,13 +315,13 @@ test('above 100 % a cut plays only its range and each track of a list for its wh
   try {
     const cut = heardOrder(await recordWhile(() => doubleClickRow('high'), 2.4), { minSeconds: 0.15 });
     assert.deepEqual(cut.slice(0, 2).map((run) => nameOfTone[run.frequency]), ['high', 'mid'], JSON.stringify(cut));
-    assert.ok(Math.abs(cut[0].seconds - 0.5) <= 0.15, `the cut played ${cut[0].seconds} s`);
+    assert.ok(lastsAbout(cut[0].windows, 0.5, 0.15), `the cut played ${cut[0].seconds} s`);
     const more = await setTrackFields({ high: { range: false }, low: loud, mid: loud });
     for (const [name, fields] of Object.entries(more)) saved[name] = { ...fields, ...saved[name] };
     const list = heardOrder(await recordWhile(() => doubleClickRow('low'), 4.6), { minSeconds: 0.1 });
     assert.deepEqual(list.slice(0, 3).map((run) => nameOfTone[run.frequency]), ['low', 'high', 'mid'], JSON.stringify(list));
     for (const run of list.slice(0, 3)) {
-      assert.ok(Math.abs(run.seconds - 1.2) <= 0.15, `${nameOfTone[run.frequency]} played ${run.seconds} s of 1.2 s`);
+      assert.ok(lastsAbout(run.windows, 1.2, 0.15), `${nameOfTone[run.frequency]} played ${run.seconds} s of 1.2 s`);
     }
   } finally {
     await setTrackFields(saved);
@@ -352,10 +357,10 @@ test('above 100 % a pause is silent at once, the player shows where it was heard
     const after = lastHeard - paused.pausedAt;
     assert.ok(after > -100 && after < 150, `heard until ${Math.round(after)} ms after the pause`);
     const [heard] = heardOrder(first, { minSeconds: 0.1 });
-    assert.ok(Math.abs(paused.shown - heard.seconds) <= 0.2, `shows ${paused.shown} s where ${heard.seconds} s were heard`);
+    assert.ok(Math.abs(wholeMs(paused.shown) - windowsMs(heard.windows)) <= wholeMs(0.2), `shows ${paused.shown} s where ${heard.seconds} s were heard`);
     const again = heardOrder(await recordWhile(() => inPage(app, 'bgm.toggleBgmPlayback();'), 2), { minSeconds: 0.1 });
     assert.equal(nameOfTone[again[0]?.frequency], 'low', JSON.stringify(again));
-    assert.ok(Math.abs(again[0].seconds - 1.2) <= 0.15, `played again for ${again[0].seconds} s of 1.2 s`);
+    assert.ok(lastsAbout(again[0].windows, 1.2, 0.15), `played again for ${again[0].seconds} s of 1.2 s`);
   } finally {
     await setTrackFields(saved);
   }

@@ -5,11 +5,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { mkdirSync, mkdtempSync, writeFileSync, readFileSync, readdirSync, existsSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, writeFileSync, readFileSync, readdirSync, existsSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { scramble } from './lib/cloudManifest.mjs';
 import { startEnvironment, waitFor } from './lib/app.mjs';
+import { makeScratchDir } from './lib/scratch.mjs';
 
 
 
@@ -42,7 +42,7 @@ before(async () => {
   });
   await new Promise((resolve) => { server.listen(0, '127.0.0.1', resolve); });
   audioUrl = `http://127.0.0.1:${server.address().port}/clap.mp3`;
-  resources = mkdtempSync(path.join(tmpdir(), 'pellow-cloud-res-'));
+  resources = makeScratchDir('pellow-cloud-res-');
   writeFileSync(path.join(resources, 'manifest.encrypted'), scramble(JSON.stringify(MANIFEST)));
   env = await startEnvironment({ env: { PELLOW_RESOURCE_DIR: resources } });
   // A download of 掌声 that failed earlier, pointing at the local server:

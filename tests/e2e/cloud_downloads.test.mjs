@@ -4,11 +4,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { mkdirSync, mkdtempSync, writeFileSync, readFileSync, readdirSync, existsSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, writeFileSync, readFileSync, readdirSync, existsSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { scramble } from './lib/cloudManifest.mjs';
 import { startEnvironment, waitFor, delay } from './lib/app.mjs';
+import { makeScratchDir } from './lib/scratch.mjs';
 
 
 
@@ -91,7 +91,7 @@ before(async () => {
   server.keepAliveTimeout = 1;
   await new Promise((resolve) => { server.listen(0, '127.0.0.1', resolve); });
   base = `http://127.0.0.1:${server.address().port}/`;
-  resources = mkdtempSync(path.join(tmpdir(), 'pellow-cloud-dl-'));
+  resources = makeScratchDir('pellow-cloud-dl-');
   writeFileSync(path.join(resources, 'manifest.encrypted'), scramble(JSON.stringify(MANIFEST)));
   env = await startEnvironment({ env: { PELLOW_RESOURCE_DIR: resources } });
   mkdirSync(env.configDir, { recursive: true });

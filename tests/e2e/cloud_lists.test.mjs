@@ -4,11 +4,11 @@
 // onto the board, then heard at a PulseAudio null sink.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, writeFileSync, readFileSync, copyFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, writeFileSync, readFileSync, copyFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { scramble } from './lib/cloudManifest.mjs';
 import { startEnvironment, waitFor, delay, mainWindowId, windowGeometry } from './lib/app.mjs';
+import { makeScratchDir } from './lib/scratch.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
 
 
@@ -41,7 +41,7 @@ function slot(index, name, extra = {}) {
 
 before(async () => {
   pulse = await rig.startPulse();
-  resources = mkdtempSync(path.join(tmpdir(), 'pellow-cloud-lists-'));
+  resources = makeScratchDir('pellow-cloud-lists-');
   const manifest = { categories: [{ category: '测试', items: NAMES.map((name, i) => ({ id: `s${i}`, name, file: `s${i}.mp3`, durationSeconds: 1.5 })) }] };
   writeFileSync(path.join(resources, 'manifest.encrypted'), scramble(JSON.stringify(manifest)));
   env = await startEnvironment({ env: { ...pulse.env, PELLOW_RESOURCE_DIR: resources } });

@@ -10,6 +10,7 @@ import { setTimeout as delay } from 'node:timers/promises';
 import { By } from 'selenium-webdriver';
 import { startEnvironment, invoke, waitFor, textOf as pageTextOf, waitForText as waitForPageText } from './lib/app.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
+import { windowsMs } from './lib/toneSequence.mjs';
 
 const SOUND_HZ = 1000;
 const MUSIC_HZ = 300;
@@ -79,11 +80,11 @@ async function recordBoth(during, seconds) {
   return { out_a: await a.stop(), out_b: await b.stop() };
 }
 
-// Seconds of the recording in which the frequency stands above the floor,
-// and the loudest window's level.
+// Seconds of the recording in which the frequency stands above the floor
+// (whole windows, as exact milliseconds), and the loudest window's level.
 function heard(recording, frequency) {
   const windows = rig.analyse(recording, { windowMs: 50, frequencies: [frequency] });
-  return windows.filter((w) => w.tones[frequency] > FLOOR).length * 0.05;
+  return windowsMs(windows.filter((w) => w.tones[frequency] > FLOOR).length, 0.05) / 1000;
 }
 const loudest = (recording) => Math.max(0, ...rig.analyse(recording, { windowMs: 50 }).map((w) => w.rms));
 
@@ -97,6 +98,13 @@ async function saveFixture(name, file) {
   const answer = await invoke(app, 'save_media_asset', { request: { kind: 'sound', filename: name, bytes: rig.fileBytes(file) } });
   assert.equal(answer.ok, true, answer.error);
   return answer.value.filePath;
+}
+
+// Into the media folder, where the page may play them. No record refers to
+// them, so a start of the application puts them aside: saved again after one.
+async function saveFixtures() {
+  files.sound = await saveFixture('sound.wav', path.join(fixtures, 'sound.wav'));
+  files.music = await saveFixture('music.ogg', path.join(fixtures, 'music.ogg'));
 }
 
 async function launchReady() {
@@ -118,8 +126,9 @@ function routingSuite(name, startServer, { otherPrograms }) {
       env = await startEnvironment({ env: pulse.env });
       fixtures = rig.makeTempDir('pellow-output-fixtures-');
       await launchReady();
-      files.sound = await saveFixture('sound.wav', rig.makeTone(path.join(fixtures, 'sound.wav'), { frequency: SOUND_HZ, seconds: 2.5, amplitude: 0.3 }));
-      files.music = await saveFixture('music.ogg', rig.makeTone(path.join(fixtures, 'music.ogg'), { frequency: MUSIC_HZ, seconds: 8, amplitude: 0.3 }));
+      rig.makeTone(path.join(fixtures, 'sound.wav'), { frequency: SOUND_HZ, seconds: 2.5, amplitude: 0.3 });
+      rig.makeTone(path.join(fixtures, 'music.ogg'), { frequency: MUSIC_HZ, seconds: 8, amplitude: 0.3 });
+      await saveFixtures();
       files.other = rig.makeTone(path.join(fixtures, 'other.wav'), { frequency: OTHER_HZ, seconds: 2, amplitude: 0.3 });
     });
 
@@ -183,6 +192,7 @@ function routingSuite(name, startServer, { otherPrograms }) {
       await waitFor(async () => (await invoke(app, 'load_app_store')).value?.snapshot?.state?.audioOutputDeviceId === 'out_b', 'the stored choice');
       await env.quit(app);
       await launchReady();
+      await saveFixtures();
       assert.equal(await inPage('return state.audioOutputDeviceId;'), 'out_b');
       const recordings = await recordBoth(() => playSound(files.sound), 1.5);
       assertOnlyOn(recordings, 'out_b', [SOUND_HZ], 'after the restart');

@@ -9,7 +9,7 @@ import { availableParallelism } from 'node:os';
 import { setTimeout as delay } from 'node:timers/promises';
 import { startEnvironment, invoke } from './lib/app.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
-import { WINDOW_S, dominant, secondsOf } from './lib/toneSequence.mjs';
+import { dominant, secondsOf, windowsOf, lastsAbout, lastsAtLeast, lastsAtMost, windowsMs, wholeMs } from './lib/toneSequence.mjs';
 
 let pulse;
 let env;
@@ -117,7 +117,7 @@ test('every fixture format plays at its own frequency and length', async () => {
     const { recording, value } = await record(playScript('{ filePath: args }'), files[name], 1.4);
     assert.deepEqual(value, { error: '', playing: true }, name);
     const sequence = dominant(recording, cases.map(([, f]) => f));
-    assert.ok(Math.abs(secondsOf(sequence, frequency) - 0.8) <= 0.11, `${name}: ${secondsOf(sequence, frequency)} s of ${frequency} Hz`);
+    assert.ok(lastsAbout(windowsOf(sequence, frequency), 0.8, 0.11), `${name}: ${secondsOf(sequence, frequency)} s of ${frequency} Hz`);
     assert.equal(sequence.filter((f) => f !== null && f !== frequency).length, 0, name);
   }
 });
@@ -130,8 +130,8 @@ async function assertCutEndsAtItsEnd(volume) {
   const fields = `{ filePath: args, range: [1, 2], mystyle_vol: '${volume}' }`;
   const { recording } = await record(playScript(fields), files['steps.wav'], 2.2);
   const sequence = dominant(recording, STEPS, 0.02);
-  assert.ok(Math.abs(secondsOf(sequence, 660) - 1) <= 0.11, `${secondsOf(sequence, 660)} s of the cut's tone`);
-  assert.ok(secondsOf(sequence, 880) <= 0.05, `${secondsOf(sequence, 880)} s after the cut end`);
+  assert.ok(lastsAbout(windowsOf(sequence, 660), 1, 0.11), `${secondsOf(sequence, 660)} s of the cut's tone`);
+  assert.ok(lastsAtMost(windowsOf(sequence, 880), 0.05), `${secondsOf(sequence, 880)} s after the cut end`);
   assert.equal(await app.executeScript('return window.__pb.playback.soundState.currentId'), null, 'the player stopped by itself');
   return sequence;
 }
@@ -140,7 +140,7 @@ async function assertCutPlaysOnlyItsRange(volume) {
   const sequence = await assertCutEndsAtItsEnd(volume);
   // Behind the gain stage this WebKit lets one blip of the file's start
   // through when it opens a source, before the seek to the cut start lands.
-  assert.ok(secondsOf(sequence, 440) <= (volume > 100 ? WINDOW_S : 0), `${secondsOf(sequence, 440)} s before the cut start`);
+  assert.ok(windowsOf(sequence, 440) <= (volume > 100 ? 1 : 0), `${secondsOf(sequence, 440)} s before the cut start`);
 }
 
 test('a cut plays only its range', async () => {
@@ -180,8 +180,8 @@ test('at ten presses a second over playing sounds every press is heard before th
     await pb.engine.playSoundEntity(pb.item({ filePath: args.steps, range: [1, 2] }));
     return true;`, { tone: files['tone.wav'], steps: files['steps.wav'] }, 1.6);
   const sequence = dominant(cut, [600, ...STEPS], 0.02);
-  assert.ok(Math.abs(secondsOf(sequence, 660) - 1) <= 0.12, `${secondsOf(sequence, 660)} s of the cut`);
-  assert.ok(secondsOf(sequence, 440) + secondsOf(sequence, 880) <= 0.06, 'nothing of the file outside the cut');
+  assert.ok(lastsAbout(windowsOf(sequence, 660), 1, 0.12), `${secondsOf(sequence, 660)} s of the cut`);
+  assert.ok(lastsAtMost(windowsOf(sequence, 440) + windowsOf(sequence, 880), 0.06), 'nothing of the file outside the cut');
 });
 
 test('250 % volume is 2.5 times as loud as 100 %, through the gain stage', async () => {
@@ -215,8 +215,8 @@ test('a loop repeats: the whole file, and a cut', async () => {
     assert.ok(starts >= 3, `the 0.8 s file started again ${starts} times in 4.2 s`);
     const cut = await record(playScript('{ filePath: args, range: [1, 2] }'), files['steps.wav'], 3.2);
     const sequence = dominant(cut.recording, STEPS, 0.02);
-    assert.ok(secondsOf(sequence, 660) >= 2.5, `${secondsOf(sequence, 660)} s of the looped cut`);
-    assert.ok(secondsOf(sequence, 440) + secondsOf(sequence, 880) <= 0.2, 'the loop stays inside the cut');
+    assert.ok(lastsAtLeast(windowsOf(sequence, 660), 2.5), `${secondsOf(sequence, 660)} s of the looped cut`);
+    assert.ok(lastsAtMost(windowsOf(sequence, 440) + windowsOf(sequence, 880), 0.2), 'the loop stays inside the cut');
   } finally {
     await app.executeScript('window.__pb.shell.state.isLoop = false');
   }
@@ -272,7 +272,7 @@ test('speed 2 plays the file twice as fast', async () => {
   const { recording } = await record(playScript(fields), files['steps.wav'], 2.6);
   const sequence = dominant(recording, STEPS, 0.02);
   for (const frequency of STEPS) {
-    assert.ok(Math.abs(secondsOf(sequence, frequency) - 0.5) <= 0.11, `${frequency} Hz for ${secondsOf(sequence, frequency)} s`);
+    assert.ok(lastsAbout(windowsOf(sequence, frequency), 0.5, 0.11), `${frequency} Hz for ${secondsOf(sequence, frequency)} s`);
   }
 });
 
@@ -328,12 +328,12 @@ async function assertPauseGoesOnWhereItStood(volume) {
   const sequence = dominant(recording, STEPS, 0.02, SPLIT_WINDOW_S);
   const heard = sequence.filter((f) => f !== null);
   const second = secondsOf(sequence, 660, SPLIT_WINDOW_S);
-  assert.ok(Math.abs(second - 1) <= 0.2, `${volume} %: ${second} s of the second tone`);
-  assert.ok(secondsOf(sequence, 880, SPLIT_WINDOW_S) >= 0.4, `${volume} %: it went on into the third tone (${JSON.stringify(value)})`);
+  assert.ok(lastsAbout(windowsOf(sequence, 660), 1, 0.2, SPLIT_WINDOW_S), `${volume} %: ${second} s of the second tone`);
+  assert.ok(lastsAtLeast(windowsOf(sequence, 880), 0.4, SPLIT_WINDOW_S), `${volume} %: it went on into the third tone (${JSON.stringify(value)})`);
   const first660 = sequence.indexOf(660);
   const last660 = sequence.lastIndexOf(660);
-  const gap = sequence.slice(first660, last660).filter((f) => f === null).length * SPLIT_WINDOW_S;
-  assert.ok(Math.abs(gap - asked) <= 0.15, `${volume} %: paused for ${gap} s of ${asked.toFixed(2)} s asked`);
+  const gapMs = windowsMs(windowsOf(sequence.slice(first660, last660), null), SPLIT_WINDOW_S);
+  assert.ok(Math.abs(gapMs - wholeMs(asked)) <= wholeMs(0.15), `${volume} %: paused for ${gapMs / 1000} s of ${asked.toFixed(2)} s asked`);
   assert.ok(heard.length > 0);
 }
 
@@ -377,8 +377,8 @@ test('the last click wins over a slower earlier read', async () => {
     await slow;
     return pb.media.soundAudio.getAttribute('src').length;`, { slow: files['long.wav'], fast: files['tone.wav'] }, 2.5);
   const sequence = dominant(recording, [600, 1500]);
-  assert.ok(secondsOf(sequence, 600) >= 0.7, 'the later click plays');
-  assert.equal(secondsOf(sequence, 1500), 0, 'the earlier, slower sound never starts');
+  assert.ok(lastsAtLeast(windowsOf(sequence, 600), 0.7), 'the later click plays');
+  assert.equal(windowsOf(sequence, 1500), 0, 'the earlier, slower sound never starts');
   assert.ok(value < 400000, 'the element holds the small file');
 });
 

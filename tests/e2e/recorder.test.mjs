@@ -12,6 +12,7 @@ import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { startEnvironment, invoke } from './lib/app.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
+import { windowsMs, wholeMs } from './lib/toneSequence.mjs';
 
 const DECODE_RATE = 48000;
 const WINDOW_S = 0.1;
@@ -180,19 +181,26 @@ function level(samples, frequency, fromS, toS) {
 // miss, and a short dropout of the capture must not decide.
 function toneLevel(samples, frequency, fromS, toS) {
   const levels = [];
-  for (let t = fromS; t + WINDOW_S <= toS; t += WINDOW_S) levels.push(level(samples, frequency, t, t + WINDOW_S));
+  const count = Math.floor(wholeMs(toS - fromS) / wholeMs(WINDOW_S));
+  for (let i = 0; i < count; i += 1) {
+    const t = fromS + windowsMs(i, WINDOW_S) / 1000;
+    levels.push(level(samples, frequency, t, t + WINDOW_S));
+  }
   levels.sort((a, b) => a - b);
   return levels[Math.floor(levels.length / 2)] ?? 0;
 }
 
-// Each 100 ms window named by the tone in it (of `frequencies`), "-" for none.
+// Each 100 ms window named by the tone in it (of `frequencies`), "-" for
+// none; `index` counts whole windows from the start.
 function toneTimeline(samples, frequencies) {
   const windows = [];
-  for (let t = 0; (t + WINDOW_S) * DECODE_RATE <= samples.length; t += WINDOW_S) {
-    const levels = frequencies.map((f) => level(samples, f, t, t + WINDOW_S));
+  const size = (wholeMs(WINDOW_S) * DECODE_RATE) / 1000;
+  for (let index = 0; (index + 1) * size <= samples.length; index += 1) {
+    const from = index * size;
+    const levels = frequencies.map((f) => rig.toneAmplitude(samples, DECODE_RATE, f, from, from + size));
     const loudest = Math.max(...levels);
-    const rms = rig.rms(samples, t * DECODE_RATE, (t + WINDOW_S) * DECODE_RATE);
-    windows.push({ t, levels, rms, tone: loudest > PRESENT ? frequencies[levels.indexOf(loudest)] : '-' });
+    const rms = rig.rms(samples, from, from + size);
+    windows.push({ index, levels, rms, tone: loudest > PRESENT ? frequencies[levels.indexOf(loudest)] : '-' });
   }
   return windows;
 }
@@ -204,7 +212,7 @@ function toneRuns(windows) {
     if (w.tone === '-') continue;
     const last = runs.at(-1);
     if (last && last.tone === w.tone) last.windows += 1;
-    else runs.push({ tone: w.tone, start: w.t, windows: 1 });
+    else runs.push({ tone: w.tone, start: w.index, windows: 1 });
   }
   return runs.filter((run) => run.windows > 1);
 }
@@ -260,8 +268,8 @@ test('a chosen source is recorded; the tone played during a pause is left out; t
   const runs = toneRuns(windows);
   assert.deepEqual(runs.map((run) => run.tone), [660, 880], JSON.stringify(windows.map((w) => `${w.tone}/${w.rms.toFixed(2)}`)));
   // Where the tone changes in the file is where the count stood at the pause.
-  const seamS = runs[1].start;
-  assert.ok(Math.abs(seamS - pausedCount / 1000) <= 0.2, `880 Hz from ${seamS} s, counted ${pausedCount} ms before the pause`);
+  const seamMs = windowsMs(runs[1].start, WINDOW_S);
+  assert.ok(Math.abs(seamMs - pausedCount) <= wholeMs(0.2), `880 Hz from ${seamMs} ms, counted ${pausedCount} ms before the pause`);
   const loudest = (f) => Math.max(...windows.map((w) => w.levels[frequencies.indexOf(f)]));
   assert.ok(loudest(1000) < ABSENT, `nothing of the tone played during the pause: ${loudest(1000)}`);
   assert.ok(loudest(440) < ABSENT, `nothing of the default source: ${loudest(440)}`);

@@ -6,11 +6,11 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
 import { startEnvironment, invoke, waitFor, textOf as pageTextOf, waitForText as waitForPageText } from './lib/app.mjs';
+import { makeScratchDir } from './lib/scratch.mjs';
 
 let env;
 let app;
@@ -30,7 +30,7 @@ const offered = () => ({
 });
 
 before(async () => {
-  keys = mkdtempSync(path.join(tmpdir(), 'pellow-settings-keys-'));
+  keys = makeScratchDir('pellow-settings-keys-');
   execFileSync('minisign', ['-G', '-W', '-p', path.join(keys, 'key.pub'), '-s', path.join(keys, 'key.sec')], { stdio: 'ignore' });
   const pubkey = readFileSync(path.join(keys, 'key.pub')).toString('base64');
   server = createServer((req, res) => {

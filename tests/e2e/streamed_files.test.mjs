@@ -7,7 +7,7 @@ import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { startEnvironment, invoke } from './lib/app.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
-import { dominant, secondsOf } from './lib/toneSequence.mjs';
+import { dominant, secondsOf, windowsOf, lastsAbout, lastsAtLeast } from './lib/toneSequence.mjs';
 
 let pulse;
 let env;
@@ -74,10 +74,10 @@ test('by default a long file streams and a short one is read into memory', async
   const long = await playRecorded(longTone);
   assert.match(long.value.src, /^http:\/\/127\.0\.0\.1:\d+\/[0-9a-f]{32}\//);
   assert.deepEqual([long.value.playing, long.value.error], [true, '']);
-  assert.ok(secondsOf(dominant(long.recording, [500]), 500) >= 1.2, 'the long file is heard');
+  assert.ok(lastsAtLeast(windowsOf(dominant(long.recording, [500]), 500), 1.2), 'the long file is heard');
   const short = await playRecorded(tone);
   assert.match(short.value.src, /^data:audio\/wav;base64,/);
-  assert.ok(Math.abs(secondsOf(dominant(short.recording, [600]), 600) - 0.8) <= 0.11, 'the short file is heard whole');
+  assert.ok(lastsAbout(windowsOf(dominant(short.recording, [600]), 600), 0.8, 0.11), 'the short file is heard whole');
 });
 
 test('a local file plays from the loopback server', async () => {
@@ -85,8 +85,8 @@ test('a local file plays from the loopback server', async () => {
   const { recording, value } = await playRecorded(tone);
   assert.match(value.src, /^http:\/\/127\.0\.0\.1:\d+\/[0-9a-f]{32}\//);
   assert.deepEqual([value.playing, value.error], [true, '']);
-  const heard = secondsOf(dominant(recording, [600]), 600);
-  assert.ok(Math.abs(heard - 0.8) <= 0.11, `heard ${heard} s of the 0.8 s tone`);
+  const sequence = dominant(recording, [600]);
+  assert.ok(lastsAbout(windowsOf(sequence, 600), 0.8, 0.11), `heard ${secondsOf(sequence, 600)} s of the 0.8 s tone`);
 });
 
 test('a streamed sound stopped early starts again when played again', async () => {
@@ -96,8 +96,8 @@ test('a streamed sound stopped early starts again when played again', async () =
   await playRecorded(tone, { seconds: 0.3 });
   const { recording, value } = await playRecorded(tone);
   assert.deepEqual([value.playing, value.error], [true, '']);
-  const heard = secondsOf(dominant(recording, [600]), 600);
-  assert.ok(Math.abs(heard - 0.8) <= 0.11, `heard ${heard} s of the 0.8 s tone`);
+  const sequence = dominant(recording, [600]);
+  assert.ok(lastsAbout(windowsOf(sequence, 600), 0.8, 0.11), `heard ${secondsOf(sequence, 600)} s of the 0.8 s tone`);
 });
 
 test('the loopback server keeps to its secret and the allowed folders', async () => {
@@ -120,6 +120,6 @@ test('a file outside the allowed folders still plays once, read through the brid
   const { recording, value } = await playRecorded(outside, { seconds: 2.5 });
   assert.match(value.src, /^blob:/);
   assert.deepEqual([value.playing, value.error], [true, '']);
-  const heard = secondsOf(dominant(recording, [700]), 700);
-  assert.ok(Math.abs(heard - 0.8) <= 0.11, `heard ${heard} s of the 0.8 s tone`);
+  const sequence = dominant(recording, [700]);
+  assert.ok(lastsAbout(windowsOf(sequence, 700), 0.8, 0.11), `heard ${secondsOf(sequence, 700)} s of the 0.8 s tone`);
 });

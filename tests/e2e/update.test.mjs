@@ -5,10 +5,10 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { startEnvironment, invoke } from './lib/app.mjs';
+import { makeScratchDir } from './lib/scratch.mjs';
 
 let env;
 let app;
@@ -21,7 +21,7 @@ function platformKey() {
 }
 
 before(async () => {
-  keys = mkdtempSync(path.join(tmpdir(), 'pellow-update-keys-'));
+  keys = makeScratchDir('pellow-update-keys-');
   execFileSync('minisign', ['-G', '-W', '-p', path.join(keys, 'key.pub'), '-s', path.join(keys, 'key.sec')], { stdio: 'ignore' });
   const pubkey = readFileSync(path.join(keys, 'key.pub')).toString('base64');
 

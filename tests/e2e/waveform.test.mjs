@@ -5,14 +5,14 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { rmSync } from 'node:fs';
 import path from 'node:path';
 import { readFileSync } from 'node:fs';
 import { startEnvironment, invoke, waitFor, delay } from './lib/app.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
 import { Key } from 'selenium-webdriver';
 import { storedSlot, mediaSoundsFolder, seedHostSlots, drawerOpen, openEditorFromCard, openEditorTab, retype } from './lib/editorDrawer.mjs';
+import { makeScratchDir } from './lib/scratch.mjs';
 
 let env;
 let app;
@@ -31,7 +31,7 @@ function seedLibrary() {
 }
 
 before(async () => {
-  dir = mkdtempSync(path.join(tmpdir(), 'pellow-waveform-e2e-'));
+  dir = makeScratchDir('pellow-waveform-e2e-');
   execFileSync('sox', ['-n', '-r', '44100', '-c', '2', '-b', '16', path.join(dir, 'tone.wav'), 'synth', '1.5', 'sine', '440']);
   execFileSync('lame', ['--quiet', path.join(dir, 'tone.wav'), path.join(dir, '音效 tone.mp3')]);
   pulse = await rig.startPulse();

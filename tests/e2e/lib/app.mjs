@@ -1,15 +1,15 @@
 // Starts the real application in real WebKit through WebKitWebDriver, with its
 // own display, home and data folders, and drives it over WebDriver.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, mkdirSync } from 'node:fs';
 import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { setTimeout as delay } from 'node:timers/promises';
 import { WebDriver, Capabilities } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
 import { startDisplay, waitFor } from './display.mjs';
+import { makeScratchDir, removeScratchDir, endAtExit } from './scratch.mjs';
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 export const appBinary = process.env.PELLOW_BINARY || path.join(repoRoot, 'build', 'pellow-desk');
@@ -27,17 +27,20 @@ function freePort() {
 }
 
 // One isolated environment: display, driver, and folders that outlive app restarts.
-// A new home with its own config, data and cache folders, as environment
-// variables, so a program started there finds nothing of another run.
-export function makePrivateHome(parent = tmpdir()) {
-  const home = mkdtempSync(path.join(parent, 'pellow-e2e-'));
+// A new home with its own config, data, cache and runtime folders, as
+// environment variables, so a program started there finds nothing of another
+// run. In the temp folder unless a parent folder is given. (Without a runtime
+// folder the sound-server library makes one of its own in the temp folder.)
+export function makePrivateHome(parent = null) {
+  const home = parent ? mkdtempSync(path.join(parent, 'pellow-e2e-')) : makeScratchDir('pellow-e2e-');
   const folders = {
     HOME: home,
     XDG_CONFIG_HOME: path.join(home, '.config'),
     XDG_DATA_HOME: path.join(home, '.local', 'share'),
     XDG_CACHE_HOME: path.join(home, '.cache'),
+    XDG_RUNTIME_DIR: path.join(home, '.run'),
   };
-  for (const dir of Object.values(folders)) mkdirSync(dir, { recursive: true });
+  for (const dir of Object.values(folders)) mkdirSync(dir, { recursive: true, mode: 0o700 });
   return folders;
 }
 
@@ -48,7 +51,7 @@ export async function startEnvironment({ env = {} } = {}) {
   const port = await freePort();
   const driverEnv = { ...process.env, ...folders, DISPLAY: x.display, ...env };
   const driverLog = [];
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env: driverEnv, stdio: ['ignore', 'pipe', 'pipe'] });
+  const driver = endAtExit(spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env: driverEnv, stdio: ['ignore', 'pipe', 'pipe'] }));
   driver.stdout.on('data', (d) => driverLog.push(d.toString()));
   driver.stderr.on('data', (d) => driverLog.push(d.toString()));
   await waitFor(async () => {
@@ -113,11 +116,7 @@ export async function startEnvironment({ env = {} } = {}) {
       if (driver.exitCode === null) driver.kill('SIGTERM');
       await delay(100);
       await x.stop();
-      try {
-        rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
-      } catch {
-        // a web process may still be writing its caches; the folder is temporary anyway
-      }
+      removeScratchDir(home);
     },
   };
   return environment;

@@ -1,14 +1,45 @@
 // A private X display (Xvfb) with a window manager, so that keep-above,
-// minimise and maximise take effect as on a desktop.
+// minimise and maximise take effect as on a desktop. Every test and benchmark
+// that needs a display starts it here.
+//
+// Run as a program (`node tests/e2e/lib/display.mjs [--no-window-manager]`)
+// it prints the display (":N") once it is ready and keeps it until it is
+// ended by a signal, for scripts in other languages.
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 import { setTimeout as delay } from 'node:timers/promises';
+import { endAtExit } from './scratch.mjs';
 
-function freeDisplayNumber() {
-  for (let n = 90 + Math.floor(Math.random() * 400); n < 1000; n += 1) {
-    if (!existsSync(`/tmp/.X${n}-lock`) && !existsSync(`/tmp/.X11-unix/X${n}`)) return n;
-  }
-  throw new Error('no free X display number');
+// Xvfb picks a free display number itself and writes it to the descriptor
+// given by -displayfd once it accepts clients: a number chosen here could be
+// taken by another server before Xvfb gets it.
+function startXvfb(timeoutMs = 20000) {
+  const xvfb = endAtExit(spawn('Xvfb', ['-displayfd', '3', '-noreset', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+  }));
+  const log = [];
+  xvfb.stderr.on('data', (d) => log.push(String(d)));
+  return new Promise((resolve, reject) => {
+    let text = '';
+    const fail = (why) => {
+      clearTimeout(timer);
+      if (xvfb.exitCode === null) xvfb.kill('SIGTERM');
+      reject(new Error(`Xvfb ${why}: ${log.join('').trim()}`));
+    };
+    const timer = setTimeout(() => fail(`reported no display within ${timeoutMs} ms`), timeoutMs);
+    xvfb.once('error', (error) => fail(`could not start (${error.message})`));
+    const early = (code, signal) => fail(`exited (${code ?? signal}) before it was ready`);
+    xvfb.once('exit', early);
+    xvfb.stdio[3].on('data', (d) => {
+      text += String(d);
+      const line = /^(\d+)\n/.exec(text);
+      if (!line) return;
+      clearTimeout(timer);
+      xvfb.off('exit', early);
+      xvfb.stdio[3].destroy();
+      resolve({ xvfb, display: `:${line[1]}` });
+    });
+  });
 }
 
 async function waitFor(check, what, timeoutMs = 10000) {
@@ -34,7 +65,7 @@ function windowManagerIsUp(display) {
 // the display; it is started again rather than failing the test.
 async function startWindowManager(display, tries = 3) {
   for (let attempt = 1; ; attempt += 1) {
-    const wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore', env: { ...process.env, DISPLAY: display } });
+    const wm = endAtExit(spawn('openbox', ['--sm-disable'], { stdio: 'ignore', env: { ...process.env, DISPLAY: display } }));
     try {
       await waitFor(() => wm.exitCode !== null || wm.signalCode !== null || windowManagerIsUp(display), 'the window manager');
     } catch (error) {
@@ -47,10 +78,7 @@ async function startWindowManager(display, tries = 3) {
 }
 
 export async function startDisplay({ windowManager = true } = {}) {
-  const number = freeDisplayNumber();
-  const display = `:${number}`;
-  const xvfb = spawn('Xvfb', [display, '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-  await waitFor(() => existsSync(`/tmp/.X11-unix/X${number}`), 'Xvfb');
+  const { xvfb, display } = await startXvfb();
   let wm = null;
   if (windowManager) {
     try {
@@ -64,9 +92,16 @@ export async function startDisplay({ windowManager = true } = {}) {
     display,
     async stop() {
       for (const p of [wm, xvfb]) if (p && p.exitCode === null) p.kill('SIGTERM');
-      await delay(100);
+      await Promise.race([new Promise((r) => (xvfb.exitCode !== null ? r() : xvfb.once('exit', r))), delay(2000)]);
     },
   };
 }
 
 export { waitFor };
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const x = await startDisplay({ windowManager: !process.argv.includes('--no-window-manager') });
+  process.stdout.write(`${x.display}\n`);
+  // Kept until a signal ends this process; the servers end with it.
+  setInterval(() => {}, 1 << 30);
+}
