@@ -34,11 +34,11 @@ test('pausing and playing again restarts the track at its cut start', async () =
   bgm.toggleBgmPlayback();
   await drain();
   assert.equal(bgm.bgmState.isPlaying, false);
-  assert.equal(dom.bgmPlayToggle.textContent, '▶');
+  assert.equal(dom.bgmPlayToggle.querySelector('.media-icon').getAttribute('data-icon'), 'play');
   bgm.toggleBgmPlayback();
   await drain();
   assert.deepEqual([bgm.bgmState.isPlaying, media.currentTime], [true, 5]);
-  assert.equal(dom.bgmPlayToggle.textContent, '❚❚');
+  assert.equal(dom.bgmPlayToggle.querySelector('.media-icon').getAttribute('data-icon'), 'pause');
 });
 
 test('the play toggle without a current track plays the first one', async () => {

@@ -98,8 +98,9 @@ test('without a Content-Length the button stays at 0% until the file is there', 
 
 test('failures end as failed with their message; a retry restarts the same entry', async () => {
   const cases = [
-    ['status', async () => new Response('no', { status: 503 }), 'HTTP error! status: 503'],
-    ['network', async () => { throw new TypeError('network down'); }, 'network down'],
+    // The engine's English ("Load failed") never reaches the user.
+    ['status', async () => new Response('no', { status: 503 }), '服务器暂时无法访问，请稍后重试'],
+    ['network', async () => { throw new TypeError('Load failed'); }, '网络连接失败，请检查网络后重试'],
   ];
   for (const [label, failing, message] of cases) {
     page.cloud.cloudState.downloads = [];

@@ -9,6 +9,7 @@ import { cloudAudio } from '../playback/mediaElements.js';
 import { resolveManagedPlaybackSourceUrl, resolveCloudStorageKind } from '../playback/itemSources.js';
 import { cloudState, getCloudCurrentItem, getCloudItemById, getDownloadItemById } from './cloudState.js';
 import { getVisibleCloudItems } from './visibleItems.js';
+import { mediaIconMarkup } from '../shell/mediaIcon.js';
 
 function playerName() {
   return getCloudCurrentItem()?.name || '未在试听云端音效';
@@ -27,7 +28,7 @@ export function renderCloudPlayer(variant = 'cloud') {
   const extra = variant === 'download' ? ' download-player' : '';
   return `<div class="cloud-player${extra}" data-cloud-player>
     <button type="button" data-cloud-action="player-prev">◀◀</button>
-    <button type="button" data-cloud-action="player-toggle" data-cloud-player-toggle class="${cloudState.isPlaying ? 'active' : ''}">${cloudState.isPlaying ? '❚❚' : '▶'}</button>
+    <button type="button" data-cloud-action="player-toggle" data-cloud-player-toggle class="${cloudState.isPlaying ? 'active' : ''}">${mediaIconMarkup(cloudState.isPlaying)}</button>
     <button type="button" data-cloud-action="player-next">▶▶</button>
     <span class="cloud-player-name" data-cloud-player-name>${escapeHtml(playerName())}</span>
     <span class="cloud-player-time" data-cloud-player-time>${timeText()}</span>
@@ -72,7 +73,7 @@ export function updateCloudPlayer() {
       player.querySelector('[data-cloud-player-time]').textContent = timeText();
       player.querySelector('[data-cloud-player-progress] span').style.width = `${progressPercent()}%`;
       const toggle = player.querySelector('[data-cloud-player-toggle]');
-      toggle.textContent = cloudState.isPlaying ? '❚❚' : '▶';
+      toggle.innerHTML = mediaIconMarkup(cloudState.isPlaying);
       toggle.classList.toggle('active', cloudState.isPlaying);
     }
     updateRows(root);

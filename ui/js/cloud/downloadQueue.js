@@ -7,6 +7,7 @@ import { createDownloadEntry } from './downloadEntry.js';
 import { setCloudStatus, quoted } from './cloudStatus.js';
 import { updateDownloadUI } from './downloadButton.js';
 import { fetchCappedBody } from './downloadStream.js';
+import { reportFailure } from '../shell/userMessages.js';
 
 // Entries whose download runs in this page; any other entry that is not
 // completed can be started again.
@@ -43,10 +44,9 @@ export async function startDownload(entry) {
     cloudState.downloadedIds.add(entry.sourceCloudId);
     setCloudStatus(`${quoted(entry.name)} 下载完成。`);
   } catch (error) {
-    console.error('下载失败:', error);
     entry.downloadStatus = 'failed';
     entry.downloadProgress = 0;
-    setCloudStatus(`${quoted(entry.name)} 下载失败：${error?.message ?? error}`);
+    setCloudStatus(`${quoted(entry.name)} ${reportFailure('cloud download failed', error, '下载失败')}`);
   } finally {
     running.delete(entry);
     updateDownloadUI(entry);
