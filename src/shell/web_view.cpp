@@ -106,8 +106,8 @@ PageView::PageView(const WebViewOptions& options, const AssetTable& assets, cons
   // The engine's own menu (Back, Reload, Inspect) never shows; the page's menus
   // open from its own contextmenu handlers, which run before this.
   g_signal_connect(view_, "context-menu",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer)
-                                  -> gboolean { return TRUE; }),
+                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                  gpointer) -> gboolean { return TRUE; }),
                    nullptr);
   g_signal_connect(view_, "load-failed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) -> gboolean {

@@ -118,7 +118,7 @@ test('a refused play is retried once from the file, then reported', async () => 
   }
   assert.equal(calls, 2);
   assert.equal(bgm.bgmState.isPlaying, false);
-  assert.equal(bgm.bgmState.playbackError, '背景音乐播放失败：NotAllowedError (1-a.mp3)');
+  assert.equal(bgm.bgmState.playbackError, '背景音乐播放失败：系统拒绝了这次操作 (1-a.mp3)');
 });
 
 test('deleting the playing track makes the first remaining one current without playing it', async () => {

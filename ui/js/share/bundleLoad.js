@@ -6,6 +6,7 @@ import { showToast } from '../shell/toasts.js';
 import { shareState, createIdMap } from './shareState.js';
 import { decryptShareBundleManifest } from './bundleCrypto.js';
 import { getImportEntryTarget, loadedBundleMessage } from './importMapping.js';
+import { userFacingText } from '../shell/userMessages.js';
 
 const STRUCTURE_ERROR = '文件内容不符合 .pellow 结构';
 
@@ -72,7 +73,7 @@ export async function loadShareBundleFile(file) {
     shareState.importAttachments = createIdMap();
     clearRun();
     shareState.importBundle = null;
-    shareState.message = (error && typeof error.message === 'string' && error.message) || '导入包解析失败。';
+    shareState.message = userFacingText(error, '导入包解析失败。');
   }
   pageHooks.renderSharePage();
 }

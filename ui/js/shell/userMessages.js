@@ -13,11 +13,13 @@ const KNOWN_CAUSES = [
   [/command\s+\S+\s+not\s+found/i, '当前运行的桌面核心版本较旧，请完全退出应用后重新启动'],
   [/resolve host|name or service not known|could not connect|couldn't connect|connection (refused|reset|closed)|network|timed? ?out|timeout|load failed|failed to fetch|unreachable|no endpoint answered|ssl|tls|certificate/i,
     '网络连接失败，请检查网络后重试'],
-  [/\bhttp\s*\d{3}\b|status:?\s*\d{3}\b|server/i, '服务器暂时无法访问，请稍后重试'],
+  [/\bhttp\s*\d{3}\b|status:?\s*\d{3}\b|server error|bad gateway|service unavailable/i, '服务器暂时无法访问，请稍后重试'],
+  [/device\b.*\b(not found|gone|lost|unavailable)/i, '设备已断开或不存在'],
   [/no space|os error 28\b|quota/i, '磁盘空间不足'],
   [/read-only|os error 30\b/i, '当前位置不可写'],
-  [/permission denied|os error 13\b|notallowederror|not allowed|access denied/i, '没有访问权限'],
-  [/no such file|os error 2\)|enoent|not found|notfounderror/i, '文件不存在或已被移动'],
+  [/permission denied|os error 13\b|access denied/i, '没有访问权限'],
+  [/notallowederror/i, '系统拒绝了这次操作'],
+  [/no such file|os error 2\)|enoent|file not found/i, '文件不存在或已被移动'],
   [/decod|notsupportederror|not supported|unsupported|format|corrupt|invalid data|media_err/i, '文件格式不受支持或已损坏'],
   [/abort/i, '操作已中断'],
 ];
@@ -86,6 +88,15 @@ export function failureText(error, headline) {
   const cause = failureCause(error);
   const head = String(headline).replace(/[。.！!]+$/, '');
   return cause ? `${head}：${cause}` : String(headline);
+}
+
+/**
+ * The failure's own text when it is written for the user already (the
+ * native side answers some failures in Chinese), else `failureText`.
+ */
+export function userFacingText(error, headline) {
+  const detail = errorDetail(error).trim();
+  return detail && isUserText(detail) ? detail : failureText(error, headline);
 }
 
 /** Logs the technical cause under `tag` and answers the sentence for the user. */
