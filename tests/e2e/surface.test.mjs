@@ -6,7 +6,6 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { By } from 'selenium-webdriver';
 import { startEnvironment, mainWindowId, windowGeometry, waitFor, delay, artifactsDir, appBinary } from './lib/app.mjs';
 
 let env;
