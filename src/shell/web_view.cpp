@@ -81,7 +81,8 @@ PageView::PageView(const WebViewOptions& options, const AssetTable& assets, cons
   webkit_settings_set_enable_mediasource(settings, TRUE);
   // A global hotkey is no user gesture, and a sound must still fire.
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
-  webkit_settings_set_enable_developer_extras(settings, TRUE);
+  // The inspector is for a driven session only; a streamer's window shows none.
+  webkit_settings_set_enable_developer_extras(settings, options.automation ? TRUE : FALSE);
   // Under automation the page's console goes to the log too: a test whose
   // driver session ended with a killed web process still sees the new page.
   if (options.automation) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
@@ -102,6 +103,12 @@ PageView::PageView(const WebViewOptions& options, const AssetTable& assets, cons
   g_object_ref_sink(view_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission), this);
+  // The engine's own menu (Back, Reload, Inspect) never shows; the page's menus
+  // open from its own contextmenu handlers, which run before this.
+  g_signal_connect(view_, "context-menu",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                  gpointer) -> gboolean { return TRUE; }),
+                   nullptr);
   g_signal_connect(view_, "load-failed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) -> gboolean {
                      spdlog::error("page load failed: {}: {}", uri ? uri : "", error ? error->message : "");

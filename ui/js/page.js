@@ -32,6 +32,7 @@ import { hydrateAudioOutputDevices } from './playback/outputDevices.js';
 import { syncGlobalShortcutsNow } from './hotkeys/globalSync.js';
 import { initCloudLibraryFromManifest } from './cloud/libraryBuild.js';
 import { warmUpSoundPlayer } from './playback/startupWarmth.js';
+import { installConsoleText } from './shell/consoleText.js';
 
 // A binder that fails leaves its region dead but never the whole page.
 function runBinder(name, binder) {
@@ -75,6 +76,8 @@ export const startupSteps = Object.freeze({
 
 // steps: startupSteps, or a test's stand-ins for some of them.
 export function startPage(steps = startupSteps) {
+  // Only the web view writes the console to the log; a test's console stays as it is.
+  if (globalThis.window?.webkit?.messageHandlers) installConsoleText();
   collectDomElements();
   bindPageEvents();
   return bootstrapApp(steps).finally(reportUninstalledHooks);

@@ -34,11 +34,11 @@ test('pausing and playing again restarts the track at its cut start', async () =
   bgm.toggleBgmPlayback();
   await drain();
   assert.equal(bgm.bgmState.isPlaying, false);
-  assert.equal(dom.bgmPlayToggle.textContent, '▶');
+  assert.equal(dom.bgmPlayToggle.querySelector('.media-icon').getAttribute('data-icon'), 'play');
   bgm.toggleBgmPlayback();
   await drain();
   assert.deepEqual([bgm.bgmState.isPlaying, media.currentTime], [true, 5]);
-  assert.equal(dom.bgmPlayToggle.textContent, '❚❚');
+  assert.equal(dom.bgmPlayToggle.querySelector('.media-icon').getAttribute('data-icon'), 'pause');
 });
 
 test('the play toggle without a current track plays the first one', async () => {
@@ -118,7 +118,7 @@ test('a refused play is retried once from the file, then reported', async () => 
   }
   assert.equal(calls, 2);
   assert.equal(bgm.bgmState.isPlaying, false);
-  assert.equal(bgm.bgmState.playbackError, '背景音乐播放失败：NotAllowedError (1-a.mp3)');
+  assert.equal(bgm.bgmState.playbackError, '背景音乐播放失败：系统拒绝了这次操作 (1-a.mp3)');
 });
 
 test('deleting the playing track makes the first remaining one current without playing it', async () => {

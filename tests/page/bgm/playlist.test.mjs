@@ -130,12 +130,12 @@ test('rows escape names and sources, mark the current and the playing track and 
   assert.deepEqual(Array.from(cutRow.querySelectorAll('button'), (b) => b.textContent), ['编辑', '复制', '暂停', '删除']);
   assert.equal(cutRow.querySelector('.bgm-col-index').textContent, '2');
   assert.equal(dom.bgmCurrentName.textContent, '2-cut');
-  assert.equal(dom.bgmPlayToggle.textContent, '❚❚');
+  assert.equal(dom.bgmPlayToggle.querySelector('.media-icon').getAttribute('data-icon'), 'pause');
   bgm.bgmState.isPlaying = false;
   bgm.bgmState.currentId = null;
   bgm.renderBgMusicPage();
   assert.equal(dom.bgmCurrentName.textContent, '未播放');
-  assert.equal(dom.bgmPlayToggle.textContent, '▶');
+  assert.equal(dom.bgmPlayToggle.querySelector('.media-icon').getAttribute('data-icon'), 'play');
 });
 
 test('built-in music is recognised by label, asset path or legacy reference', () => {

@@ -99,7 +99,8 @@ test('without a Content-Length the button stays at 0% until the file is there', 
 test('failures end as failed with their message; a retry restarts the same entry', async () => {
   const cases = [
     ['status', async () => new Response('no', { status: 503 }), '服务器返回错误（HTTP 503），未能下载。'],
-    ['network', async () => { throw new TypeError('network down'); }, 'network down'],
+    // The engine's English ("Load failed") never reaches the user.
+    ['network', async () => { throw new TypeError('Load failed'); }, '网络连接失败，请检查网络后重试'],
   ];
   for (const [label, failing, message] of cases) {
     page.cloud.cloudState.downloads = [];

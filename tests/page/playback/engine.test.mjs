@@ -300,7 +300,8 @@ test('a refused play is retried once from the file, then reported', async () => 
     media.refusing.add(pb.soundAudio.getAttribute('src'));
     await playback.playSoundEntity(b);
     await flush();
-    assert.equal(soundState.playbackError, '音效播放失败：play() refused (b.wav)');
+    // The engine's English stays in the console.
+    assert.equal(soundState.playbackError, '音效播放失败：播放器无法读取这个音频 (b.wav)');
     assert.equal(soundState.isPlaying, false);
   } finally {
     media.refusing.clear();

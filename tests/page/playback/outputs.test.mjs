@@ -126,7 +126,7 @@ test('a refused output reports the failure and keeps the stored choice', async (
   let answer;
   const errors = await quietly(async () => { answer = await outputs.applyAudioOutputDevice('bad'); });
   assert.equal(answer, false);
-  assert.deepEqual([audioOutputState.statusMessage, audioOutputState.statusTone], ['切换输出通道失败：output device not found: bad', 'error']);
+  assert.deepEqual([audioOutputState.statusMessage, audioOutputState.statusTone], ['切换输出通道失败：设备已断开或不存在', 'error']);
   assert.equal(state.audioOutputDeviceId, 'a');
   assert.deepEqual(errors, ['applyAudioOutputDevice failed']);
 });
@@ -135,7 +135,7 @@ test('a failed listing leaves the default alone and says why', async () => {
   server.listFailure = 'sound server did not answer';
   await quietly(() => outputs.hydrateAudioOutputDevices({ silent: false }));
   assert.deepEqual(audioOutputState.devices.map((d) => d.deviceId), ['default']);
-  assert.equal(audioOutputState.statusMessage, '刷新输出通道失败：sound server did not answer');
+  assert.equal(audioOutputState.statusMessage, '刷新输出通道失败：无法读取系统音频设备');
   assert.equal(audioOutputState.refreshing, false);
   assert.equal(supportsAudioOutputRouting(), false);
 });

@@ -94,11 +94,30 @@ test('select all follows the search text; clearing clears everything', async () 
 
 test('renaming: spaces keep the old name, names are escaped in the page', async () => {
   await load([recordingItem({ name: '旧名' })]);
+  // The page's own dialog asks, never the web view's prompt box.
+  window.prompt = () => assert.fail('the web view prompt was used');
   for (const [answer, expected] of [['   ', '旧名'], [null, '旧名'], ['  <b>新</b> ', '<b>新</b>']]) {
-    window.prompt = () => answer;
-    recorder.renameRecorderHistoryItem('rec-1');
+    const renamed = recorder.renameRecorderHistoryItem('rec-1');
+    const modal = document.getElementById('text-prompt-modal');
+    assert.equal(modal.querySelector('.close-confirm-message').textContent, '输入新的录音名称');
+    const input = modal.querySelector('#text-prompt-input');
+    assert.equal(input.value, recorder.getRecorderHistoryItem('rec-1').name, 'the field starts with the current name');
+    if (answer === null) {
+      click(modal.querySelector('#text-prompt-cancel'));
+    } else {
+      input.value = answer;
+      click(modal.querySelector('#text-prompt-ok'));
+    }
+    await renamed;
+    assert.equal(document.getElementById('text-prompt-modal'), null);
     assert.equal(recorder.getRecorderHistoryItem('rec-1').name, expected);
   }
+  // Enter in the field confirms.
+  const renamed = recorder.renameRecorderHistoryItem('rec-1');
+  const input = document.getElementById('text-prompt-input');
+  input.value = '<b>新</b>';
+  input.dispatchEvent(new window.KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+  await renamed;
   recorder.renderRecorderPage();
   assert.equal(wrap.querySelector('b'), null);
   assert.equal(wrap.querySelector('.recorder-latest-name').textContent, '<b>新</b>');

@@ -43,7 +43,8 @@ test('an enciphered bundle opens with the shared pass phrase, Chinese titles inc
 test('files that cannot be opened leave no bundle and say why', async (t) => {
   const wrongKey = await encipherBundle({ entries: [] }, [], 'another-pass-phrase-24ch');
   const cases = [
-    ['not json', 'Unexpected token'],
+    // The parser's English stays out of the page.
+    ['not json', '导入包解析失败。'],
     ['{"format":"other"}', '文件内容不符合 .pellow 结构'],
     ['{"format":"pellow-bundle-v2","manifest":"QQ==","crypto":{"salt":"","iv":"QQ=="}}', '备份包缺少可解密的关系信息。'],
     [wrongKey, null],

@@ -49,7 +49,8 @@ test('the controller shows the state', () => {
   assert.equal($('#playing-tag').textContent, '<b>鼓</b>');
   assert.equal($('#playing-tag').children.length, 0);
   assert.equal($('#process-current').style.width, '100%');
-  assert.equal($('#play-pause-icon').textContent, '⏸');
+  // A drawn pause icon: no installed font has the pause glyph.
+  assert.deepEqual([$('#play-pause-icon').getAttribute('data-icon'), $('#play-pause-icon').textContent], ['pause', '']);
   assert.equal($('#playing-time').textContent, '00:03 / 00:10');
   assert.equal($('#quick-edit-switch-label').textContent, '快捷编辑: 关');
   assert.equal($('#loop-switch-label').textContent, '循环: 开');
@@ -61,7 +62,7 @@ test('the controller shows the state', () => {
   playing.length = 0;
   renderControls();
   assert.equal($('#playing-tag').textContent, '未播放');
-  assert.equal($('#play-pause-icon').textContent, '▶');
+  assert.equal($('#play-pause-icon').getAttribute('data-icon'), 'play');
 });
 
 test('the status line shows the newest drag line, else the player error', () => {

@@ -37,12 +37,13 @@ test('each dialog has its id, texts and buttons', () => {
   assert.equal($('.update-confirm-box'), null);
 });
 
-test('custom confirm keeps line breaks; editor confirm shows them as spaces', () => {
+test('custom and editor confirmations keep line breaks', () => {
   dialogs.showCustomConfirm('一\n二', () => {});
   assert.equal($('#custom-confirm-modal .close-confirm-message br') !== null, true);
   click($('#custom-confirm-cancel'));
   dialogs.showEditorConfirm('一\n二', () => {});
-  assert.equal($('#editor-confirm-modal .close-confirm-message br'), null);
+  // The reset question's two paragraphs stay apart.
+  assert.equal($('#editor-confirm-modal .close-confirm-message').innerHTML, '一<br>二');
   click($('#editor-confirm-cancel'));
 });
 

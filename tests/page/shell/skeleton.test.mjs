@@ -63,11 +63,12 @@ test('fixed texts and attributes of the skeleton', () => {
     ['bgm-current-time', '00:00/00:00'],
     ['bgm-status-text', '已静音'],
     ['playing-time', '00:00 / 00:00'],
-    ['play-pause-icon', '▶'],
     ['category-manage-close', '✕'],
     ['bgm-clear-all', '清空'],
   ];
   for (const [id, text] of texts) assert.equal(byId(id).textContent.trim(), text, id);
+  assert.equal(byId('play-pause-icon').getAttribute('data-icon'), 'play');
+  assert.ok(byId('play-pause-icon').classList.contains('media-icon'));
   const heads = [...document.querySelectorAll('.bgm-table th')].map((th) => th.firstChild.textContent.trim());
   assert.deepEqual(heads, ['序号', '曲目', '来源', '快捷键', '操作']);
   assert.equal(byId('bgm-search-input').getAttribute('placeholder'), '搜索当前背景音乐');

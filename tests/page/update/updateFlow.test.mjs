@@ -182,6 +182,30 @@ test('a failing automatic check shows the error in the section only', async () =
   assert.deepEqual(errors, ['auto app update check failed']);
 });
 
+test('a manual check that cannot reach the server says so in Chinese, never "已检查"', async () => {
+  failures.check_for_app_update = 'Failed to check for updates: no endpoint answered a release manifest: Could not resolve host: updates.pellow.invalid';
+  const errors = [];
+  const original = console.error;
+  console.error = (...args) => errors.push(args.join(' '));
+  try {
+    await runAppUpdateCheck({ manual: true });
+  } finally {
+    console.error = original;
+  }
+  const text = '检查更新失败：网络连接失败，请检查网络后重试';
+  assert.equal(state.updateStatusText, text);
+  assert.deepEqual(toasts().slice(-1), [text]);
+  assert.equal(panel().querySelector('.settings-update-pill').textContent, '检查失败');
+  assert.ok(panel().querySelector('.settings-update-pill').classList.contains('error'));
+  assert.ok(!panel().textContent.includes('Could not resolve'), 'the technical cause stays out of the page');
+  assert.ok(errors.some((line) => line.includes('Could not resolve host')), 'the technical cause goes to the console');
+  // The next successful check shows its own tag again.
+  delete failures.check_for_app_update;
+  answers.check_for_app_update = { configured: true, available: false, currentVersion: '1.0.1' };
+  await runAppUpdateCheck({ manual: true });
+  assert.equal(panel().querySelector('.settings-update-pill').textContent, '已检查');
+});
+
 test('a failing manual check with no message toasts the default text', async () => {
   failures.check_for_app_update = '  ';
   await runAppUpdateCheck({ manual: true });

@@ -25,15 +25,21 @@ test('release notes are trimmed to their first six non-empty lines', () => {
 test('update errors become messages the user can act on', () => {
   const cases = [
     ['', ''],
-    [' plain failure ', 'plain failure'],
-    [new Error('network down'), 'network down'],
+    // English from the native side or the engine never reaches the user.
+    [' plain failure ', '检查更新失败'],
+    [new Error('network down'), '检查更新失败：网络连接失败，请检查网络后重试'],
+    ['Failed to check for updates: no endpoint answered a release manifest: Could not resolve host: updates.pellow.invalid',
+      '检查更新失败：网络连接失败，请检查网络后重试'],
+    [{ code: 7 }, '检查更新失败'],
+    ['签名校验失败，更新包可能已损坏', '检查更新失败：签名校验失败，更新包可能已损坏'],
     ['command  INSTALL_APP_UPDATE not found', OLD_CORE_TEXT],
     ['Command check_for_app_update\nnot found', OLD_CORE_TEXT],
-    ['Command other_command not found', 'Command other_command not found'],
+    ['Command other_command not found', '检查更新失败：当前运行的桌面核心版本较旧，请完全退出应用后重新启动'],
     ['Read-only file system (os error 30)', READ_ONLY_OTHER_TEXT],
     ['应用正从只读磁盘镜像运行', READ_ONLY_OTHER_TEXT],
   ];
   for (const [error, expected] of cases) assert.equal(normalizeAppUpdateError(error), expected, String(error));
+  assert.equal(normalizeAppUpdateError('Failed to install update: HTTP 503', '更新安装失败'), '更新安装失败：服务器暂时无法访问，请稍后重试');
 });
 
 test('a read-only location on macOS asks to move the application', () => {

@@ -8,6 +8,7 @@ import { getVisibleBgmTracks, getCurrentBgmTrack, getBgmTrackPosition, sameTrack
 import { getBgmModeLabel } from './player.js';
 import { syncBgmTopText } from './topText.js';
 import { bgmRowMarkup, bgmEmptyRowMarkup, bgmRowDragClasses } from './rowMarkup.js';
+import { mediaIconKind, mediaIconMarkup } from '../shell/mediaIcon.js';
 
 const ROW_DRAG_CLASSES = ['is-drag-source', 'is-drop-above', 'is-drop-below'];
 
@@ -34,7 +35,10 @@ function renderControls() {
   }
   setText(dom.bgmModeBtn, getBgmModeLabel());
   if (dom.bgmPlayToggle) {
-    setText(dom.bgmPlayToggle, bgmState.isPlaying ? '❚❚' : '▶');
+    const kind = mediaIconKind(bgmState.isPlaying);
+    if (dom.bgmPlayToggle.querySelector('.media-icon')?.getAttribute('data-icon') !== kind) {
+      dom.bgmPlayToggle.innerHTML = mediaIconMarkup(bgmState.isPlaying);
+    }
     dom.bgmPlayToggle.classList.toggle('active', Boolean(bgmState.isPlaying));
   }
 }

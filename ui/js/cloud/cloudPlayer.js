@@ -10,6 +10,7 @@ import { resolveManagedPlaybackSourceUrl, resolveCloudStorageKind } from '../pla
 import { cloudState, getCloudCurrentItem, getCloudItemById, getDownloadItemById } from './cloudState.js';
 import { getVisibleCloudItems } from './visibleItems.js';
 import { previewStartStalls } from './cloudPreviewStart.js';
+import { mediaIconMarkup } from '../shell/mediaIcon.js';
 
 // A failed preview says so in the player's name until the next preview.
 function playerName() {
@@ -31,7 +32,7 @@ export function renderCloudPlayer(variant = 'cloud') {
   const extra = variant === 'download' ? ' download-player' : '';
   return `<div class="cloud-player${extra}" data-cloud-player>
     <button type="button" data-cloud-action="player-prev">◀◀</button>
-    <button type="button" data-cloud-action="player-toggle" data-cloud-player-toggle class="${cloudState.isPlaying ? 'active' : ''}">${cloudState.isPlaying ? '❚❚' : '▶'}</button>
+    <button type="button" data-cloud-action="player-toggle" data-cloud-player-toggle class="${cloudState.isPlaying ? 'active' : ''}">${mediaIconMarkup(cloudState.isPlaying)}</button>
     <button type="button" data-cloud-action="player-next">▶▶</button>
     <span class="cloud-player-name${cloudState.previewError ? ' error' : ''}" data-cloud-player-name>${escapeHtml(playerName())}</span>
     <span class="cloud-player-time" data-cloud-player-time>${timeText()}</span>
@@ -78,7 +79,7 @@ export function updateCloudPlayer() {
       player.querySelector('[data-cloud-player-time]').textContent = timeText();
       player.querySelector('[data-cloud-player-progress] span').style.width = `${progressPercent()}%`;
       const toggle = player.querySelector('[data-cloud-player-toggle]');
-      toggle.textContent = cloudState.isPlaying ? '❚❚' : '▶';
+      toggle.innerHTML = mediaIconMarkup(cloudState.isPlaying);
       toggle.classList.toggle('active', cloudState.isPlaying);
     }
     updateRows(root);

@@ -9,6 +9,7 @@ import { downloadCloudFile, cancelCloudDownload, nextCloudDownloadId } from './d
 import {
   isDownloadRunning, runningDownloadId, markDownloadRunning, markDownloadEnded, markDownloadCancelled, wasDownloadCancelled,
 } from './downloadRuns.js';
+import { failureCause, errorDetail } from '../shell/userMessages.js';
 
 export { isDownloadRunning };
 
@@ -48,10 +49,12 @@ export async function startDownload(entry) {
     cloudState.downloadedIds.add(entry.sourceCloudId);
     setCloudStatus(`${quoted(entry.name)} 下载完成。`);
   } catch (error) {
-    console.error('下载失败:', error);
     entry.downloadStatus = 'failed';
     entry.downloadProgress = 0;
-    failure = String(error?.message ?? error);
+    // The native side answers its refusals in Chinese; any other cause is
+    // put in Chinese here and logged as it was.
+    console.error('cloud download failed', errorDetail(error));
+    failure = failureCause(error, '网络或服务器异常，请稍后重试');
     if (wasDownloadCancelled(entry)) setCloudStatus(`已取消下载 ${quoted(entry.name)}。`);
     else setCloudStatus(`${quoted(entry.name)} 下载失败：${failure}`);
   } finally {

@@ -25,7 +25,7 @@ const BASE_PANEL = `
       <label>文字色 <input id="edit-text-color" type="color"></label>
     </div>
     <div class="editor-base-actions">
-      <button type="button" id="editor-preview-play" class="editor-btn editor-preview-play"><span id="editor-preview-icon" class="editor-preview-icon">▶</span><span class="editor-preview-label">试听当前音效</span></button>
+      <button type="button" id="editor-preview-play" class="editor-btn editor-preview-play"><span id="editor-preview-icon" class="editor-preview-icon media-icon" data-icon="play" aria-label="播放"></span><span class="editor-preview-label">试听当前音效</span></button>
       <button type="button" id="editor-replace-file" class="editor-btn">替换本地音效</button>
       <button type="button" id="editor-reset-sound" class="editor-btn danger">初始化音效</button>
     </div>

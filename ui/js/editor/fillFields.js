@@ -10,6 +10,7 @@ import { syncEditorFadeInControls, syncEditorStyleControls } from './styleContro
 import { refreshEditorMeta } from './meta.js';
 import { renderEditorPreviewStrip } from './preview.js';
 import { loadSoundDuration } from '../playback/soundDuration.js';
+import { setMediaIcon } from '../shell/mediaIcon.js';
 
 function setValue(id, value) {
   const element = editorElement(id);
@@ -57,8 +58,7 @@ export function applyEditorValues() {
   setValue('edit-name', sound.name ?? '');
   updateNameCounter();
   writeColorInputs(sound, defaults);
-  const icon = editorElement('editor-preview-icon');
-  if (icon) icon.textContent = '▶';
+  setMediaIcon(editorElement('editor-preview-icon'), false);
   fillShortcut('part', sound.part_shortcut);
   fillShortcut('global', sound.global_shortcut);
   setChecked('edit-fade-in', sound.fadeInStatus);

@@ -13,6 +13,7 @@ import { editorWaveformState } from './waveformState.js';
 import { playSoundEntity, stopCurrentSound } from '../playback/soundEngine.js';
 import { loadSoundDuration } from '../playback/soundDuration.js';
 import { syncBgmCurrent } from '../bgm/player.js';
+import { setMediaIcon } from '../shell/mediaIcon.js';
 
 export const editorPreviewRuntime = { dragging: false, pointerId: null };
 
@@ -67,8 +68,7 @@ export function getEditorPreviewPlaybackSnapshot(sound) {
 }
 
 function setPreviewIcon(symbol) {
-  const icon = editorElement('editor-preview-icon');
-  if (icon) icon.textContent = symbol;
+  setMediaIcon(editorElement('editor-preview-icon'), symbol === '⏸');
 }
 
 export function renderEditorPreviewStrip(sound = getEditorCurrentSound()) {

@@ -4,6 +4,7 @@
 import { state } from '../shell/state.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { listenNative } from '../shell/bridge.js';
+import { failureCause } from '../shell/userMessages.js';
 import { outputPreviewAudio, bgmAudio, cloudAudio, recorderAudio, isElementPlaying } from './mediaElements.js';
 import { soundState } from './playbackState.js';
 import { getCurrentSound } from './currentSound.js';
@@ -83,8 +84,7 @@ export function getCurrentPlaybackSummary() {
 }
 
 function failureMessage(error, fallback) {
-  const message = typeof error === 'string' ? error : error?.message;
-  return message || fallback;
+  return failureCause(error, fallback);
 }
 
 function switchedText() {

@@ -1,4 +1,5 @@
 // Time and failure texts of the players.
+import { failureCause } from '../shell/userMessages.js';
 
 function pad2(value) {
   return String(value).padStart(2, '0');
@@ -43,7 +44,7 @@ function sourceHint(item, element) {
 
 function failureReason(element, error) {
   const message = typeof error === 'string' ? error : error?.message;
-  if (message) return String(message);
+  if (message) return failureCause(message, '播放器无法读取这个音频');
   const code = element?.error?.code;
   return MEDIA_ERROR_REASONS[code] || '播放器无法读取这个音频';
 }

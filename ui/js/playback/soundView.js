@@ -8,6 +8,7 @@ import { soundState } from './playbackState.js';
 import { allSoundSlots, sameIndex } from './libraryAccess.js';
 import { clipLength } from './cutRange.js';
 import { formatTime } from './playbackText.js';
+import { setMediaIcon } from '../shell/mediaIcon.js';
 
 export function onSoundsPage() {
   return state.route === 'my-sounds';
@@ -24,7 +25,7 @@ export function updatePlayingTime() {
 }
 
 export function setPlayPauseIcon(icon) {
-  if (dom.playPauseIcon) dom.playPauseIcon.textContent = icon;
+  setMediaIcon(dom.playPauseIcon, icon === '⏸' || icon === 'pause');
 }
 
 export function writeProgressBar() {

@@ -4,6 +4,8 @@
 import { state } from '../shell/state.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { showToast } from '../shell/toasts.js';
+import { showTextPrompt } from '../shell/dialogs.js';
+import { failureCause } from '../shell/userMessages.js';
 import { createRecycleEntry, pushRecycleEntry } from '../store/recycle.js';
 import { insertSoundPayloadIntoCategory } from '../store/slotInsert.js';
 import { findCategory } from '../store/categories.js';
@@ -69,14 +71,14 @@ export async function playRecorderHistoryItem(id) {
     rerenderRecorderIfShown();
   } catch (error) {
     console.error('recorder preview failed', error);
-    showToast(`试听失败：${error?.message || '当前录音无法播放'}`);
+    showToast(`试听失败：${failureCause(error, '当前录音无法播放')}`);
   }
 }
 
-export function renameRecorderHistoryItem(id) {
+export async function renameRecorderHistoryItem(id) {
   const item = getRecorderHistoryItem(id);
   if (!item) return;
-  const answer = globalThis.window?.prompt?.('输入新的录音名称', item.name);
+  const answer = await showTextPrompt('输入新的录音名称', item.name);
   if (answer === null || answer === undefined || answer === '') return;
   item.name = String(answer).trim() || item.name;
   scheduleAppStoreSave();

@@ -7,12 +7,12 @@ import { rerenderRecorderIfShown } from './feedback.js';
 import { stopRecorderTicker } from './levelBars.js';
 import { cleanupRecorderRuntime } from './runtimeCleanup.js';
 import { addSavedRecording, buildRecordingName, finishingTip, endedTip, NO_AUDIO_TIP } from './savedRecording.js';
+import { userFacingText } from '../shell/userMessages.js';
 
 export const NATIVE_SYSTEM_AUDIO_MODE = 'windowsSystemAudio';
 
 function failureText(error, fallback) {
-  if (typeof error === 'string' && error) return error;
-  return error?.message || fallback;
+  return userFacingText(error, fallback);
 }
 
 export async function startNativeWindowsSystemRecorderSession() {

@@ -7,6 +7,7 @@ import { shareState, createIdMap } from './shareState.js';
 import { decryptShareBundleManifest } from './bundleCrypto.js';
 import { parseBundleFile, materializeSpans } from './bundleFileReader.js';
 import { getImportEntryTarget, loadedBundleMessage } from './importMapping.js';
+import { userFacingText } from '../shell/userMessages.js';
 
 const STRUCTURE_ERROR = '文件内容不符合 .pellow 结构';
 
@@ -89,7 +90,7 @@ export async function loadShareBundleFile(file) {
     shareState.importAttachments = createIdMap();
     clearRun();
     shareState.importBundle = null;
-    shareState.message = (error && typeof error.message === 'string' && error.message) || '导入包解析失败。';
+    shareState.message = userFacingText(error, '导入包解析失败。');
   }
   pageHooks.renderSharePage();
 }

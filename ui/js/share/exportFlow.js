@@ -7,14 +7,13 @@ import { nextUiFrame } from '../shell/uiFrame.js';
 import { shareState, resetShareExportFeedback, setExportBanner } from './shareState.js';
 import { createShareExportName, getShareExportFileName, getShareExportPath } from './exportNames.js';
 import { buildShareBundlePackage, buildShareBundle } from './exportBuild.js';
+import { userFacingText } from '../shell/userMessages.js';
 
 const render = () => pageHooks.renderSharePage();
 
 // Command failures arrive as their error text; page failures as errors.
 export function failureText(error, fallback) {
-  if (typeof error === 'string') return error.trim() || fallback;
-  const message = error && typeof error.message === 'string' ? error.message : '';
-  return message || fallback;
+  return userFacingText(error, fallback);
 }
 
 export async function chooseShareExportDirectory() {

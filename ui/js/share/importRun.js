@@ -27,6 +27,7 @@ import { createImportedCategory } from './importCategory.js';
 import { prepareShareImportPayload, SkippedImportItem } from './importPayload.js';
 import { bumpBackupHint } from '../board/backupHint.js';
 import { createProgressPainter } from './progressPainter.js';
+import { userFacingText } from '../shell/userMessages.js';
 
 const render = () => pageHooks.renderSharePage();
 const entryItems = (entry) => (Array.isArray(entry.items) ? entry.items : []);
@@ -187,7 +188,7 @@ export async function applyImportedBundle() {
   } catch (error) {
     shareState.importing = false;
     shareState.importCompleted = false;
-    shareState.message = (error && typeof error.message === 'string' && error.message) || '导入失败，请稍后重试。';
+    shareState.message = userFacingText(error, '导入失败，请稍后重试。');
     scheduleAppStoreSave();
     render();
     return;

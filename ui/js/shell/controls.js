@@ -5,6 +5,7 @@ import { uiText } from './uiText.js';
 import { pageHooks } from './pageHooks.js';
 import { paintRangeTrack } from './themes.js';
 import { shortcutModeLabel } from './header.js';
+import { setMediaIcon } from './mediaIcon.js';
 
 const CONTROLLER_MODE_CLASS = { part: ' mode-part', global: ' mode-global' };
 
@@ -37,7 +38,7 @@ export function renderControls() {
   setText(dom.quickEditSwitchLabel, state.soundQuickEdit ? '快捷编辑: 开' : '快捷编辑: 关');
   if (dom.loopToggleInput) dom.loopToggleInput.checked = Boolean(state.isLoop);
   setText(dom.loopSwitchLabel, state.isLoop ? '循环: 开' : '循环: 关');
-  setText(dom.playPauseIcon, pageHooks.isSoundPlaying() ? '⏸' : '▶');
+  setMediaIcon(dom.playPauseIcon, pageHooks.isSoundPlaying());
   const timeText = pageHooks.getPlayingTimeText();
   if (timeText) setText(dom.playingTime, timeText);
 }

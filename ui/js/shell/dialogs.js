@@ -22,7 +22,7 @@ function openDialog(options) {
     <div class="close-confirm-overlay"></div>
     <div class="${escapeAttr(boxClass)}" role="dialog" aria-modal="true">
       <h3 class="close-confirm-title">${escapeHtml(options.title)}</h3>
-      <p class="close-confirm-message">${options.messageHtml}</p>
+      <p class="close-confirm-message">${options.messageHtml}</p>${options.bodyHtml || ''}
       <div class="close-confirm-actions">
         <button type="button" class="close-confirm-btn cancel" id="${escapeAttr(options.cancelId)}">${escapeHtml(options.cancelText)}</button>
         <button type="button" class="close-confirm-btn ${escapeAttr(options.confirmKind || 'confirm')}" id="${escapeAttr(options.confirmId)}">${escapeHtml(options.confirmText)}</button>
@@ -52,7 +52,8 @@ export function showEditorConfirm(message, onConfirm) {
   return openDialog({
     id: 'editor-confirm-modal',
     title: '确认操作',
-    messageHtml: escapeHtml(message),
+    // A question of two paragraphs (the reset) keeps them apart.
+    messageHtml: escapedWithLineBreaks(message),
     cancelText: '取消',
     cancelId: 'editor-confirm-cancel',
     confirmText: '确定',
@@ -165,5 +166,38 @@ export function showBgmDeleteConfirm(trackName, onConfirm) {
     confirmId: 'bgm-delete-ok',
     overlayCancels: true,
     onConfirm,
+  });
+}
+
+// The page's own text question (the web view's prompt box is titled with
+// the page address and has English buttons). Answers the typed text, or null
+// when cancelled; Enter confirms, Escape cancels.
+export function showTextPrompt(message, value = '', options = {}) {
+  return new Promise((resolve) => {
+    const modal = openDialog({
+      id: 'text-prompt-modal',
+      title: options.title || '重命名',
+      messageHtml: escapeHtml(message),
+      bodyHtml: `<input type="text" class="close-confirm-input" id="text-prompt-input" value="${escapeAttr(value)}"${
+        options.maxLength ? ` maxlength="${escapeAttr(options.maxLength)}"` : ''} autocomplete="off">`,
+      cancelText: '取消',
+      cancelId: 'text-prompt-cancel',
+      confirmText: '确定',
+      confirmId: 'text-prompt-ok',
+      confirmKind: 'accent',
+      overlayCancels: true,
+      onConfirm: () => resolve(input.value),
+      onCancel: () => resolve(null),
+    });
+    const input = modal.querySelector('#text-prompt-input');
+    input.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') modal.querySelector('#text-prompt-ok').click();
+      else if (event.key === 'Escape') modal.querySelector('#text-prompt-cancel').click();
+      else return;
+      event.preventDefault();
+      event.stopPropagation();
+    });
+    input.focus();
+    input.select?.();
   });
 }

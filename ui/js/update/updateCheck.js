@@ -8,7 +8,14 @@ import { showUpdateConfirmModal } from '../shell/dialogs.js';
 import { isWindowsClient } from './clientPlatform.js';
 import { clearUpdateInstallLaunchHint } from './installHint.js';
 import { refreshUpdateSettingsSection, setUpdateStatus } from './updateStatus.js';
-import { formatUpdateNotes, getUpdateInstallingPendingText, normalizeAppUpdateError } from './updateText.js';
+import {
+  CHECK_FAILED_TEXT,
+  formatUpdateNotes,
+  getUpdateInstallingPendingText,
+  INSTALL_FAILED_TEXT,
+  normalizeAppUpdateError,
+} from './updateText.js';
+import { errorDetail } from '../shell/userMessages.js';
 
 export const AUTO_UPDATE_CHECK_DELAY_MS = 1200;
 
@@ -90,10 +97,11 @@ function refuseWhileBusy(manual) {
 function reportFailure(error, manual) {
   clearUpdateInstallLaunchHint();
   const installing = state.updateInstallPending;
-  const message = normalizeAppUpdateError(error) || (installing ? '更新安装失败' : '检查更新失败');
+  const headline = installing ? INSTALL_FAILED_TEXT : CHECK_FAILED_TEXT;
+  const message = normalizeAppUpdateError(error, headline) || headline;
   setUpdateStatus(message, 'error');
+  console.error(installing || manual ? 'app update failed' : 'auto app update check failed', errorDetail(error));
   if (installing || manual) showToast(message);
-  else console.error('auto app update check failed', error);
 }
 
 export async function runAppUpdateCheck({ manual = false } = {}) {
@@ -125,6 +133,6 @@ export function scheduleAutoUpdateCheck() {
   if (state.updateAutoCheckScheduled) return;
   state.updateAutoCheckScheduled = true;
   setTimeout(() => {
-    runAppUpdateCheck({ manual: false }).catch((error) => console.error('auto app update check failed', error));
+    runAppUpdateCheck({ manual: false }).catch((error) => console.error('auto app update check failed', errorDetail(error)));
   }, AUTO_UPDATE_CHECK_DELAY_MS);
 }

@@ -1,6 +1,7 @@
 // Texts of the update flow: notes, errors, the button label and status tag.
 import { state } from '../shell/state.js';
 import { isMacClient, isWindowsClient } from './clientPlatform.js';
+import { errorDetail, failureText } from '../shell/userMessages.js';
 
 const DEFAULT_NOTES = '本次更新包含若干体验优化与问题修复。';
 const MAX_NOTE_LINES = 6;
@@ -22,19 +23,17 @@ export const OLD_CORE_TEXT = '当前运行的桌面核心是旧版本，缺少�
 export const READ_ONLY_MAC_TEXT = '应用当前位于只读位置，通常是直接从 DMG 打开的。请先将“Pellow音效.app”拖到“应用程序”目录，重新打开后再更新。';
 export const READ_ONLY_OTHER_TEXT = '当前安装位置不可写，请将应用移动到可写目录后重试更新。';
 
-function errorText(error) {
-  if (error === null || error === undefined) return '';
-  if (typeof error === 'string') return error;
-  if (typeof error.message === 'string') return error.message;
-  return String(error);
-}
+export const CHECK_FAILED_TEXT = '检查更新失败';
+export const INSTALL_FAILED_TEXT = '更新安装失败';
 
-export function normalizeAppUpdateError(error) {
-  const text = errorText(error).trim();
+// The native updater answers in English ("Failed to check for updates: no
+// endpoint answered ..."): the user reads the headline with a Chinese cause.
+export function normalizeAppUpdateError(error, headline = CHECK_FAILED_TEXT) {
+  const text = errorDetail(error).trim();
   if (!text) return '';
   if (MISSING_COMMAND.test(text)) return OLD_CORE_TEXT;
   if (READ_ONLY.test(text)) return isMacClient() ? READ_ONLY_MAC_TEXT : READ_ONLY_OTHER_TEXT;
-  return text;
+  return failureText(text, headline);
 }
 
 function knownPercent() {
@@ -54,6 +53,8 @@ export function getUpdateActionLabel() {
 export function getUpdateStatusTag() {
   if (state.updateInstallPending) return { text: '升级中', tone: 'warn' };
   if (state.updateCheckPending) return { text: '检查中', tone: 'info' };
+  // A failed check is no check: the pill never reads "已检查" after one.
+  if (state.updateStatusTone === 'error') return { text: state.updateAvailableVersion ? '升级失败' : '检查失败', tone: 'error' };
   if (state.updateConfigured === false) return { text: '未配置', tone: 'warn' };
   if (state.updateAvailableVersion) return { text: '有新版本', tone: 'success' };
   if (state.updateLastCheckedAt) return { text: '已检查', tone: 'info' };
