@@ -29,6 +29,7 @@ import { hydrateAppStore } from './store/storeLoading.js';
 import { hydrateAudioOutputDevices } from './playback/outputDevices.js';
 import { syncGlobalShortcutsNow } from './hotkeys/globalSync.js';
 import { initCloudLibraryFromManifest } from './cloud/libraryBuild.js';
+import { recoverCutOffRecordings } from './recorder/recovery.js';
 
 // A binder that fails leaves its region dead but never the whole page.
 function runBinder(name, binder) {
@@ -61,6 +62,7 @@ export const startupSteps = Object.freeze({
   bindAppUpdateEvents,
   bindNativeFileDrops: bindNativeBgmDropEvents,
   hydrateAppStore,
+  recoverCutOffRecordings,
   hydrateAudioOutputDevices,
   syncGlobalShortcutsNow,
   refreshUpdateSettingsSection,

@@ -60,6 +60,7 @@ export {
 } from './sourceSupport.js';
 export { startNativeWindowsSystemRecorderSession, finalizeNativeWindowsSystemRecording } from './nativeSession.js';
 export { getRecorderStatusMeta } from './statusMeta.js';
+export { recoverCutOffRecordings } from './recovery.js';
 export {
   formatRecorderSourceModeLabel,
   formatRecorderSampleRateLabel,

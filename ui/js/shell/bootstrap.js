@@ -61,13 +61,15 @@ function startCloudLibrary(initCloudLibrary) {
 }
 
 // steps: { bindGlobalShortcutEvent, bindAppUpdateEvents, bindNativeFileDrops,
-// hydrateAppStore, hydrateAudioOutputDevices, syncGlobalShortcutsNow,
+// hydrateAppStore, recoverCutOffRecordings, hydrateAudioOutputDevices, syncGlobalShortcutsNow,
 // refreshUpdateSettingsSection, scheduleAutoUpdateCheck, initCloudLibrary }
 export async function bootstrapApp(steps) {
   await runStartupStep('global shortcut event', () => steps.bindGlobalShortcutEvent());
   await runStartupStep('update events', () => steps.bindAppUpdateEvents());
   await runStartupStep('native file drops', () => steps.bindNativeFileDrops());
   await runStartupStep('store hydration', () => steps.hydrateAppStore());
+  // Not awaited: the first drawing never waits for the sound server.
+  runStartupStep('recorder recovery', () => steps.recoverCutOffRecordings?.());
   await runStartupStep('audio output devices', () => steps.hydrateAudioOutputDevices({ silent: true }));
   await runStartupStep('global shortcuts', () => steps.syncGlobalShortcutsNow());
   await runStartupStep('first render', () => renderMain());
