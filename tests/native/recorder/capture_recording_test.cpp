@@ -40,10 +40,16 @@ class CaptureRecordingTest : public ::testing::Test {
     return run_command(*entry, name, args.dump());
   }
 
-  // A microphone: a sine source of the server.
-  void add_sine_input(const std::string& name, int frequency) {
-    pulse_.pactl("load-module module-sine-source source_name=" + name + " rate=48000 frequency=" +
-                 std::to_string(frequency));
+  // A microphone that delivers in real time as a device does: a virtual
+  // source on the monitor of a null sink that a tone plays into. Answers the
+  // virtual source's module.
+  std::string add_sine_input(const std::string& name, int frequency) {
+    pulse_.pactl("load-module module-null-sink sink_name=feed_" + name);
+    const std::string module = pulse_.pactl("load-module module-virtual-source source_name=" + name +
+                                            " master=feed_" + name + ".monitor");
+    pulse_.play(tone_file(frequency), "feed_" + name);
+    std::this_thread::sleep_for(200ms);
+    return module;
   }
 
   std::string tone_file(int frequency) {
@@ -55,14 +61,25 @@ class CaptureRecordingTest : public ::testing::Test {
     return wav;
   }
 
-  // Records `seconds` of `request` and keeps it; the stop's answer.
+  // Waits until the recording holds `length` of sound: the count, not the
+  // wall clock, however slowly a busy machine runs the server's null sinks.
+  json wait_for_recorded(std::chrono::milliseconds length) {
+    json status;
+    for (int i = 0; i < 500; ++i) {
+      status = json::parse(call("get_capture_recording_status").value_json);
+      if (!status.value("recording", false) || status.value("recordedMs", 0.0) >= double(length.count())) break;
+      std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_GE(status.value("recordedMs", 0.0), double(length.count())) << status.dump();
+    return status;
+  }
+
+  // Records `length` of `request` and keeps it; the stop's answer.
   json record(const std::string& start_command, const json& request, std::chrono::milliseconds length) {
     const Answer started = call(start_command, {{"request", request}});
     EXPECT_TRUE(started.ok) << started.error;
     if (!started.ok) return json::object();
-    std::this_thread::sleep_for(length);
-    const Answer status = call("get_capture_recording_status");
-    EXPECT_TRUE(json::parse(status.value_json).at("recording").get<bool>());
+    wait_for_recorded(length);
     const Answer stopped = call("stop_capture_recording", {{"request", {{"shouldSave", true}, {"filename", "t.webm"}}}});
     EXPECT_TRUE(stopped.ok) << stopped.error;
     return stopped.ok ? json::parse(stopped.value_json) : json::object();
@@ -123,27 +140,33 @@ TEST_F(CaptureRecordingTest, TheChosenInputIsRecorded) {
   EXPECT_LT(test::tone_level(samples, kRate, 440, 0.05, 0.7), kAbsent);
 }
 
+// An output's monitor carries what was rendered after the capture joined it
+// (a null sink renders ahead), so the tone is looked for once it flows.
 TEST_F(CaptureRecordingTest, TheSystemSoundOfTheDefaultOrTheChosenOutputIsRecorded) {
   pulse_.pactl("load-module module-null-sink sink_name=out_b");
   pulse_.play(tone_file(880), "out_a");
   pulse_.play(tone_file(550), "out_b");
   std::this_thread::sleep_for(300ms);
+  const auto tones = [](const std::vector<float>& samples, int frequency) {
+    const double end = samples.size() / double(kRate);
+    return test::tone_level(samples, kRate, frequency, end - 0.6, end - 0.05);
+  };
   // The system-sound command with no arguments: the default output.
   const Answer started = call("start_windows_system_audio_recording");
   ASSERT_TRUE(started.ok) << started.error;
-  std::this_thread::sleep_for(800ms);
+  wait_for_recorded(1200ms);
   const Answer stopped =
       call("stop_windows_system_audio_recording", {{"request", {{"shouldSave", true}, {"filename", "s.webm"}}}});
   ASSERT_TRUE(stopped.ok) << stopped.error;
   auto samples = decoded(json::parse(stopped.value_json));
-  EXPECT_GT(test::tone_level(samples, kRate, 880, 0.05, 0.7), kPresent);
-  EXPECT_LT(test::tone_level(samples, kRate, 550, 0.05, 0.7), kAbsent);
+  EXPECT_GT(tones(samples, 880), kPresent);
+  EXPECT_LT(tones(samples, 550), kAbsent);
 
   const json chosen = record("start_windows_system_audio_recording",
-                             {{"source", "screen"}, {"outputDeviceId", "out_b"}, {"sampleRate", kRate}}, 800ms);
+                             {{"source", "screen"}, {"outputDeviceId", "out_b"}, {"sampleRate", kRate}}, 1200ms);
   samples = decoded(chosen);
-  EXPECT_GT(test::tone_level(samples, kRate, 550, 0.05, 0.7), kPresent);
-  EXPECT_LT(test::tone_level(samples, kRate, 880, 0.05, 0.7), kAbsent);
+  EXPECT_GT(tones(samples, 550), kPresent);
+  EXPECT_LT(tones(samples, 880), kAbsent);
 }
 
 TEST_F(CaptureRecordingTest, MicrophoneAndSystemSoundAreMixedIntoOneFile) {
@@ -153,16 +176,17 @@ TEST_F(CaptureRecordingTest, MicrophoneAndSystemSoundAreMixedIntoOneFile) {
   std::this_thread::sleep_for(300ms);
   json request = mic_request();
   request["source"] = "micAndScreen";
-  const auto samples = decoded(record("start_capture_recording", request, 1000ms));
-  EXPECT_GT(test::tone_level(samples, kRate, 440, 0.05, 0.9), kPresent);
-  EXPECT_GT(test::tone_level(samples, kRate, 880, 0.05, 0.9), kPresent);
+  const auto samples = decoded(record("start_capture_recording", request, 2000ms));
+  const double end = samples.size() / double(kRate);
+  EXPECT_GT(test::tone_level(samples, kRate, 440, end - 1, end - 0.05), kPresent);
+  EXPECT_GT(test::tone_level(samples, kRate, 880, end - 1, end - 0.05), kPresent);
 }
 
 TEST_F(CaptureRecordingTest, APauseLeavesItsSoundOutAndTheCountStops) {
   add_sine_input("mic_a", 440);
   pulse_.pactl("set-default-source mic_a");
   ASSERT_TRUE(call("start_capture_recording", {{"request", mic_request()}}).ok);
-  std::this_thread::sleep_for(500ms);
+  wait_for_recorded(500ms);
   ASSERT_TRUE(call("pause_capture_recording").ok);
   const double paused = json::parse(call("get_capture_recording_status").value_json).at("recordedMs");
   std::this_thread::sleep_for(600ms);
@@ -170,11 +194,11 @@ TEST_F(CaptureRecordingTest, APauseLeavesItsSoundOutAndTheCountStops) {
   EXPECT_TRUE(status.at("paused").get<bool>());
   EXPECT_NEAR(status.at("recordedMs").get<double>(), paused, 25.0) << "nothing is taken while paused";
   ASSERT_TRUE(call("resume_capture_recording").ok);
-  std::this_thread::sleep_for(500ms);
+  wait_for_recorded(std::chrono::milliseconds(static_cast<int>(paused) + 500));
   const Answer stopped = call("stop_capture_recording", {{"request", {{"shouldSave", true}, {"filename", "p.webm"}}}});
   ASSERT_TRUE(stopped.ok) << stopped.error;
   const json answer = json::parse(stopped.value_json);
-  EXPECT_LT(answer.at("durationSeconds").get<double>(), 1.3) << "the paused 0.6 s is not in the file";
+  EXPECT_LT(answer.at("durationSeconds").get<double>(), paused / 1000 + 0.5 + 0.3) << "the paused 0.6 s is not in the file";
   decoded(answer);
 }
 
@@ -190,9 +214,9 @@ TEST_F(CaptureRecordingTest, WithoutAnInputTheMicrophoneIsRefusedInWords) {
 }
 
 TEST_F(CaptureRecordingTest, AnInputThatGoesAwayStopsTheRecordingWithWhatItHolds) {
-  const std::string module = pulse_.pactl("load-module module-sine-source source_name=mic_a rate=48000 frequency=440");
+  const std::string module = add_sine_input("mic_a", 440);
   ASSERT_TRUE(call("start_capture_recording", {{"request", mic_request()}}).ok);
-  std::this_thread::sleep_for(600ms);
+  wait_for_recorded(600ms);
   pulse_.pactl("unload-module " + module);
   std::string interruption;
   for (int i = 0; i < 100 && interruption.empty(); ++i) {
@@ -212,7 +236,7 @@ TEST_F(CaptureRecordingTest, ASecondStartIsRefusedAndTheFirstGoesOn) {
   EXPECT_EQ(call("start_windows_system_audio_recording").error, "已有录音正在进行，请先结束当前录音。");
   EXPECT_EQ(call("start_capture_recording", {{"request", {{"source", "mic"}, {"channelCount", 3}}}}).error,
             "不支持的录音格式：44100 Hz, 3 ch");
-  std::this_thread::sleep_for(400ms);
+  wait_for_recorded(400ms);
   const Answer stopped = call("stop_capture_recording", {{"request", {{"shouldSave", true}, {"filename", "x.webm"}}}});
   ASSERT_TRUE(stopped.ok) << stopped.error;
   EXPECT_TRUE(json::parse(stopped.value_json).at("saved").get<bool>());

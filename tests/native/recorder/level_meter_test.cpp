@@ -25,12 +25,13 @@ TEST(LevelMeter, AToneLightsItsOwnBins) {
   for (int channels : {1, 2}) {
     LevelMeter meter(channels);
     // 3 kHz at 48 kHz: bin 3000 / (48000 / 256) = 16.
-    const auto samples = sine(3000, 48000, channels, 4800, 0.5);
+    // Soft enough that no bin is cut at full scale.
+    const auto samples = sine(3000, 48000, channels, 4800, 0.002);
     meter.add(samples.data(), 4800);
     const auto bins = meter.spectrum();
     const auto loudest = std::max_element(bins.begin(), bins.end()) - bins.begin();
     EXPECT_EQ(loudest, 16) << channels << " ch";
-    EXPECT_EQ(bins[16], 255);
+    EXPECT_GT(bins[16], 100);
     EXPECT_EQ(bins[60], 0) << "far from the tone";
   }
 }

@@ -65,7 +65,9 @@ std::string PrivatePulse::pactl(const std::string& args) const { return output_o
 pid_t PrivatePulse::play(const std::string& wav, const std::string& sink) {
   const pid_t child = ::fork();
   if (child == 0) {
-    ::execlp("paplay", "paplay", "-d", sink.c_str(), wav.c_str(), static_cast<char*>(nullptr));
+    // A short buffer, as a program that plays promptly asks for: the null
+    // sink then renders in small blocks instead of seconds ahead.
+    ::execlp("paplay", "paplay", "--latency-msec=20", "-d", sink.c_str(), wav.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   players_.push_back(child);
@@ -93,7 +95,9 @@ double tone_level(const std::vector<float>& samples, int rate, double frequency,
 }
 
 std::vector<float> decode_mono(const std::string& file, int rate, std::string* errors) {
-  const std::string raw = file + ".f32";
+  // Beside the test's temporary files, never on a disk a test has filled.
+  const std::string raw =
+      (std::filesystem::temp_directory_path() / ("pellow-decoded-" + std::to_string(::getpid()) + ".f32")).string();
   const std::string complaints = output_of("ffmpeg -v error -y -i '" + file + "' -f f32le -ac 1 -ar " +
                                            std::to_string(rate) + " '" + raw + "' 2>&1");
   if (errors) *errors = complaints;

@@ -19,7 +19,7 @@ class PrivatePulse {
   bool running() const { return running_; }
   // pactl with these arguments; its output.
   std::string pactl(const std::string& args) const;
-  // Plays a WAV file into a sink until the player is stopped.
+  // Plays a WAV file into a sink, with a short buffer, until the player is stopped.
   pid_t play(const std::string& wav, const std::string& sink);
   void stop_players();
 

@@ -44,7 +44,7 @@ TEST(RecorderCommands, WithoutASoundServerTheCommandsAnswerInWords) {
   };
   for (const auto& [name, args] : idle) EXPECT_EQ(call(name, args).error, kNoRecording) << name << " " << args;
   EXPECT_EQ(call("get_capture_recording_status", "{}").value_json, R"({"recording":false})");
-  EXPECT_EQ(call("list_capture_sources", "{}").value_json, R"({"available":false,"inputs":[],"hasOutput":false})");
+  EXPECT_EQ(call("list_capture_sources", "{}").value_json, R"({"available":false,"hasOutput":false,"inputs":[]})");
 }
 
 TEST(RecorderCommands, StopWithAnUnreadableRequestAnswersTheArgumentError) {

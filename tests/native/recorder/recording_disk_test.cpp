@@ -120,23 +120,33 @@ TEST_F(RecordingDiskTest, AFullDiskWhileRecordingKeepsWhatWasEncodedAsACompleteF
   for (const auto& name : names_in(recordings())) EXPECT_NE(name[0], '.') << name;
 }
 
+// The save is refused (the recordings folder cannot be written by the user
+// the recorder runs as by then): the completed file stays for recovery.
 TEST_F(RecordingDiskTest, AFailedSaveKeepsTheRecordingForRecovery) {
-  RecordingSession session(PcmFormat{kRate, 2}, 128000);
-  for (int s = 0; s < 3; ++s) ASSERT_TRUE(session.append_samples(noisy_second(random_).data(), kRate));
-  const fs::path kept = session.temporary_path();
-  ASSERT_EQ(::mount("tmpfs", root_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=2m"), 0);
-  try {
-    session.finish("ro.webm");
-    ADD_FAILURE() << "a read-only disk cannot take the save";
-  } catch (const RecordingError& e) {
-    EXPECT_TRUE(std::string(e.what()).starts_with("录音保存失败：")) << e.what();
-    EXPECT_TRUE(std::string(e.what()).ends_with(kKeptForRecovery)) << e.what();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::mt19937 random(5);
+    RecordingSession session(PcmFormat{kRate, 2}, 128000);
+    for (int s = 0; s < 3; ++s) session.append_samples(noisy_second(random).data(), kRate);
+    fs::permissions(recordings(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    if (::setuid(65534) != 0) ::_exit(2);
+    try {
+      session.finish("ro.webm");
+    } catch (const RecordingError& e) {
+      const std::string text = e.what();
+      ::_exit(text.starts_with("录音保存失败：") && text.ends_with(kKeptForRecovery) ? 0 : 3);
+    }
+    ::_exit(4);
   }
-  ASSERT_EQ(::mount("tmpfs", root_.c_str(), "tmpfs", MS_REMOUNT, "size=2m"), 0);
-  EXPECT_TRUE(fs::exists(kept));
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  fs::permissions(recordings(), fs::perms::owner_all, fs::perm_options::add);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the save fails with its reason and says the recording is kept";
   const auto recovered = recover_cut_off_recordings({});
   ASSERT_EQ(recovered.size(), 1u);
-  EXPECT_NEAR(recovered[0].saved.duration_seconds, 3.0, 1.05) << "up to the last complete cluster";
+  EXPECT_NEAR(recovered[0].saved.duration_seconds, 3.0, 0.05) << "the whole recording";
   expect_tone(recovered[0].saved.file_path, recovered[0].saved.duration_seconds);
   EXPECT_EQ(names_in(recordings()).size(), 1u) << "nothing hidden is left";
 }
