@@ -22,12 +22,11 @@ constexpr char kBadSource[] = "不支持的录制声源。";
 constexpr std::uint64_t kMinBitrate = 6000;
 constexpr std::uint64_t kMaxBitrate = 510000;
 
-const RecordShape kStartRequest{"StartCaptureRecordingRequest",
-                                {FieldShape{"source", FieldKind::String}, FieldShape{"deviceId", FieldKind::String, true},
-                                 FieldShape{"outputDeviceId", FieldKind::String, true},
-                                 FieldShape{"sampleRate", FieldKind::U32, true},
-                                 FieldShape{"channelCount", FieldKind::U32, true},
-                                 FieldShape{"bitrate", FieldKind::U32, true}}};
+const RecordShape kStartRequest{
+    "StartCaptureRecordingRequest",
+    {FieldShape{"source", FieldKind::String}, FieldShape{"deviceId", FieldKind::String, true},
+     FieldShape{"outputDeviceId", FieldKind::String, true}, FieldShape{"sampleRate", FieldKind::U32, true},
+     FieldShape{"channelCount", FieldKind::U32, true}, FieldShape{"bitrate", FieldKind::U32, true}}};
 
 const RecordShape kStopRequest{
     "StopWindowsSystemAudioRecordingRequest",
@@ -135,8 +134,8 @@ Json status(CaptureSessions& sessions) {
   const auto s = sessions.current->status();
   Json levels = Json::array();
   for (auto value : s.levels) levels.push_back(value);
-  return Json{{"recording", true},           {"recordedMs", s.recorded_ms},       {"levels", levels},
-              {"paused", s.paused},          {"interruption", s.interruption},   {"firstSampleAtMs", s.first_sample_ms}};
+  return Json{{"recording", true},  {"recordedMs", s.recorded_ms},    {"levels", levels},
+              {"paused", s.paused}, {"interruption", s.interruption}, {"firstSampleAtMs", s.first_sample_ms}};
 }
 
 Json stop(CaptureSessions& sessions, CommandArgs& args) {
@@ -144,8 +143,12 @@ Json stop(CaptureSessions& sessions, CommandArgs& args) {
   auto recording = sessions.take();
   if (!recording) throw CommandError(kNoRecording);
   const auto format = recording->format();
-  Json answer{{"saved", false},     {"mediaPath", ""},         {"filePath", ""}, {"durationSeconds", 0.0},
-              {"sampleRate", format.sample_rate}, {"channels", format.channels}};
+  Json answer{{"saved", false},
+              {"mediaPath", ""},
+              {"filePath", ""},
+              {"durationSeconds", 0.0},
+              {"sampleRate", format.sample_rate},
+              {"channels", format.channels}};
   if (!request.boolean("shouldSave")) return answer;  // dropped with its file
   const std::string filename = request.optional_text("filename").value_or("");
   if (recording->status().recorded_ms <= 0) return answer;

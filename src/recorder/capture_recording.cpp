@@ -60,7 +60,8 @@ void CaptureRecording::record(const std::int16_t* samples, std::size_t frames) {
   if (!interruption_.empty()) return;
   if (first_sample_ms_ == 0) {
     // The first sample of a piece was heard a piece's length before it arrived.
-    first_sample_ms_ = now_ms() - static_cast<std::int64_t>(frames * 1000 / static_cast<std::size_t>(format_.sample_rate));
+    first_sample_ms_ =
+        now_ms() - static_cast<std::int64_t>(frames * 1000 / static_cast<std::size_t>(format_.sample_rate));
   }
   meter_.add(samples, frames);
   if (!session_.append_samples(samples, frames))

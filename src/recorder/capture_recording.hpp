@@ -25,7 +25,7 @@ class CaptureRecording final : public CaptureSink {
     double recorded_ms = 0;
     std::array<std::uint8_t, LevelMeter::kBins> levels{};
     bool paused = false;
-    std::string interruption;        // empty while all is well
+    std::string interruption;          // empty while all is well
     std::int64_t first_sample_ms = 0;  // ms since 1970 of the first sample recorded, 0 before
   };
 

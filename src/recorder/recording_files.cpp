@@ -32,8 +32,8 @@ std::filesystem::path with_suffix(const std::filesystem::path& temporary, std::s
 }  // namespace
 
 std::string temporary_recording_name(pid_t pid, std::uint64_t started_ms, unsigned counter) {
-  return std::string(kPrefix) + std::to_string(pid) + "-" + std::to_string(started_ms) + "-" +
-         std::to_string(counter) + std::string(kRecordingSuffix);
+  return std::string(kPrefix) + std::to_string(pid) + "-" + std::to_string(started_ms) + "-" + std::to_string(counter) +
+         std::string(kRecordingSuffix);
 }
 
 std::filesystem::path reserve_path_for(const std::filesystem::path& temporary) {

@@ -1,11 +1,11 @@
 #include "recorder/recording_recovery.hpp"
 
 #include <signal.h>
+#include <spdlog/spdlog.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
-#include <spdlog/spdlog.h>
 
 #include "recorder/recording_files.hpp"
 #include "store/media_store.hpp"

@@ -37,8 +37,7 @@ std::unique_ptr<RunningCapture> PulseAudioCapture::start(const CaptureRequest& r
     PulseConnection::Lock lock(*connection);
     const auto facts = PulseServerFacts::read(*connection);
     if (!facts) throw CaptureError(kNoServer);
-    if (request.microphone)
-      parts.push_back({CaptureStream::Microphone, facts->microphone_source(request.input_id)});
+    if (request.microphone) parts.push_back({CaptureStream::Microphone, facts->microphone_source(request.input_id)});
     if (request.system_sound)
       parts.push_back({CaptureStream::SystemSound, facts->system_sound_source(request.output_id)});
   }

@@ -24,11 +24,11 @@ PulseConnection::PulseConnection(const std::string& client_name, std::chrono::mi
   Lock lock(*this);
   if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return;
   ready_ = wait_until(
-      [this] {
-        const pa_context_state_t s = pa_context_get_state(context_);
-        return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
-      },
-      limit) &&
+               [this] {
+                 const pa_context_state_t s = pa_context_get_state(context_);
+                 return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
+               },
+               limit) &&
            pa_context_get_state(context_) == PA_CONTEXT_READY;
 }
 

@@ -41,7 +41,11 @@ PulseRunningCapture::PulseRunningCapture(std::unique_ptr<PulseConnection> connec
       throw CaptureError(kStartFailed);
     }
     pa_stream_set_read_callback(
-        input->handle, +[](pa_stream*, std::size_t, void* in) { auto* i = static_cast<Input*>(in); i->self->read(*i); },
+        input->handle,
+        +[](pa_stream*, std::size_t, void* in) {
+          auto* i = static_cast<Input*>(in);
+          i->self->read(*i);
+        },
         input.get());
     pa_stream_set_state_callback(
         input->handle,
@@ -54,7 +58,8 @@ PulseRunningCapture::PulseRunningCapture(std::unique_ptr<PulseConnection> connec
     const int rc = pa_stream_connect_record(input->handle, part.source.c_str(), &attr, flags);
     inputs_.push_back(std::move(input));
     if (rc < 0) {
-      spdlog::error("record stream on {} failed: {}", part.source, pa_strerror(pa_context_errno(connection_->context())));
+      spdlog::error("record stream on {} failed: {}", part.source,
+                    pa_strerror(pa_context_errno(connection_->context())));
       stop_streams();
       throw CaptureError(kStartFailed);
     }

@@ -29,16 +29,16 @@ std::optional<PulseServerFacts> PulseServerFacts::read(const PulseConnection& co
                             },
                             &facts),
                         kAnswerLimit) &&
-      connection.finish(pa_context_get_source_info_list(
-                            c,
-                            +[](pa_context*, const pa_source_info* info, int eol, void* self) {
-                              if (eol || !info) return;
-                              static_cast<PulseServerFacts*>(self)->sources.push_back(
-                                  Source{info->name, info->description ? info->description : "",
-                                         info->monitor_of_sink != PA_INVALID_INDEX});
-                            },
-                            &facts),
-                        kAnswerLimit) &&
+      connection.finish(
+          pa_context_get_source_info_list(
+              c,
+              +[](pa_context*, const pa_source_info* info, int eol, void* self) {
+                if (eol || !info) return;
+                static_cast<PulseServerFacts*>(self)->sources.push_back(Source{
+                    info->name, info->description ? info->description : "", info->monitor_of_sink != PA_INVALID_INDEX});
+              },
+              &facts),
+          kAnswerLimit) &&
       connection.finish(pa_context_get_sink_info_list(
                             c,
                             +[](pa_context*, const pa_sink_info* info, int eol, void* self) {
@@ -61,8 +61,7 @@ std::vector<CaptureInput> PulseServerFacts::inputs() const {
 
 std::string PulseServerFacts::microphone_source(const std::string& input_id) const {
   const auto input_named = [this](const std::string& name) {
-    return std::find_if(sources.begin(), sources.end(),
-                        [&](const Source& s) { return !s.monitor && s.name == name; });
+    return std::find_if(sources.begin(), sources.end(), [&](const Source& s) { return !s.monitor && s.name == name; });
   };
   if (!input_id.empty()) {
     if (input_named(input_id) == sources.end()) throw CaptureError(kInputGone);

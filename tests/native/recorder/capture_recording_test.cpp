@@ -45,8 +45,8 @@ class CaptureRecordingTest : public ::testing::Test {
   // virtual source's module.
   std::string add_sine_input(const std::string& name, int frequency) {
     pulse_.pactl("load-module module-null-sink sink_name=feed_" + name);
-    const std::string module = pulse_.pactl("load-module module-virtual-source source_name=" + name +
-                                            " master=feed_" + name + ".monitor");
+    const std::string module =
+        pulse_.pactl("load-module module-virtual-source source_name=" + name + " master=feed_" + name + ".monitor");
     pulse_.play(tone_file(frequency), "feed_" + name);
     std::this_thread::sleep_for(200ms);
     return module;
@@ -54,10 +54,10 @@ class CaptureRecordingTest : public ::testing::Test {
 
   std::string tone_file(int frequency) {
     const std::string wav = folder_.file("tone" + std::to_string(frequency) + ".wav");
-    EXPECT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 '" + wav + "' synth 30 sine " + std::to_string(frequency) +
-                           " vol 0.3")
-                              .c_str()),
-              0);
+    EXPECT_EQ(
+        std::system(("sox -n -r 48000 -c 1 -b 16 '" + wav + "' synth 30 sine " + std::to_string(frequency) + " vol 0.3")
+                        .c_str()),
+        0);
     return wav;
   }
 
@@ -80,7 +80,8 @@ class CaptureRecordingTest : public ::testing::Test {
     EXPECT_TRUE(started.ok) << started.error;
     if (!started.ok) return json::object();
     wait_for_recorded(length);
-    const Answer stopped = call("stop_capture_recording", {{"request", {{"shouldSave", true}, {"filename", "t.webm"}}}});
+    const Answer stopped =
+        call("stop_capture_recording", {{"request", {{"shouldSave", true}, {"filename", "t.webm"}}}});
     EXPECT_TRUE(stopped.ok) << stopped.error;
     return stopped.ok ? json::parse(stopped.value_json) : json::object();
   }
@@ -198,7 +199,8 @@ TEST_F(CaptureRecordingTest, APauseLeavesItsSoundOutAndTheCountStops) {
   const Answer stopped = call("stop_capture_recording", {{"request", {{"shouldSave", true}, {"filename", "p.webm"}}}});
   ASSERT_TRUE(stopped.ok) << stopped.error;
   const json answer = json::parse(stopped.value_json);
-  EXPECT_LT(answer.at("durationSeconds").get<double>(), paused / 1000 + 0.5 + 0.3) << "the paused 0.6 s is not in the file";
+  EXPECT_LT(answer.at("durationSeconds").get<double>(), paused / 1000 + 0.5 + 0.3)
+      << "the paused 0.6 s is not in the file";
   decoded(answer);
 }
 
