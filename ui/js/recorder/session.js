@@ -140,13 +140,20 @@ async function keepInterruptedRecording(reason) {
   rerenderRecorderIfShown();
 }
 
-// The sound server is asked again what it offers, so a source that went away
-// is refused with its reason before anything starts.
+// The press goes straight to the native side, which checks the devices
+// itself (a listing first would delay the first recorded sample); after a
+// refusal the sound server is asked again what it offers, so the source
+// buttons show what went away.
 async function startNativeCapture() {
-  await hydrateRecorderDevices();
+  if (!recorderState.captureSources) await hydrateRecorderDevices();
   const support = normalizeRecorderSourceMode();
   if (!support.supported) throw new Error(support.reason);
-  await startNativeCaptureRecorderSession(recorderState.sourceMode, keepInterruptedRecording);
+  try {
+    await startNativeCaptureRecorderSession(recorderState.sourceMode, keepInterruptedRecording);
+  } catch (error) {
+    hydrateRecorderDevices();
+    throw error;
+  }
   beginRecordingState();
   startRecorderTicker();
   rerenderRecorderIfShown();
