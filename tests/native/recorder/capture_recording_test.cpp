@@ -244,5 +244,24 @@ TEST_F(CaptureRecordingTest, ASecondStartIsRefusedAndTheFirstGoesOn) {
   EXPECT_TRUE(json::parse(stopped.value_json).at("saved").get<bool>());
 }
 
+// The page that ran a recording went away (its web process was killed) and
+// came back: the recording is kept, with everything it holds, and the new
+// page learns of it.
+TEST_F(CaptureRecordingTest, ARecordingWhosePageWentAwayIsKeptWhenThePageReturns) {
+  add_sine_input("mic_a", 440);
+  ASSERT_TRUE(call("start_capture_recording", {{"request", mic_request()}}).ok);
+  const double recorded = wait_for_recorded(800ms).value("recordedMs", 0.0);
+  const Answer answer = call("recover_capture_recordings");
+  ASSERT_TRUE(answer.ok) << answer.error;
+  const json recovered = json::parse(answer.value_json).at("recovered");
+  ASSERT_EQ(recovered.size(), 1u) << recovered.dump();
+  EXPECT_TRUE(recovered[0].at("name").get<std::string>().starts_with("录音_"));
+  EXPECT_GE(recovered[0].at("durationSeconds").get<double>(), recorded / 1000);
+  const auto samples = decoded(recovered[0]);
+  EXPECT_GT(test::tone_level(samples, kRate, 440, 0.05, 0.75), kPresent);
+  EXPECT_EQ(json::parse(call("get_capture_recording_status").value_json).at("recording"), false);
+  EXPECT_TRUE(json::parse(call("recover_capture_recordings").value_json).at("recovered").empty());
+}
+
 }  // namespace
 }  // namespace pellow
