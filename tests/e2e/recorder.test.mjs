@@ -12,7 +12,8 @@ import { execFileSync, spawn } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
-import { startEnvironment, invoke } from './lib/app.mjs';
+import { startEnvironment, invoke, waitFor } from './lib/app.mjs';
+import { appProcessId, webProcessId } from './lib/processes.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
 
 const DECODE_RATE = 48000;
@@ -89,6 +90,10 @@ before(async () => {
   env = await startEnvironment({ env: pulse.env });
   app = await env.launch();
   recordingsDir = path.join(env.configDir, 'media', 'recordings');
+  await openRecorderPage();
+});
+
+async function openRecorderPage() {
   const ready = await app.executeAsyncScript(`
     const done = arguments[0];
     (async () => {
@@ -98,7 +103,7 @@ before(async () => {
       done(true);
     })().catch((error) => done(String(error)));`);
   assert.equal(ready, true);
-});
+}
 
 after(async () => {
   stereoFeed?.kill('SIGTERM');
@@ -444,4 +449,47 @@ test('a saved recording previews on the recorder player and is set into a catego
     slotMediaPath: saved.value.mediaPath,
     sourceLabel: '录音机导入',
   });
+});
+
+// The page's process is killed mid-recording (the native side loads the page
+// again), then the whole application: each recording is kept at the return,
+// in the history and as a complete file, and no hidden file stays behind.
+test('a recording cut off by a killed page or a killed application is kept when it comes back', async () => {
+  const stateFile = path.join(env.configDir, 'state.json');
+  const storedHistory = () => {
+    try {
+      return JSON.parse(readFileSync(stateFile, 'utf8')).snapshot.recorder?.history ?? [];
+    } catch {
+      return [];
+    }
+  };
+  const hidden = () => recordingFiles().filter((name) => name.startsWith('.'));
+  const checkKept = async (before, label) => {
+    await waitFor(() => storedHistory().length === before + 1 && hidden().length === 0, label, 30000);
+    const [item] = storedHistory();
+    const file = path.join(recordingsDir, path.basename(item.mediaPath));
+    const [samples] = decode(file, 1);
+    assert.ok(toneSeconds(samples, 440) >= 1, `${label}: ${toneSeconds(samples, 440)} s of the tone`);
+  };
+  await chooseDevice('ToneA');
+  await chooseSetting('channelCount', { value: 1 });
+  playSine('a', 440);
+
+  await recordSeconds(1.5);
+  const appPid = appProcessId(env);
+  let before = storedHistory().length;
+  process.kill(webProcessId(appPid), 'SIGKILL');
+  await checkKept(before, 'kept after the page was killed');
+
+  await env.quit(app);
+  app = await env.launch();
+  await openRecorderPage();
+  await recordSeconds(1.5);
+  before = storedHistory().length;
+  process.kill(appProcessId(env), 'SIGKILL');
+  await env.quit(app);
+  app = await env.launch();
+  await checkKept(before, 'kept after the application was killed');
+  await openRecorderPage();
+  stopSine('a');
 });
