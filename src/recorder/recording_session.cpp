@@ -117,9 +117,15 @@ void RecordingSession::append_pcm(const std::uint8_t* bytes, std::size_t size) {
 bool RecordingSession::append_samples(const std::int16_t* samples, std::size_t frames) {
   if (!encoder_) throw RecordingError("录音已经结束。");
   if (out_of_space_ || failed_) return false;
-  if (space_is_low()) {
-    out_of_space_ = true;
-    return false;
+  // Looked at twice a second of sound: far less than the reserve lasts.
+  frames_since_space_check_ += frames;
+  if (frames_since_space_check_ >= static_cast<std::size_t>(format_.sample_rate / 2) || first_append_) {
+    first_append_ = false;
+    frames_since_space_check_ = 0;
+    if (space_is_low()) {
+      out_of_space_ = true;
+      return false;
+    }
   }
   try {
     encoder_->append(samples, frames);

@@ -63,6 +63,8 @@ class RecordingSession {
   std::unique_ptr<OpusWebmEncoder> encoder_;
   bool out_of_space_ = false;
   bool failed_ = false;
+  bool first_append_ = true;
+  std::size_t frames_since_space_check_ = 0;
 };
 
 }  // namespace pellow::recorder

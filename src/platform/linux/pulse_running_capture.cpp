@@ -9,8 +9,9 @@ namespace pellow {
 namespace {
 
 constexpr std::chrono::milliseconds kStartLimit{3000};
-// Small fragments: sound reaches the file and the level bars promptly.
-constexpr pa_usec_t kFragmentUsec = 20000;
+// Fragments small enough that sound reaches the file and the level bars
+// promptly, large enough that the capture wakes the process rarely.
+constexpr pa_usec_t kFragmentUsec = 40000;
 constexpr char kStartFailed[] = "无法打开录音设备，请检查声音设置后重试。";
 constexpr char kLost[] = "录音设备已断开，录音已停止。";
 

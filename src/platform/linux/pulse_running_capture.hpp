@@ -12,7 +12,7 @@ namespace pellow {
 
 // The record streams of one capture on a connection of their own; sound is
 // handed to the sink on the connection's loop thread as it arrives, in
-// fragments of about 20 ms.
+// fragments of about 40 ms.
 class PulseRunningCapture final : public RunningCapture {
  public:
   struct Part {
