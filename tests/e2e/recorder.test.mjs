@@ -464,12 +464,12 @@ test('a recording cut off by a killed page or a killed application is kept when 
     }
   };
   const hidden = () => recordingFiles().filter((name) => name.startsWith('.'));
-  const checkKept = async (before, label) => {
+  const checkKept = async (before, label, atLeastS) => {
     await waitFor(() => storedHistory().length === before + 1 && hidden().length === 0, label, 30000);
     const [item] = storedHistory();
     const file = path.join(recordingsDir, path.basename(item.mediaPath));
     const [samples] = decode(file, 1);
-    assert.ok(toneSeconds(samples, 440) >= 1, `${label}: ${toneSeconds(samples, 440)} s of the tone`);
+    assert.ok(toneSeconds(samples, 440) >= atLeastS, `${label}: ${toneSeconds(samples, 440)} s of the tone`);
   };
   await chooseDevice('ToneA');
   await chooseSetting('channelCount', { value: 1 });
@@ -479,17 +479,19 @@ test('a recording cut off by a killed page or a killed application is kept when 
   const appPid = appProcessId(env);
   let before = storedHistory().length;
   process.kill(webProcessId(appPid), 'SIGKILL');
-  await checkKept(before, 'kept after the page was killed');
+  // The native side still records: all of it is kept.
+  await checkKept(before, 'kept after the page was killed', 1.4);
 
   await env.quit(app);
   app = await env.launch();
   await openRecorderPage();
-  await recordSeconds(1.5);
+  await recordSeconds(3);
   before = storedHistory().length;
   process.kill(appProcessId(env), 'SIGKILL');
   await env.quit(app);
   app = await env.launch();
-  await checkKept(before, 'kept after the application was killed');
+  // The file is written a second at a time: at most the last second is lost.
+  await checkKept(before, 'kept after the application was killed', 1.8);
   await openRecorderPage();
   stopSine('a');
 });
