@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "recorder/failure_reason.hpp"
 #include "recorder/recording_error.hpp"
 #include "waveform/float_converter.hpp"
 
@@ -22,7 +23,9 @@ constexpr std::array<int, 5> kOpusRates = {8000, 12000, 16000, 24000, 48000};
 constexpr std::size_t kOpusHeadRateOffset = 12;
 constexpr char kClusterMs[] = "1000";
 
-[[noreturn]] void fail(int code) { throw RecordingError(kEncodeFailed + waveform::av_error_text(code)); }
+[[noreturn]] void fail(int code) {
+  throw RecordingError(kEncodeFailed + failure_reason(waveform::av_error_text(code)));
+}
 
 void check(int code) {
   if (code < 0) fail(code);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "recorder/failure_reason.hpp"
 #include "recorder/recording_error.hpp"
 #include "recorder/recording_files.hpp"
 #include "store/media_store.hpp"
@@ -42,18 +43,18 @@ fs::path create_temporary_file(const fs::path& dir) {
       ::close(fd);
       return path;
     }
-    if (errno != EEXIST) throw RecordingError(kSaveFailed + support::system_error_text(errno));
+    if (errno != EEXIST) throw RecordingError(kSaveFailed + failure_reason(support::system_error_text(errno)));
   }
-  throw RecordingError(kSaveFailed + support::system_error_text(EEXIST));
+  throw RecordingError(kSaveFailed + failure_reason(support::system_error_text(EEXIST)));
 }
 
 void create_reserve(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw RecordingError(kSaveFailed + support::system_error_text(errno));
+  if (fd < 0) throw RecordingError(kSaveFailed + failure_reason(support::system_error_text(errno)));
   const int rc = ::posix_fallocate(fd, 0, kReserveBytes);
   ::close(fd);
   if (rc == ENOSPC) throw RecordingError(kNoRoomToStart);
-  if (rc != 0) throw RecordingError(kSaveFailed + support::system_error_text(rc));
+  if (rc != 0) throw RecordingError(kSaveFailed + failure_reason(support::system_error_text(rc)));
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ void RecordingSession::check_format(PcmFormat format) {
 
 RecordingSession::RecordingSession(PcmFormat format, std::int64_t bitrate) : format_(format) {
   check_format(format);
-  if (auto error = store::ensure_store_dirs()) throw RecordingError(kSaveFailed + *error);
+  if (auto error = store::ensure_store_dirs()) throw RecordingError(kSaveFailed + failure_reason(*error));
   temp_path_ = create_temporary_file(store::media_root() / store::media_subfolder_for_kind(kRecordingKind));
   try {
     reserve_path_ = reserve_path_for(temp_path_);
@@ -165,7 +166,7 @@ SavedRecording RecordingSession::finish(std::string_view filename) {
   } catch (const store::StoreError& e) {
     // The completed file stays under its hidden name; it is recovered later.
     temp_path_.clear();
-    throw RecordingError(kSaveFailed + std::string(e.what()) + kKeptForRecovery);
+    throw RecordingError(kSaveFailed + failure_reason(e.what()) + kKeptForRecovery);
   }
 }
 

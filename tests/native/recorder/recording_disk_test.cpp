@@ -135,7 +135,7 @@ TEST_F(RecordingDiskTest, AFailedSaveKeepsTheRecordingForRecovery) {
       session.finish("ro.webm");
     } catch (const RecordingError& e) {
       const std::string text = e.what();
-      ::_exit(text.starts_with("录音保存失败：") && text.ends_with(kKeptForRecovery) ? 0 : 3);
+      ::_exit(text == std::string("录音保存失败：没有写入录音文件夹的权限") + kKeptForRecovery ? 0 : 3);
     }
     ::_exit(4);
   }
@@ -143,7 +143,7 @@ TEST_F(RecordingDiskTest, AFailedSaveKeepsTheRecordingForRecovery) {
   ::waitpid(child, &status, 0);
   fs::permissions(recordings(), fs::perms::owner_all, fs::perm_options::add);
   ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "the save fails with its reason and says the recording is kept";
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the save fails with its reason in words and says the recording is kept";
   const auto recovered = recover_cut_off_recordings({});
   ASSERT_EQ(recovered.size(), 1u);
   EXPECT_NEAR(recovered[0].saved.duration_seconds, 3.0, 0.05) << "the whole recording";
