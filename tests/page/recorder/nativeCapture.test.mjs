@@ -61,8 +61,12 @@ test('the microphone is recorded natively with the count and levels the native s
   assert.deepEqual(recorderState.waveform, [3, ...Array(18).fill(28), 3]);
   assert.equal(wrap.querySelector('.recorder-time').textContent, '00:01');
 
+  // The pause took effect after the last tick: the count shows what was recorded up to it.
+  native.status.recordedMs = 1480;
   click(mainButton());
   assert.equal(recorderState.status, 'paused');
+  await drain();
+  assert.equal(recorderState.timeMs, 1480);
   click(mainButton());
   await drain();
   assert.deepEqual(native.steps.slice(-2), ['pause', 'resume']);

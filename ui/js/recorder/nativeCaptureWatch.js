@@ -14,7 +14,7 @@ export class NativeCaptureWatch {
     this.levels = new Uint8Array(BINS);
     this.frequencyBinCount = BINS;
     this.timer = null;
-    this.polling = false;
+    this.pending = null;
     this.interrupted = false;
     this.paused = false;
   }
@@ -40,16 +40,22 @@ export class NativeCaptureWatch {
   }
 
   // One question at a time: a slow answer never piles up others.
-  async poll() {
-    if (this.polling) return;
-    this.polling = true;
-    try {
-      this.take(await invokeNative('get_capture_recording_status'));
-    } catch (error) {
-      console.error('get_capture_recording_status failed', error);
-    } finally {
-      this.polling = false;
+  poll() {
+    if (!this.pending) {
+      this.pending = invokeNative('get_capture_recording_status')
+        .then((status) => this.take(status))
+        .catch((error) => console.error('get_capture_recording_status failed', error))
+        .finally(() => {
+          this.pending = null;
+        });
     }
+    return this.pending;
+  }
+
+  // A question asked after everything before it: its answer is no older than now.
+  async refresh() {
+    await this.pending;
+    return this.poll();
   }
 
   take(status) {

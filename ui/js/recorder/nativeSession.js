@@ -80,9 +80,25 @@ function fireAndReport(command, fallback) {
   });
 }
 
+// A paused count shows exactly what was recorded up to the pause: the native
+// side is asked once the pause took effect (the last tick may be older).
+async function showCountAtPause(watch) {
+  await watch.refresh();
+  if (recorderRuntime.nativeWatch !== watch || recorderState.status !== 'paused') return;
+  recorderState.timeMs = Math.round(watch.elapsedMs());
+  rerenderRecorderIfShown();
+}
+
 export function pauseNativeRecording() {
-  recorderRuntime.nativeWatch?.pause();
-  fireAndReport(commandsOf(recorderRuntime.nativeMode).pause, '暂停系统声录制失败。');
+  const watch = recorderRuntime.nativeWatch;
+  watch?.pause();
+  const command = commandsOf(recorderRuntime.nativeMode).pause;
+  invokeNative(command)
+    .then(() => (watch ? showCountAtPause(watch) : null))
+    .catch((error) => {
+      console.error(`${command} failed`, error);
+      showToast(failureText(error, '暂停系统声录制失败。'));
+    });
 }
 
 export function resumeNativeRecording() {
