@@ -11,7 +11,7 @@
 //   the sound board shown;
 // - tone and level of a system-sound recording of a clip the page plays.
 // The microphone is a virtual source on a null sink that a tone plays into
-// with a short buffer (so it delivers in real time as a device does).
+// with a buffer of 200 ms (so it delivers in real time as a device does).
 import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
@@ -34,7 +34,7 @@ const dir = rig.makeTempDir('pellow-recorder-bench-');
 const micTone = rig.makeTone(path.join(dir, 'mic.wav'), { frequency: 440, seconds: 600, amplitude: 0.3 });
 const players = [];
 const play = (sink, file) => {
-  const player = spawn('paplay', ['--latency-msec=20', '-d', sink, file], { env: pulse.processEnv, stdio: 'ignore' });
+  const player = spawn('paplay', ['--latency-msec=200', '-d', sink, file], { env: pulse.processEnv, stdio: 'ignore' });
   players.push(player);
   return player;
 };

@@ -41,10 +41,12 @@ function addSource(name, label) {
     `source_properties=device.description=${label}`);
 }
 
-// A player with a short buffer: the null sink renders in small blocks, so its
-// monitor (and the virtual source on it) delivers in real time.
+// A player that asks for a buffer of a fifth of a second: the null sink then
+// renders in blocks that short (not seconds ahead), so its monitor (and the
+// virtual source on it) delivers as a device does, and a busy machine still
+// keeps the player fed.
 function playFile(sink, file) {
-  return spawn('paplay', ['--latency-msec=20', '-d', sink, file], { env: pulse.processEnv, stdio: 'ignore' });
+  return spawn('paplay', ['--latency-msec=200', '-d', sink, file], { env: pulse.processEnv, stdio: 'ignore' });
 }
 
 function toneFile(frequency, seconds = 120) {

@@ -65,9 +65,10 @@ std::string PrivatePulse::pactl(const std::string& args) const { return output_o
 pid_t PrivatePulse::play(const std::string& wav, const std::string& sink) {
   const pid_t child = ::fork();
   if (child == 0) {
-    // A short buffer, as a program that plays promptly asks for: the null
-    // sink then renders in small blocks instead of seconds ahead.
-    ::execlp("paplay", "paplay", "--latency-msec=20", "-d", sink.c_str(), wav.c_str(), static_cast<char*>(nullptr));
+    // A buffer of a fifth of a second, as a program that plays promptly asks
+    // for: the null sink then renders in blocks that short instead of seconds
+    // ahead, and a busy machine still keeps the player fed.
+    ::execlp("paplay", "paplay", "--latency-msec=200", "-d", sink.c_str(), wav.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   players_.push_back(child);

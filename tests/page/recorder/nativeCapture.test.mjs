@@ -6,7 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { setTimeout as delay } from 'node:timers/promises';
-import { click } from '../helpers/pageDom.mjs';
+import { click, importUi } from '../helpers/pageDom.mjs';
 import { startRecorderPage, drain, MEDIA_ROOT } from './recorderHarness.mjs';
 
 const page = await startRecorderPage({
@@ -114,6 +114,19 @@ test('a capture that stops by itself keeps what it holds and says why', async ()
   click(sourceButton('mic'));
 });
 
+test('resetting the application ends a native recording without keeping it', async () => {
+  const { pageHooks } = await importUi('shell/pageHooks.js');
+  click(mainButton());
+  await drain();
+  assert.equal(recorderState.status, 'recording');
+  const before = recorderState.history.length;
+  await pageHooks.cleanupRecorderRuntime();
+  await drain();
+  assert.equal(native.stops.at(-1).shouldSave, false);
+  assert.equal(recorderState.status, 'idle');
+  assert.equal(recorderState.history.length, before);
+});
+
 test('a start the native side refuses shows its Chinese reason', async () => {
   native.startFailure = '无法打开录音设备，请检查声音设置后重试。';
   click(mainButton());
@@ -137,10 +150,11 @@ test('sources the sound server cannot record are not offered', async () => {
   assert.equal(sourceButton('micAndScreen').disabled, true);
   assert.equal(sourceButton('mic').title, '当前没有可用的输入设备，请连接麦克风后再试。');
   assert.equal(sourceButton('screen').disabled, false);
+  const starts = native.starts.length;
   click(mainButton());
   await drain();
   assert.equal(recorderState.error, '当前没有可用的输入设备，请连接麦克风后再试。');
-  assert.equal(native.starts.length, 4, 'nothing started');
+  assert.equal(native.starts.length, starts, 'nothing started');
 
   native.listing = { available: false, inputs: [], hasOutput: false };
   await recorder.hydrateRecorderDevices();
