@@ -9,7 +9,8 @@
 // - CPU of the web process and of the native process, as % of one core, on
 //   the recorder page idle and recording (48 kHz stereo), and recording with
 //   the sound board shown;
-// - tone and level of a system-sound recording of a clip the page plays.
+// - tone and level of a system-sound recording of a clip the page plays (the
+//   left channel of the stereo file).
 // The microphone is a virtual source on a null sink that a tone plays into
 // with a buffer of 200 ms (so it delivers in real time as a device does).
 import { execFileSync, spawn } from 'node:child_process';
@@ -75,9 +76,10 @@ async function cpuPercent(pids, spanS) {
   return Object.fromEntries(Object.entries(pids).map(([k, pid]) => [k, ((cpuTicks(pid) - before[k]) / CLOCK_TICKS / elapsed) * 100]));
 }
 
-function decodeMono(file) {
+// The left channel alone: a downmix to mono would add the two channels up.
+function decodeLeft(file) {
   const raw = path.join(dir, 'decoded.f32');
-  execFileSync('ffmpeg', ['-v', 'error', '-y', '-i', file, '-f', 'f32le', '-ac', '1', '-ar', String(DECODE_RATE), raw]);
+  execFileSync('ffmpeg', ['-v', 'error', '-y', '-i', file, '-af', 'pan=mono|c0=c0', '-f', 'f32le', '-ar', String(DECODE_RATE), raw]);
   const bytes = readFileSync(raw);
   return new Float32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4);
 }
@@ -160,9 +162,9 @@ try {
   const pausedMs = (await view()).timeMs;
   await delay(1500);
   await app.executeScript('window.__rec.resumeRecorderSession(); return true;');
-  const shown = await waitFor((v) => v.timeMs >= pausedMs + 2000, 'two more seconds');
-  const shownAtStop = shown.timeMs;
-  await app.executeScript('window.__rec.finishRecorderSession(true); return true;');
+  await waitFor((v) => v.timeMs >= pausedMs + 2000, 'two more seconds');
+  // The count the page shows from the moment of the stop on (it freezes there).
+  const shownAtStop = await app.executeScript('window.__rec.finishRecorderSession(true); return window.__rec.recorderState.timeMs;');
   const saved = await waitFor((v) => v.status === 'idle' && v.history.length === before + 1, 'saved');
   const take = saved.history[0];
 
@@ -189,16 +191,16 @@ try {
   await press();
   await waitFor((v) => v.timeMs > 300, 'recording the system sound');
   const clip = rig.makeTone(path.join(dir, 'clip.wav'), { frequency: 700, seconds: 2, amplitude: 0.3 });
-  await app.executeAsyncScript(`
+  const playingAt = await app.executeAsyncScript(`
     const [base64, done] = arguments;
     const audio = new Audio('data:audio/wav;base64,' + base64);
     window.__clip = audio;
-    audio.play().then(() => done(true), (error) => done(String(error)));`, readFileSync(clip).toString('base64'));
-  await waitFor((v) => v.timeMs > 3300, 'the clip recorded');
+    audio.play().then(() => done(window.__rec.recorderState.timeMs), (error) => done(String(error)));`, readFileSync(clip).toString('base64'));
+  await waitFor((v) => v.timeMs > Number(playingAt) + 2600, 'the clip recorded');
   const systemBefore = (await view()).history.length;
   await app.executeScript('window.__rec.finishRecorderSession(true); return true;');
   const systemSaved = await waitFor((v) => v.status === 'idle' && v.history.length === systemBefore + 1, 'system sound saved');
-  const measured = toneAndLevel(decodeMono(systemSaved.history[0].filePath));
+  const measured = toneAndLevel(decodeLeft(systemSaved.history[0].filePath));
 
   const stats = (values) => `median ${percentile(values, 50)} ms, p90 ${percentile(values, 90)} ms (n = ${values.length}: ${values.join(', ')})`;
   const fmt = (value) => `${value.toFixed(1)} %`;
