@@ -22,7 +22,7 @@ CommandTable build_command_table(const CommandServices& services) {
   register_music_search_commands(table, services.settings.music_search);
   register_cloud_commands(table, services.events);
   register_waveform_commands(table);
-  register_recorder_commands(table);
+  register_recorder_commands(table, services.capture);
   register_output_device_commands(table, services.output_devices, services.events);
   register_shortcut_commands(table, services.shortcuts, services.hotkeys, services.events);
   register_update_commands(table, update_command_settings(services.config, services.settings), services.events,

@@ -3,6 +3,7 @@
 #include "bridge/event_sink.hpp"
 #include "config/app_config.hpp"
 #include "platform/app_restarter.hpp"
+#include "platform/audio_capture.hpp"
 #include "platform/folder_picker.hpp"
 #include "platform/global_hotkeys.hpp"
 #include "platform/output_devices.hpp"
@@ -21,6 +22,7 @@ struct CommandServices {
   FolderPicker& folder_picker;
   AppRestarter& restarter;
   OutputDeviceService& output_devices;
+  AudioCaptureService& capture;
 };
 
 // Every command the page can call. Commands whose subsystem is not built yet

@@ -16,6 +16,7 @@
 #include "config/app_dirs.hpp"
 #include "media_server/media_server.hpp"
 #include "platform/linux/exec_restarter.hpp"
+#include "platform/linux/pulse_audio_capture.hpp"
 #include "platform/linux/pulse_output_devices.hpp"
 #include "platform/linux/x11_global_hotkeys.hpp"
 #include "shell/desk_shell.hpp"
@@ -81,9 +82,10 @@ int run(int argc, char** argv) {
   // Taken before GTK consumes its own arguments, so a restart starts alike.
   ExecRestarter restarter(argc, argv);
   PulseOutputDevices output_devices(config.product_name);
+  PulseAudioCapture capture(config.product_name);
   const CommandTable commands =
       build_command_table(CommandServices{config, settings, state.windows, state.events, state.shortcuts, *hotkeys,
-                                          *folder_picker, restarter, output_devices});
+                                          *folder_picker, restarter, output_devices, capture});
 
   AppContext context = build_context_on_own_thread();
 

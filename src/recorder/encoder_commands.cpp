@@ -1,6 +1,7 @@
 #include "recorder/encoder_commands.hpp"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ using recorder::RecordingSession;
 
 constexpr char kSessionOver[] = "录音会话已结束。";
 constexpr char kBadPcm[] = "录音数据不是 Base64。";
+constexpr char kChunkTooLarge[] = "录音数据块过大。";
+// A chunk is a tenth of a second; one second of 192 kHz stereo, as Base64,
+// is already far more than any page sends at once.
+constexpr std::size_t kMaxChunkText = 192000 * 2 * 2 * 4 / 3 + 4;
 constexpr std::uint64_t kMinBitrate = 6000;
 constexpr std::uint64_t kMaxBitrate = 510000;
 
@@ -33,8 +38,11 @@ const RecordShape kFinishRequest{"FinishRecordingEncoderRequest",
                                  {FieldShape{"sessionId", FieldKind::U64}, FieldShape{"filename", FieldKind::String}}};
 const RecordShape kAbortRequest{"AbortRecordingEncoderRequest", {FieldShape{"sessionId", FieldKind::U64}}};
 
-// The running session, known to the page by its number; numbers are never reused.
-struct EncoderSessions {
+}  // namespace
+
+class EncoderSessions {
+ public:
+  std::mutex mutex;
   std::uint64_t last_id = 0;
   std::uint64_t current_id = 0;
   std::unique_ptr<RecordingSession> current;
@@ -50,6 +58,8 @@ struct EncoderSessions {
   }
 };
 
+namespace {
+
 Json start_session(EncoderSessions& sessions, CommandArgs& args) {
   Record request = args.request(kStartRequest);
   const auto rate = request.unsigned_number("sampleRate").value_or(0);
@@ -57,10 +67,16 @@ Json start_session(EncoderSessions& sessions, CommandArgs& args) {
   const auto bitrate = request.unsigned_number("bitrate").value_or(0);
   if (bitrate < kMinBitrate || bitrate > kMaxBitrate)
     throw CommandError("不支持的录音比特率：" + std::to_string(bitrate));
+  const recorder::PcmFormat format{static_cast<int>(rate), static_cast<int>(channels)};
+  // A refused start leaves a running recording as it is.
+  answer_failures_of<RecordingError>([&] {
+    RecordingSession::check_format(format);
+    return Json(nullptr);
+  });
+  std::lock_guard lock(sessions.mutex);
   sessions.take(sessions.current_id);
   return answer_failures_of<RecordingError>([&] {
-    auto session = std::make_unique<RecordingSession>(
-        recorder::PcmFormat{static_cast<int>(rate), static_cast<int>(channels)}, static_cast<std::int64_t>(bitrate));
+    auto session = std::make_unique<RecordingSession>(format, static_cast<std::int64_t>(bitrate));
     sessions.current = std::move(session);
     sessions.current_id = ++sessions.last_id;
     return Json{{"sessionId", sessions.current_id}};
@@ -71,6 +87,7 @@ Json start_session(EncoderSessions& sessions, CommandArgs& args) {
 // stereo is 19 200 bytes, which as a JSON array of numbers costs both
 // processes far more to write and read than its 25 600 characters of text.
 std::vector<std::uint8_t> decode_pcm(const std::string& text) {
+  if (text.size() > kMaxChunkText) throw CommandError(kChunkTooLarge);
   std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
   const int size = av_base64_decode(bytes.data(), text.c_str(), static_cast<int>(bytes.size()));
   if (size < 0 || (text.size() % 4) != 0) throw CommandError(kBadPcm);
@@ -82,19 +99,21 @@ Json append_pcm(EncoderSessions& sessions, CommandArgs& args) {
   Record request = args.request(kAppendRequest);
   const auto id = request.unsigned_number("sessionId").value_or(0);
   const std::vector<std::uint8_t> pcm = decode_pcm(request.text("pcm"));
+  std::lock_guard lock(sessions.mutex);
   RecordingSession& session = sessions.find(id);
-  try {
+  // A refused chunk (not whole frames, or no room left on the disk) leaves
+  // the session with everything recorded so far, ready to be finished.
+  return answer_failures_of<RecordingError>([&] {
     session.append_pcm(pcm.data(), pcm.size());
-  } catch (const RecordingError& e) {
-    sessions.take(id);  // a broken encoder cannot go on
-    throw CommandError(e.what());
-  }
-  return nullptr;
+    return Json(nullptr);
+  });
 }
 
 Json finish_session(EncoderSessions& sessions, CommandArgs& args) {
   Record request = args.request(kFinishRequest);
+  std::unique_lock lock(sessions.mutex);
   auto session = sessions.take(request.unsigned_number("sessionId").value_or(0));
+  lock.unlock();
   if (!session) throw CommandError(kSessionOver);
   return answer_failures_of<RecordingError>([&] {
     const auto saved = session->finish(request.text("filename"));
@@ -105,13 +124,23 @@ Json finish_session(EncoderSessions& sessions, CommandArgs& args) {
 
 Json abort_session(EncoderSessions& sessions, CommandArgs& args) {
   Record request = args.request(kAbortRequest);
+  std::lock_guard lock(sessions.mutex);
   sessions.take(request.unsigned_number("sessionId").value_or(0));  // its file goes with it
   return nullptr;
 }
 
 }  // namespace
 
-void register_recording_encoder_commands(CommandTable& table) {
+std::optional<recorder::SavedRecording> keep_orphaned_encoder_session(EncoderSessions& sessions,
+                                                                      const std::string& filename) {
+  std::unique_lock lock(sessions.mutex);
+  auto session = sessions.take(sessions.current_id);
+  lock.unlock();
+  if (!session || !session->has_audio()) return std::nullopt;
+  return session->finish(filename);
+}
+
+std::shared_ptr<EncoderSessions> register_recording_encoder_commands(CommandTable& table) {
   auto sessions = std::make_shared<EncoderSessions>();
   table.add("start_recording_encoder", CommandThread::Main,
             [sessions](CommandArgs& a) { return start_session(*sessions, a); });
@@ -121,6 +150,7 @@ void register_recording_encoder_commands(CommandTable& table) {
             [sessions](CommandArgs& a) { return finish_session(*sessions, a); });
   table.add("abort_recording_encoder", CommandThread::Main,
             [sessions](CommandArgs& a) { return abort_session(*sessions, a); });
+  return sessions;
 }
 
 }  // namespace pellow

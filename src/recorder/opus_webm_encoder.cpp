@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "recorder/failure_reason.hpp"
 #include "recorder/recording_error.hpp"
 #include "waveform/float_converter.hpp"
 
@@ -20,8 +21,11 @@ constexpr char kEncodeFailed[] = "录音编码失败：";
 constexpr std::array<int, 5> kOpusRates = {8000, 12000, 16000, 24000, 48000};
 // Where the Opus identification header keeps the input's original rate.
 constexpr std::size_t kOpusHeadRateOffset = 12;
+constexpr char kClusterMs[] = "1000";
 
-[[noreturn]] void fail(int code) { throw RecordingError(kEncodeFailed + waveform::av_error_text(code)); }
+[[noreturn]] void fail(int code) {
+  throw RecordingError(kEncodeFailed + failure_reason(waveform::av_error_text(code)));
+}
 
 void check(int code) {
   if (code < 0) fail(code);
@@ -63,7 +67,14 @@ OpusWebmEncoder::OpusWebmEncoder(const std::filesystem::path& path, PcmFormat fo
   }
   check(avcodec_parameters_from_context(stream_->codecpar, &c));
   stream_->time_base = c.time_base;
-  check(avformat_write_header(output_, nullptr));
+  // Short clusters, each on the disk as soon as it is complete: a recording
+  // cut off by a crash loses at most its last second.
+  output_->flush_packets = 1;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "cluster_time_limit", kClusterMs, 0);
+  const int header = avformat_write_header(output_, &options);
+  av_dict_free(&options);
+  check(header);
 
   SwrContext* raw = nullptr;
   AVChannelLayout layout{};

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,12 @@ SaveMediaAssetResponse save_media_bytes(std::string_view kind, std::string_view 
 // The same at a given clock reading, in milliseconds since 1970.
 SaveMediaAssetResponse save_media_bytes_at(std::string_view kind, std::string_view filename, const std::uint8_t* data,
                                            std::size_t size, std::uint64_t now_ms);
+
+// Gives a complete file that already lies in the kind's sub-folder its stored
+// name as above, by renaming it: nothing is copied, so a full disk cannot
+// stop it. The file is synced first. Throws StoreError with the system's text.
+SaveMediaAssetResponse publish_media_file(std::string_view kind, std::string_view filename,
+                                          const std::filesystem::path& file);
 
 std::uint64_t unix_time_ms();
 

@@ -1,8 +1,10 @@
 // The recorder in real WebKit. PulseAudio virtual sources act as microphones,
-// each fed by its own tone through a null sink; the page records the chosen
-// one through its worklet capture and the native encoder, and the saved
-// WebM file is decoded and measured: which tones, in which order, how long,
-// at which format. A saved recording previews on the recorder's own player
+// each fed by its own tone through a null sink (played with a short buffer,
+// so the source delivers in real time as a device does); the native side
+// records the chosen one through the sound server, and the saved WebM file is
+// decoded and measured: which tones, in which order, how long, at which
+// format, whether a tone's start is in it. The system sound records what the
+// page itself plays. A saved recording previews on the recorder's own player
 // and is set into a sound category.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -10,7 +12,8 @@ import { execFileSync, spawn } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
-import { startEnvironment, invoke } from './lib/app.mjs';
+import { startEnvironment, invoke, waitFor } from './lib/app.mjs';
+import { appProcessId, webProcessId } from './lib/processes.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
 import { windowsMs, wholeMs } from './lib/toneSequence.mjs';
 
@@ -25,6 +28,7 @@ let app;
 let recordingsDir;
 let fixtures;
 let stereoFeed;
+let toneDir;
 const sines = new Map();
 
 function pactl(...args) {
@@ -38,22 +42,42 @@ function addSource(name, label) {
     `source_properties=device.description=${label}`);
 }
 
+// A player that asks for a buffer of a fifth of a second: the null sink then
+// renders in blocks that short (not seconds ahead), so its monitor (and the
+// virtual source on it) delivers as a device does, and a busy machine still
+// keeps the player fed.
+function playFile(sink, file) {
+  return spawn('paplay', ['--latency-msec=200', '-d', sink, file], { env: pulse.processEnv, stdio: 'ignore' });
+}
+
+function toneFile(frequency, seconds = 120) {
+  const file = path.join(toneDir, `tone-${frequency}-${seconds}.wav`);
+  try {
+    readFileSync(file);
+  } catch {
+    rig.makeTone(file, { frequency, seconds, amplitude: 0.4 });
+  }
+  return file;
+}
+
 function playSine(name, frequency) {
   stopSine(name);
-  sines.set(name, pactl('load-module', 'module-sine', `sink=feed_${name}`, `frequency=${frequency}`));
+  sines.set(name, playFile(`feed_${name}`, toneFile(frequency)));
 }
 
 function stopSine(name) {
-  if (sines.has(name)) pactl('unload-module', sines.get(name));
+  sines.get(name)?.kill('SIGTERM');
   sines.delete(name);
 }
 
 before(async () => {
   fixtures = rig.makeTempDir('pellow-recorder-e2e-');
+  toneDir = rig.makeTempDir('pellow-recorder-tones-');
   pulse = await rig.startPulse();
   addSource('a', 'ToneA');
   addSource('b', 'ToneB');
   addSource('s', 'ToneStereo');
+  addSource('c', 'ToneStart');
   pactl('set-default-source', 'mic_a');
   playSine('a', 440);
   // Left: 500 Hz with 14 kHz above it; right: 750 Hz.
@@ -64,27 +88,29 @@ before(async () => {
   const stereo = path.join(fixtures, 'stereo.wav');
   execFileSync('sox', ['-m', '-v', '1', path.join(left, 'low.wav'), '-v', '1', path.join(left, 'high.wav'), path.join(left, 'left.wav')]);
   execFileSync('sox', ['-M', path.join(left, 'left.wav'), path.join(left, 'right.wav'), stereo]);
-  stereoFeed = spawn('paplay', ['-d', 'feed_s', stereo], { env: pulse.processEnv, stdio: 'ignore' });
+  stereoFeed = playFile('feed_s', stereo);
 
   env = await startEnvironment({ env: pulse.env });
   app = await env.launch();
   recordingsDir = path.join(env.configDir, 'media', 'recordings');
+  await openRecorderPage();
+});
+
+async function openRecorderPage() {
   const ready = await app.executeAsyncScript(`
     const done = arguments[0];
     (async () => {
       const [recorder, routing] = await Promise.all([import('./js/recorder/index.js'), import('./js/shell/routing.js')]);
       window.__rec = { recorder };
-      // Device labels are listed once a capture has been allowed.
-      const probe = await navigator.mediaDevices.getUserMedia({ audio: true });
-      probe.getTracks().forEach((track) => track.stop());
       routing.setRoute('my-recorder');
       done(true);
     })().catch((error) => done(String(error)));`);
   assert.equal(ready, true);
-});
+}
 
 after(async () => {
   stereoFeed?.kill('SIGTERM');
+  for (const name of [...sines.keys()]) stopSine(name);
   await env?.stop();
   await pulse?.stop();
 });
@@ -342,6 +368,64 @@ test('a recording that is not kept leaves no file', async () => {
   assert.deepEqual(recordingFiles(), before, 'nothing new in the recordings folder, hidden files included');
 });
 
+// How long a tone lasts in the file: 50 ms windows in which it is present.
+function toneSeconds(samples, frequency) {
+  let windows = 0;
+  for (let t = 0; (t + 0.05) * DECODE_RATE <= samples.length; t += 0.05) {
+    if (level(samples, frequency, t, t + 0.05) > PRESENT) windows += 1;
+  }
+  return windows * 0.05;
+}
+
+async function recordAndSave(untilMs) {
+  const historyBefore = (await recorderView()).history.length;
+  await waitForView((v) => v.status === 'recording' && v.timeMs >= untilMs, 'recording');
+  await stopAndDecide('save');
+  const done = await waitForView((v) => v.status === 'idle' && v.history.length === historyBefore + 1, 'saved');
+  return done.history[0];
+}
+
+test('a tone that starts with the press is in the file from its first 100 ms', async () => {
+  await chooseDevice('ToneStart');
+  await chooseSetting('sampleRate', { value: 48000 });
+  await chooseSetting('channelCount', { value: 1 });
+  // The input is live but silent until the tone starts.
+  const silence = playFile('feed_c', toneFile(20, 120));
+  try {
+    await delay(500);
+    await click('#recorder-wrap [data-recorder-action="main"]');
+    const tone = playFile('feed_c', toneFile(523, 1));
+    const item = await recordAndSave(2500);
+    tone.kill('SIGTERM');
+    const [samples] = decode(item.filePath, 1);
+    const heard = toneSeconds(samples, 523);
+    assert.ok(heard >= 0.9, `the 1 s tone is in the file for ${heard} s`);
+  } finally {
+    silence.kill('SIGTERM');
+  }
+});
+
+test('the system sound records what the app itself plays', async () => {
+  await click('#recorder-wrap [data-recorder-source="screen"]');
+  assert.equal(await app.executeScript('return window.__rec.recorder.recorderState.sourceMode;'), 'screen');
+  await click('#recorder-wrap [data-recorder-action="main"]');
+  await waitForView((v) => v.status === 'recording', 'recording the system sound');
+  const clip = rig.makeTone(path.join(toneDir, 'app-clip.wav'), { frequency: 700, seconds: 1.5, amplitude: 0.3 });
+  const played = await app.executeAsyncScript(`
+    const [base64, done] = arguments;
+    const audio = new Audio('data:audio/wav;base64,' + base64);
+    window.__appClip = audio;
+    audio.play().then(() => done(true), (error) => done(String(error)));`, readFileSync(clip).toString('base64'));
+  assert.equal(played, true);
+  const item = await recordAndSave(3000);
+  assert.equal((await app.executeScript('return window.__rec.recorder.recorderState.history[0].sourceMode;')), 'screen');
+  assert.equal(item.src, `${item.name}.webm`);
+  const [samples] = decode(item.filePath, 1);
+  const heard = toneSeconds(samples, 700);
+  assert.ok(heard >= 1.3, `the app's 1.5 s clip is in the file for ${heard} s`);
+  await click('#recorder-wrap [data-recorder-source="mic"]');
+});
+
 test('a saved recording previews on the recorder player and is set into a category', async () => {
   const dir = rig.makeTempDir('pellow-recorder-e2e-');
   const file = rig.makeTone(path.join(dir, 'take.wav'), { frequency: 660, seconds: 3, amplitude: 0.3 });
@@ -375,4 +459,49 @@ test('a saved recording previews on the recorder player and is set into a catego
     slotMediaPath: saved.value.mediaPath,
     sourceLabel: '录音机导入',
   });
+});
+
+// The page's process is killed mid-recording (the native side loads the page
+// again), then the whole application: each recording is kept at the return,
+// in the history and as a complete file, and no hidden file stays behind.
+test('a recording cut off by a killed page or a killed application is kept when it comes back', async () => {
+  const stateFile = path.join(env.configDir, 'state.json');
+  const storedHistory = () => {
+    try {
+      return JSON.parse(readFileSync(stateFile, 'utf8')).snapshot.recorder?.history ?? [];
+    } catch {
+      return [];
+    }
+  };
+  const hidden = () => recordingFiles().filter((name) => name.startsWith('.'));
+  const checkKept = async (before, label, atLeastS) => {
+    await waitFor(() => storedHistory().length === before + 1 && hidden().length === 0, label, 30000);
+    const [item] = storedHistory();
+    const file = path.join(recordingsDir, path.basename(item.mediaPath));
+    const [samples] = decode(file, 1);
+    assert.ok(toneSeconds(samples, 440) >= atLeastS, `${label}: ${toneSeconds(samples, 440)} s of the tone`);
+  };
+  await chooseDevice('ToneA');
+  await chooseSetting('channelCount', { value: 1 });
+  playSine('a', 440);
+
+  await recordSeconds(1.5);
+  const appPid = appProcessId(env);
+  let before = storedHistory().length;
+  process.kill(webProcessId(appPid), 'SIGKILL');
+  // The native side still records: all of it is kept.
+  await checkKept(before, 'kept after the page was killed', 1.4);
+
+  await env.quit(app);
+  app = await env.launch();
+  await openRecorderPage();
+  await recordSeconds(3);
+  before = storedHistory().length;
+  process.kill(appProcessId(env), 'SIGKILL');
+  await env.quit(app);
+  app = await env.launch();
+  // The file is written a second at a time: at most the last second is lost.
+  await checkKept(before, 'kept after the application was killed', 1.8);
+  await openRecorderPage();
+  stopSine('a');
 });

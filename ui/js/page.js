@@ -33,6 +33,7 @@ import { syncGlobalShortcutsNow } from './hotkeys/globalSync.js';
 import { initCloudLibraryFromManifest } from './cloud/libraryBuild.js';
 import { warmUpSoundPlayer } from './playback/startupWarmth.js';
 import { installConsoleText } from './shell/consoleText.js';
+import { recoverCutOffRecordings } from './recorder/recovery.js';
 
 // A binder that fails leaves its region dead but never the whole page.
 function runBinder(name, binder) {
@@ -66,6 +67,7 @@ export const startupSteps = Object.freeze({
   bindAppUpdateEvents,
   bindNativeFileDrops: bindNativeBgmDropEvents,
   hydrateAppStore,
+  recoverCutOffRecordings,
   hydrateAudioOutputDevices,
   syncGlobalShortcutsNow,
   refreshUpdateSettingsSection,

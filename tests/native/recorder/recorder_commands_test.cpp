@@ -3,42 +3,48 @@
 #include <gtest/gtest.h>
 
 #include "bridge/dispatcher.hpp"
+#include "unavailable_capture.hpp"
 
 namespace pellow {
 namespace {
 
-constexpr char kUnsupported[] = "当前平台不支持 Windows 原生系统声录制。";
+constexpr char kNoServer[] = "未连接到系统声音服务，暂时无法录音。";
+constexpr char kNoRecording[] = "当前没有正在进行的录音。";
 
 Answer call(const std::string& name, const std::string& args) {
+  static test::UnavailableCapture capture;
   static const CommandTable table = [] {
     CommandTable t;
-    register_recorder_commands(t);
+    register_recorder_commands(t, capture);
     return t;
   }();
   const CommandTable::Entry* entry = table.find(name);
   EXPECT_NE(entry, nullptr) << name;
-  EXPECT_EQ(entry->thread, CommandThread::Main) << name;
   return run_command(*entry, name, args);
 }
 
-TEST(RecorderCommands, EveryCommandRefusesWithThePlatformText) {
+// Without a sound server nothing starts, in Chinese words; the other commands
+// find no recording to act on.
+TEST(RecorderCommands, WithoutASoundServerTheCommandsAnswerInWords) {
   const std::pair<const char*, const char*> calls[] = {
       {"start_windows_system_audio_recording", "{}"},
+      // Arguments the start does not take are ignored.
+      {"start_windows_system_audio_recording", R"({"request":{"shouldSave":true},"x":1})"},
+      {"start_capture_recording", R"({"request":{"source":"mic"}})"},
+  };
+  for (const auto& [name, args] : calls) EXPECT_EQ(call(name, args).error, kNoServer) << name << " " << args;
+  const std::pair<const char*, const char*> idle[] = {
       {"pause_windows_system_audio_recording", "{}"},
       {"resume_windows_system_audio_recording", "{}"},
-      // Arguments the first three do not take are ignored.
-      {"start_windows_system_audio_recording", R"({"request":{"shouldSave":true},"x":1})"},
       {"stop_windows_system_audio_recording", R"({"request":{"shouldSave":false}})"},
-      {"stop_windows_system_audio_recording", R"({"request":{"shouldSave":true,"filename":"录音 1.wav"}})"},
+      {"stop_windows_system_audio_recording", R"({"request":{"shouldSave":true,"filename":"录音 1.webm"}})"},
       {"stop_windows_system_audio_recording", R"({"request":{"shouldSave":false,"filename":null,"extra":2}})"},
-      {"stop_windows_system_audio_recording", R"({"request":[true,"a.wav"]})"},
+      {"stop_windows_system_audio_recording", R"({"request":[true,"a.webm"]})"},
       {"stop_windows_system_audio_recording", R"({"request":[false,null]})"},
   };
-  for (const auto& [name, args] : calls) {
-    const Answer a = call(name, args);
-    EXPECT_FALSE(a.ok) << name << " " << args;
-    EXPECT_EQ(a.error, kUnsupported) << name << " " << args;
-  }
+  for (const auto& [name, args] : idle) EXPECT_EQ(call(name, args).error, kNoRecording) << name << " " << args;
+  EXPECT_EQ(call("get_capture_recording_status", "{}").value_json, R"({"recording":false})");
+  EXPECT_EQ(call("list_capture_sources", "{}").value_json, R"({"available":false,"hasOutput":false,"inputs":[]})");
 }
 
 TEST(RecorderCommands, StopWithAnUnreadableRequestAnswersTheArgumentError) {

@@ -18,6 +18,7 @@
 #include "recorder/recorder_commands.hpp"
 #include "recorder/recording_error.hpp"
 #include "recorder/recording_session.hpp"
+#include "unavailable_capture.hpp"
 
 namespace pellow {
 namespace {
@@ -57,7 +58,7 @@ class RecordingEncoderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
-    register_recorder_commands(table_);
+    register_recorder_commands(table_, capture_);
   }
 
   fs::path recordings() const { return fs::path(folder_.path()) / "pellow-desk" / "media" / "recordings"; }
@@ -138,6 +139,7 @@ class RecordingEncoderTest : public ::testing::Test {
   }
 
   test::TempFolder folder_;
+  test::UnavailableCapture capture_;
   CommandTable table_;
 };
 
@@ -154,8 +156,7 @@ TEST_F(RecordingEncoderTest, AFinishedSessionIsAnOpusWebmFileWithTheTonesInOrder
     const std::string pcm = tones_pcm(c.rate, c.channels, {440, 880}, 1.0);
     const std::uint64_t id = start(c.rate, c.channels, c.bitrate);
     append_all(id, pcm, c.rate, c.channels);
-    ASSERT_EQ(files_in_recordings().size(), 1u) << "only the hidden file while recording";
-    EXPECT_EQ(files_in_recordings()[0][0], '.');
+    for (const auto& name : files_in_recordings()) EXPECT_EQ(name[0], '.') << "only hidden files while recording";
 
     const Answer done =
         call("finish_recording_encoder", {{"request", {{"sessionId", id}, {"filename", "录音 1.webm"}}}});
@@ -208,7 +209,7 @@ TEST_F(RecordingEncoderTest, TheOpusHeaderKeepsTheCaptureRate) {
 TEST_F(RecordingEncoderTest, AnAbortMidwayLeavesNoFileAndEndsTheSession) {
   const std::uint64_t id = start(44100, 2, 128000);
   append_all(id, tones_pcm(44100, 2, {440}, 0.5), 44100, 2);
-  ASSERT_EQ(files_in_recordings().size(), 1u);
+  ASSERT_FALSE(files_in_recordings().empty());
   const Answer aborted = call("abort_recording_encoder", {{"request", {{"sessionId", id}}}});
   EXPECT_TRUE(aborted.ok) << aborted.error;
   EXPECT_TRUE(files_in_recordings().empty());
@@ -224,7 +225,7 @@ TEST_F(RecordingEncoderTest, ANewSessionEndsTheOldOneWithoutAFile) {
   append_all(first, tones_pcm(48000, 1, {440}, 0.3), 48000, 1);
   const std::uint64_t second = start(48000, 1, 128000);
   EXPECT_NE(first, second);
-  EXPECT_EQ(files_in_recordings().size(), 1u) << "only the new session's hidden file";
+  EXPECT_EQ(files_in_recordings().size(), 2u) << "only the new session's hidden file and its reserve";
   EXPECT_EQ(append(first, std::string(2, '\0')).error, kSessionOver);
   EXPECT_TRUE(append(second, std::string(2, '\0')).ok);
 }
@@ -259,9 +260,33 @@ TEST_F(RecordingEncoderTest, RequestsTheEncoderCannotTakeAreRefused) {
     EXPECT_EQ(a.error, "录音数据不是 Base64。") << text;
   }
   EXPECT_TRUE(append(id, std::string(4, '\0')).ok) << "text that is not Base64 leaves the session going";
+}
+
+// A bad call is refused and the running recording goes on with everything it
+// holds: a chunk of half a frame, a chunk beyond the size cap, a start with a
+// format the encoder cannot take.
+TEST_F(RecordingEncoderTest, ARefusedCallKeepsTheRunningSession) {
+  const std::uint64_t id = start(48000, 2, 128000);
+  const std::string first = tones_pcm(48000, 2, {440}, 0.5);
+  append_all(id, first, 48000, 2);
   EXPECT_EQ(append(id, std::string(6, '\0')).error, "录音数据不完整。") << "half a stereo frame";
-  EXPECT_TRUE(files_in_recordings().empty()) << "a broken session keeps nothing";
-  EXPECT_EQ(append(id, std::string(4, '\0')).error, kSessionOver);
+  EXPECT_EQ(append(id, std::string(4 * 1024 * 1024, '\0')).error, "录音数据块过大。");
+  EXPECT_EQ(
+      call("start_recording_encoder", {{"request", {{"sampleRate", 48000}, {"channelCount", 3}, {"bitrate", 128000}}}})
+          .error,
+      "不支持的录音格式：48000 Hz, 3 ch");
+  EXPECT_EQ(
+      call("start_recording_encoder", {{"request", {{"sampleRate", 1000}, {"channelCount", 1}, {"bitrate", 128000}}}})
+          .error,
+      "不支持的录音格式：1000 Hz, 1 ch");
+  append_all(id, tones_pcm(48000, 2, {880}, 0.5), 48000, 2);
+  const Answer done = call("finish_recording_encoder", {{"request", {{"sessionId", id}, {"filename", "a.webm"}}}});
+  ASSERT_TRUE(done.ok) << done.error;
+  const auto answer = nlohmann::json::parse(done.value_json);
+  EXPECT_NEAR(answer.at("durationSeconds").get<double>(), 1.0, 1e-9);
+  const std::vector<float> samples = decode(answer.at("filePath").get<std::string>(), 2);
+  EXPECT_GT(tone_level(samples, 2, 0, 48000, 440, 0.1, 0.4), 0.3);
+  EXPECT_GT(tone_level(samples, 2, 0, 48000, 880, 0.6, 0.9), 0.3);
 }
 
 }  // namespace

@@ -169,7 +169,45 @@ function encoderAnswers(capture) {
   };
 }
 
-export async function startRecorderPage({ snapshot = null, platform = 'Linux x86_64' } = {}) {
+// The sound server's capture on the native side: what it lists, the running
+// recording's figures, and what a stop or the start-up recovery answers.
+function nativeCaptureAnswers(capture) {
+  const native = capture.native;
+  const start = ({ request } = {}) => {
+    native.starts.push(request ?? null);
+    if (native.startFailure) return Promise.reject(native.startFailure);
+    native.status = { recording: true, recordedMs: 0, levels: [], paused: false, interruption: '', firstSampleAtMs: 0 };
+    return { startedAtMs: 1 };
+  };
+  const stop = ({ request }) => {
+    native.stops.push(request);
+    native.status = { recording: false };
+    if (native.stopFailure) return Promise.reject(native.stopFailure);
+    const mediaPath = `recordings/1772352309000-${request.filename}`;
+    return request.shouldSave
+      ? { saved: true, mediaPath, filePath: `${MEDIA_ROOT}/${mediaPath}`, durationSeconds: native.durationSeconds, sampleRate: 44100, channels: 1 }
+      : { saved: false, mediaPath: '', filePath: '', durationSeconds: 0, sampleRate: 44100, channels: 1 };
+  };
+  const step = (name) => () => {
+    native.steps.push(name);
+    return null;
+  };
+  return {
+    list_capture_sources: () => native.listing,
+    start_capture_recording: start,
+    start_windows_system_audio_recording: start,
+    pause_capture_recording: step('pause'),
+    resume_capture_recording: step('resume'),
+    pause_windows_system_audio_recording: step('pause'),
+    resume_windows_system_audio_recording: step('resume'),
+    stop_capture_recording: stop,
+    stop_windows_system_audio_recording: stop,
+    get_capture_recording_status: () => native.status,
+    recover_capture_recordings: () => ({ recovered: native.recovered }),
+  };
+}
+
+export async function startRecorderPage({ snapshot = null, platform = 'Linux x86_64', native = {} } = {}) {
   const saved = [];
   const capture = {
     finalChunks: [64],
@@ -190,6 +228,18 @@ export async function startRecorderPage({ snapshot = null, platform = 'Linux x86
       { kind: 'audiooutput', deviceId: 'out-1', label: 'Speakers' },
     ],
     refuse: '',
+    native: {
+      listing: { available: true, inputs: [{ id: 'alsa_input.usb', description: 'USB <Mic>' }], hasOutput: true },
+      status: { recording: false },
+      starts: [],
+      stops: [],
+      steps: [],
+      startFailure: null,
+      stopFailure: null,
+      durationSeconds: 3.4,
+      recovered: [],
+      ...native,
+    },
   };
   const host = createFakeDeskHost({
     answers: {
@@ -201,6 +251,7 @@ export async function startRecorderPage({ snapshot = null, platform = 'Linux x86
       },
       sync_global_shortcuts: { registered: [], failed: [] },
       ...encoderAnswers(capture),
+      ...nativeCaptureAnswers(capture),
     },
   });
   const jsdom = installPageDom({ deskHost: host });

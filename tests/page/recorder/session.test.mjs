@@ -3,7 +3,8 @@ import assert from 'node:assert/strict';
 import { click } from '../helpers/pageDom.mjs';
 import { startRecorderPage, drain, MEDIA_ROOT } from './recorderHarness.mjs';
 
-const page = await startRecorderPage();
+// The web view's own capture road, which the Windows build takes for the microphone.
+const page = await startRecorderPage({ platform: 'Win32' });
 const { recorder, capture, wrap, document, state, host } = page;
 const { recorderState, recorderRuntime } = recorder;
 

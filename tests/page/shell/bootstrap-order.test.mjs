@@ -44,6 +44,7 @@ const standIns = {
     Object.assign(state, { theme: 'theme4', route: 'cloud-sounds', pinned: true });
     document.documentElement.setAttribute('data-theme', state.theme);
   },
+  recoverCutOffRecordings: mark('recorder-recovery'),
   hydrateAudioOutputDevices: (options) => mark(`devices silent=${options?.silent}`)(),
   syncGlobalShortcutsNow: mark('sync-shortcuts'),
   scheduleAutoUpdateCheck: mark('auto-update-check'),
@@ -63,6 +64,7 @@ test('start-up steps run strictly in order', () => {
     'update-events',
     'file-drops',
     'hydrate',
+    'recorder-recovery',
     'devices silent=true',
     'sync-shortcuts',
     'render-cloud',

@@ -1,6 +1,7 @@
 // Opening the capture streams of a recording and listing input devices.
 import { recorderState, recorderRuntime } from './recorderState.js';
-import { getRecorderSourceSupport } from './sourceSupport.js';
+import { getRecorderSourceSupport, isNativeCaptureRecorderMode } from './sourceSupport.js';
+import { invokeNative } from '../shell/bridge.js';
 import { isRecorderPageShown } from './feedback.js';
 import { pageHooks } from '../shell/pageHooks.js';
 
@@ -34,7 +35,33 @@ export async function createRecorderStream() {
   return new globalThis.MediaStream(tracks);
 }
 
+// The sound server's inputs (monitors of outputs are not microphones) and
+// whether anything can be recorded at all.
+async function listNativeCaptureSources() {
+  try {
+    const answer = await invokeNative('list_capture_sources');
+    const inputs = Array.isArray(answer?.inputs) ? answer.inputs : [];
+    recorderState.devices = inputs
+      .filter((input) => input && typeof input.id === 'string' && input.id)
+      .map((input) => ({ deviceId: input.id, label: typeof input.description === 'string' ? input.description : '' }));
+    recorderState.captureSources = {
+      available: Boolean(answer?.available),
+      hasInput: recorderState.devices.length > 0,
+      hasOutput: Boolean(answer?.hasOutput),
+    };
+  } catch (error) {
+    recorderState.devices = [];
+    recorderState.captureSources = null;
+    console.error('list_capture_sources failed', error);
+  }
+}
+
 export async function hydrateRecorderDevices() {
+  if (isNativeCaptureRecorderMode(recorderState.sourceMode)) {
+    await listNativeCaptureSources();
+    if (isRecorderPageShown()) pageHooks.renderRecorderPage();
+    return;
+  }
   try {
     const list = await globalThis.navigator.mediaDevices.enumerateDevices();
     recorderState.devices = list

@@ -5,6 +5,8 @@ import { registerRecorderSnapshotSection } from './snapshotSection.js';
 import { renderRecorderPage } from './pageRender.js';
 import { cleanupRecorderRuntime } from './runtimeCleanup.js';
 import { getRecorderPreviewName } from './historyActions.js';
+import { finishRecorderSession } from './session.js';
+import { recorderRuntime } from './recorderState.js';
 import { bindRecorderPreviewEvents } from './previewEvents.js';
 
 registerRecorderSnapshotSection();
@@ -12,7 +14,12 @@ bindRecorderPreviewEvents();
 
 installPageHooks('recorder', {
   renderRecorderPage,
-  cleanupRecorderRuntime: async () => cleanupRecorderRuntime(),
+  // A recording the native side runs is ended too (not kept): it would
+  // otherwise go on recording for no page.
+  cleanupRecorderRuntime: async () => {
+    if (recorderRuntime.nativeMode) await finishRecorderSession(false);
+    cleanupRecorderRuntime();
+  },
   getRecorderPreviewName,
 });
 
@@ -60,6 +67,7 @@ export {
 } from './sourceSupport.js';
 export { startNativeWindowsSystemRecorderSession, finalizeNativeWindowsSystemRecording } from './nativeSession.js';
 export { getRecorderStatusMeta } from './statusMeta.js';
+export { recoverCutOffRecordings } from './recovery.js';
 export {
   formatRecorderSourceModeLabel,
   formatRecorderSampleRateLabel,

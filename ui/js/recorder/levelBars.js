@@ -40,9 +40,10 @@ export function resetRecorderWaveform() {
   recorderState.waveform = restingWaveform();
 }
 
-// The recorded time: the recorder's own count of recorded samples when it
-// keeps one, else the wall clock since the (shifted) start.
+// The recorded time: the native capture's or the recorder's own count of
+// recorded samples when one is kept, else the wall clock since the (shifted) start.
 function countedMs() {
+  if (recorderRuntime.nativeWatch) return Math.round(recorderRuntime.nativeWatch.elapsedMs());
   const recorder = recorderRuntime.recorder;
   if (typeof recorder?.elapsedMs === 'function') return Math.round(recorder.elapsedMs());
   return Date.now() - recorderRuntime.startAt;

@@ -29,6 +29,8 @@ export const recorderState = {
   error: '',
   history: [],
   devices: [],
+  // What the sound server offers to record, once listed: {available, hasInput, hasOutput}.
+  captureSources: null,
   selectedIds: [],
   importCategory: 'diy',
   activeRecordId: null,
@@ -44,6 +46,8 @@ export function emptyRecorderRuntime() {
     screenStream: null,
     sourceStreams: [],
     nativeMode: '',
+    // The native capture's count and levels (nativeCaptureWatch.js).
+    nativeWatch: null,
     // The recording's recorder (pcmRecorder.js), with the media recorder's life cycle.
     recorder: null,
     chunks: [],

@@ -11,10 +11,12 @@ export function buildRecordingName(now = new Date()) {
   return `录音_${now.toISOString().slice(0, 19).replace(/[T:]/g, '-')}`;
 }
 
+// payload.createdAt: when the recording began, for one recovered after a
+// crash; a fresh recording is dated now.
 export function addSavedRecording(payload) {
   const item = buildRecordingItemFromPayload({
     ...payload,
-    createdAt: new Date().toISOString(),
+    createdAt: payload.createdAt || new Date().toISOString(),
     sourceMode: recorderState.sourceMode,
   });
   recorderState.history.unshift(item);

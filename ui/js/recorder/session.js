@@ -4,7 +4,11 @@ import { state } from '../shell/state.js';
 import { localFileAddress } from '../store/mediaPaths.js';
 import { PcmRecorder } from './pcmRecorder.js';
 import { recorderState, recorderRuntime } from './recorderState.js';
-import { normalizeRecorderSourceMode, isNativeWindowsSystemRecorderMode } from './sourceSupport.js';
+import {
+  normalizeRecorderSourceMode,
+  isNativeWindowsSystemRecorderMode,
+  isNativeCaptureRecorderMode,
+} from './sourceSupport.js';
 import { rerenderRecorderIfShown } from './feedback.js';
 import { startRecorderTicker, stopRecorderTicker } from './levelBars.js';
 import { cleanupRecorderRuntime } from './runtimeCleanup.js';
@@ -12,6 +16,7 @@ import { createRecorderStream, hydrateRecorderDevices } from './captureStream.js
 import { addSavedRecording, buildRecordingName, finishingTip, endedTip, NO_AUDIO_TIP } from './savedRecording.js';
 import {
   startNativeWindowsSystemRecorderSession,
+  startNativeCaptureRecorderSession,
   pauseNativeRecording,
   resumeNativeRecording,
   finishNativeRecording,
@@ -125,6 +130,35 @@ async function startWebRecording() {
   }
 }
 
+// The capture stopped by itself (a full disk, a lost device): what it holds
+// is saved, and the reason stays on the page.
+async function keepInterruptedRecording(reason) {
+  if (recorderRuntime.stopRequested) return;
+  await finishNativeRecording(true);
+  // A failed save says more than the reason the capture stopped.
+  if (!recorderState.error) recorderState.error = reason;
+  rerenderRecorderIfShown();
+}
+
+// The press goes straight to the native side, which checks the devices
+// itself (a listing first would delay the first recorded sample); after a
+// refusal the sound server is asked again what it offers, so the source
+// buttons show what went away.
+async function startNativeCapture() {
+  if (!recorderState.captureSources) await hydrateRecorderDevices();
+  const support = normalizeRecorderSourceMode();
+  if (!support.supported) throw new Error(support.reason);
+  try {
+    await startNativeCaptureRecorderSession(recorderState.sourceMode, keepInterruptedRecording);
+  } catch (error) {
+    hydrateRecorderDevices();
+    throw error;
+  }
+  beginRecordingState();
+  startRecorderTicker();
+  rerenderRecorderIfShown();
+}
+
 export async function startRecorderSession() {
   if (starting || recorderState.status !== 'idle') return;
   const support = normalizeRecorderSourceMode();
@@ -138,7 +172,9 @@ export async function startRecorderSession() {
   // The previous recording's file is completed before a new one begins.
   await finishing;
   try {
-    if (isNativeWindowsSystemRecorderMode(recorderState.sourceMode)) {
+    if (isNativeCaptureRecorderMode(recorderState.sourceMode)) {
+      await startNativeCapture();
+    } else if (isNativeWindowsSystemRecorderMode(recorderState.sourceMode)) {
       await startNativeWindowsSystemRecorderSession();
       beginRecordingState();
       startRecorderTicker();

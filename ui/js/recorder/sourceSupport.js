@@ -8,6 +8,10 @@ export const RECORDER_SOURCE_MODES = Object.freeze(['mic', 'screen', 'micAndScre
 
 const MAC_DESKTOP_MIC_ONLY_TEXT = '当前 mac 桌面版仅支持麦克风录音，系统声和混合录制暂未开放。';
 const WINDOWS_NATIVE_SYSTEM_TEXT = 'Windows 版系统声使用原生采集，无需共享窗口。';
+const NATIVE_SYSTEM_TEXT = '系统声使用原生采集，录制本机正在播放的声音，无需共享窗口。';
+const NO_SOUND_SERVER_TEXT = '未连接到系统声音服务，暂时无法录音。';
+const NO_INPUT_TEXT = '当前没有可用的输入设备，请连接麦克风后再试。';
+const NO_OUTPUT_TEXT = '当前没有可录制的系统声音输出，请切换到“麦克风”模式。';
 
 export function getClientPlatformId() {
   const nav = globalThis.navigator ?? {};
@@ -27,6 +31,12 @@ export function isMacDesktopRecorderModeUnavailable(mode) {
 
 export function isNativeWindowsSystemRecorderMode(mode) {
   return hasNativeInvoke() && getClientPlatformId() === 'windows' && mode === 'screen';
+}
+
+// On this platform the native side records every source through the sound
+// server, the system sound included.
+export function isNativeCaptureRecorderMode(mode) {
+  return hasNativeInvoke() && getClientPlatformId() === 'linux' && RECORDER_SOURCE_MODES.includes(mode);
 }
 
 export function getRecorderMicUnavailableText() {
@@ -66,9 +76,22 @@ function canEncode() {
 const supported = (reason = '') => ({ supported: true, reason });
 const unsupported = (reason) => ({ supported: false, reason });
 
+// What the sound server offers decides; before its first listing every
+// source counts as offered (a start lists again and checks).
+function getNativeCaptureSupport(mode) {
+  const listed = recorderState.captureSources;
+  const needsMic = mode === 'mic' || mode === 'micAndScreen';
+  const needsScreen = mode === 'screen' || mode === 'micAndScreen';
+  if (listed && !listed.available) return unsupported(NO_SOUND_SERVER_TEXT);
+  if (listed && needsMic && !listed.hasInput) return unsupported(NO_INPUT_TEXT);
+  if (listed && needsScreen && !listed.hasOutput) return unsupported(NO_OUTPUT_TEXT);
+  return supported(mode === 'screen' ? NATIVE_SYSTEM_TEXT : '');
+}
+
 export function getRecorderSourceSupport(mode) {
   if (isMacDesktopRecorderModeUnavailable(mode)) return unsupported(MAC_DESKTOP_MIC_ONLY_TEXT);
   if (isNativeWindowsSystemRecorderMode(mode)) return supported(WINDOWS_NATIVE_SYSTEM_TEXT);
+  if (isNativeCaptureRecorderMode(mode)) return getNativeCaptureSupport(mode);
   const needsMic = mode === 'mic' || mode === 'micAndScreen';
   const needsScreen = mode === 'screen' || mode === 'micAndScreen';
   if (needsMic && !canCaptureMic()) return unsupported(getRecorderMicUnavailableText());

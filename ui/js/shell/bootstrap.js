@@ -71,7 +71,7 @@ function startPlaybackWarmUp(warmUpPlayback) {
 }
 
 // steps: { bindGlobalShortcutEvent, bindAppUpdateEvents, bindNativeFileDrops,
-// hydrateAppStore, hydrateAudioOutputDevices, syncGlobalShortcutsNow,
+// hydrateAppStore, recoverCutOffRecordings, hydrateAudioOutputDevices, syncGlobalShortcutsNow,
 // refreshUpdateSettingsSection, scheduleAutoUpdateCheck, initCloudLibrary,
 // warmUpPlayback }
 export async function bootstrapApp(steps) {
@@ -79,6 +79,8 @@ export async function bootstrapApp(steps) {
   await runStartupStep('update events', () => steps.bindAppUpdateEvents());
   await runStartupStep('native file drops', () => steps.bindNativeFileDrops());
   await runStartupStep('store hydration', () => steps.hydrateAppStore());
+  // Not awaited: the first drawing never waits for the sound server.
+  runStartupStep('recorder recovery', () => steps.recoverCutOffRecordings?.());
   await runStartupStep('audio output devices', () => steps.hydrateAudioOutputDevices({ silent: true }));
   await runStartupStep('global shortcuts', () => steps.syncGlobalShortcutsNow());
   await runStartupStep('first render', () => renderMain());
