@@ -99,6 +99,7 @@ CaptureRecording::Status CaptureRecording::status() const {
 SavedRecording CaptureRecording::finish(std::string_view filename) {
   stop_capture();
   std::lock_guard lock(mutex_);
+  if (mixing_ && !paused_) mixer_.flush();
   return session_.finish(filename);
 }
 

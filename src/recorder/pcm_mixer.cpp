@@ -33,6 +33,11 @@ void PcmMixer::emit(std::size_t frames) {
   output_(mixed_.data(), frames);
 }
 
+void PcmMixer::flush() {
+  const std::size_t frames = std::max(pending_[0].size(), pending_[1].size()) / channels_;
+  if (frames > 0) emit(frames);
+}
+
 void PcmMixer::clear() {
   pending_[0].clear();
   pending_[1].clear();

@@ -19,6 +19,9 @@ class PcmMixer {
   PcmMixer(int channels, std::size_t max_lag_frames, Output output);
 
   void push(int stream, const std::int16_t* samples, std::size_t frames);
+  // At the end: what either stream delivered and the other did not match
+  // goes out too, so the last moments of the stream ahead are kept.
+  void flush();
   void clear();
 
  private:

@@ -33,6 +33,21 @@ std::string stored_name(std::uint64_t ms, const std::string& sanitized, std::siz
   return prefix + shorten_file_name(sanitized, limit > prefix.size() ? limit - prefix.size() : 1);
 }
 
+// Names a finished file "<ms>-<name>" in its folder through `place`, which
+// answers false when the name is taken; the next millisecond is tried then.
+template <typename Place>
+SaveMediaAssetResponse name_into_place(const std::string& subfolder, const fs::path& dir, const std::string& sanitized,
+                                       std::uint64_t now_ms, Place place) {
+  const std::size_t limit = name_max(dir);
+  for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string name = stored_name(now_ms + attempt, sanitized, limit);
+    if (!place(name)) continue;
+    sync_directory(dir);
+    return SaveMediaAssetResponse{subfolder + "/" + name, normalize_path(dir / name)};
+  }
+  throw_system_error(EEXIST);
+}
+
 // The media folders exist before the staged file is made in one of them.
 fs::path prepared_dir(const std::string& subfolder) {
   if (auto error = ensure_store_dirs()) throw StoreError(*error);
@@ -82,14 +97,16 @@ SaveMediaAssetResponse MediaAssetWriter::publish() { return publish_at(unix_time
 
 SaveMediaAssetResponse MediaAssetWriter::publish_at(std::uint64_t now_ms) {
   file_.sync();
-  const std::size_t limit = name_max(dir_);
-  for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name = stored_name(now_ms + attempt, sanitized_, limit);
-    if (!file_.publish_as(name)) continue;
-    sync_directory(dir_);
-    return SaveMediaAssetResponse{subfolder_ + "/" + name, normalize_path(dir_ / name)};
-  }
-  throw_system_error(EEXIST);
+  return name_into_place(subfolder_, dir_, sanitized_, now_ms,
+                         [this](const std::string& name) { return file_.publish_as(name); });
+}
+
+SaveMediaAssetResponse publish_media_file(std::string_view kind, std::string_view filename, const fs::path& file) {
+  const std::string subfolder = media_subfolder_for_kind(kind);
+  const fs::path dir = media_root() / subfolder;
+  sync_file_data(file);
+  return name_into_place(subfolder, dir, sanitize_filename(filename), unix_time_ms(),
+                         [&](const std::string& name) { return rename_without_replacing(file, dir / name); });
 }
 
 }  // namespace pellow::store

@@ -35,20 +35,4 @@ std::string media_file_too_large_text() {
   return "media file is larger than " + std::to_string(kMaxMediaFileBytes) + " bytes";
 }
 
-SaveMediaAssetResponse publish_media_file(std::string_view kind, std::string_view filename, const fs::path& file) {
-  const std::string subfolder = media_subfolder_for_kind(kind);
-  const fs::path dir = media_root() / subfolder;
-  const std::string sanitized = sanitize_filename(filename);
-  const std::size_t limit = name_max(dir);
-  sync_file_data(file);
-  const std::uint64_t now_ms = unix_time_ms();
-  for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name = stored_name(now_ms + attempt, sanitized, limit);
-    if (!rename_without_replacing(file, dir / name)) continue;
-    sync_directory(dir);
-    return SaveMediaAssetResponse{subfolder + "/" + name, normalize_path(dir / name)};
-  }
-  throw_system_error(EEXIST);
-}
-
 }  // namespace pellow::store

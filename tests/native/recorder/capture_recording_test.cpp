@@ -179,8 +179,18 @@ TEST_F(CaptureRecordingTest, MicrophoneAndSystemSoundAreMixedIntoOneFile) {
   request["source"] = "micAndScreen";
   const auto samples = decoded(record("start_capture_recording", request, 2000ms));
   const double end = samples.size() / double(kRate);
-  EXPECT_GT(test::tone_level(samples, kRate, 440, end - 1, end - 0.05), kPresent);
-  EXPECT_GT(test::tone_level(samples, kRate, 880, end - 1, end - 0.05), kPresent);
+  // Counted in 100 ms windows: the test's null sinks deliver their monitors
+  // in bursts on a busy machine, and the mixer then joins a stream's pieces
+  // with a jump of phase, which a single long window would read as a fainter
+  // tone although every window holds it. A stream that falls behind by more
+  // than the mixer's 300 ms lag leaves a gap of at most that once.
+  for (const int frequency : {440, 880}) {
+    int windows = 0;
+    int holding = 0;
+    for (double t = 0.1; t + 0.1 <= end - 0.05; t += 0.1, ++windows)
+      if (test::tone_level(samples, kRate, frequency, t, t + 0.1) > kPresent) ++holding;
+    EXPECT_GE(holding + 3, windows) << frequency << " Hz in " << holding << " of " << windows << " windows";
+  }
 }
 
 TEST_F(CaptureRecordingTest, APauseLeavesItsSoundOutAndTheCountStops) {

@@ -44,5 +44,21 @@ TEST(PcmMixer, AStalledStreamCountsAsSilencePastTheLag) {
   EXPECT_EQ(out.samples.size(), 2u * 15) << "a cleared mixer holds nothing of before";
 }
 
+TEST(PcmMixer, AFlushAtTheEndKeepsWhatTheStreamAheadStillHeld) {
+  Collected out;
+  PcmMixer mixer(2, 10, out.sink());
+  const std::vector<std::int16_t> a(2 * 8, 3);
+  const std::vector<std::int16_t> b(2 * 2, 4);
+  mixer.push(0, a.data(), 8);
+  mixer.push(1, b.data(), 2);
+  EXPECT_EQ(out.samples.size(), 2u * 2);
+  mixer.flush();
+  ASSERT_EQ(out.samples.size(), 2u * 8) << "the six frames only one stream delivered go out too";
+  EXPECT_EQ(out.samples.front(), 7);
+  EXPECT_EQ(out.samples.back(), 3);
+  mixer.flush();
+  EXPECT_EQ(out.samples.size(), 2u * 8) << "nothing is sent twice";
+}
+
 }  // namespace
 }  // namespace pellow::recorder
