@@ -26,7 +26,9 @@ ctest --test-dir build --output-on-failure -j"$(nproc)" || status=1
 
 stage "page tests"
 if [ -d tests/page ] && [ -n "$(find tests/page -name '*.test.mjs' -print -quit)" ]; then
-  node --test tests/page/ || status=1
+  # A file ends once its tests are done, not when a page timer the test left
+  # behind (a 20 s metadata wait of a measured sound) runs out.
+  node --test --test-force-exit tests/page/ || status=1
 fi
 
 stage "end-to-end tests"

@@ -131,7 +131,7 @@ test('a preview whose server does not answer shows a failure within the stall li
     await until(() => !page.cloud.cloudState.isPlaying);
     assert.equal(page.cloud.cloudState.isPlaying, false);
     assert.equal(root().querySelector('[data-cloud-row="g2"] .cloud-play-btn').textContent, '试听');
-    assert.equal(root().querySelector('[data-cloud-player-toggle]').textContent, '▶');
+    assert.equal(root().querySelector('[data-cloud-player-toggle] .media-icon').getAttribute('data-icon'), 'play');
     assert.equal(root().querySelector('[data-cloud-player-name]').textContent, '云端试听失败：服务器没有响应 (游戏音 2)');
     assert.equal(page.cloudAudio.getAttribute('src'), null, 'the waiting request is let go');
   } finally {

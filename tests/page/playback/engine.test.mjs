@@ -193,7 +193,7 @@ test('a file that ends by itself clears the mark, the name and the progress', as
 // The bottom bar's play/pause button after the player went idle: a sound
 // that ended, or one stopped by its card (whose rewind sends a time update).
 test('idle, the bottom button shows play and plays the last sound again', async () => {
-  const icon = () => document.getElementById('play-pause-icon').textContent;
+  const icon = () => ({ play: '▶', pause: '⏸' })[document.getElementById('play-pause-icon').getAttribute('data-icon')];
   for (const stop of [() => media.end(pb.soundAudio), () => playback.playSoundEntity(a)]) {
     await playback.playSoundEntity(a);
     await flush();

@@ -10,6 +10,7 @@ const FILES = { '/s/a.wav': [3, 1], '/s/b.wav': [2, 2] };
 const pb = await loadPlayback({ files: FILES, audioContext: true });
 const { playback, soundState, soundRuntime, state, library, host } = pb;
 const { DecodedSoundElement } = await importUi('playback/decodedSoundElement.js');
+const { openDecodedPlayback } = await importUi('playback/decodedSounds.js');
 const { listenForSoundServerReturn, SOUND_SERVER_RETURNED_EVENT } = await importUi('playback/soundServerReturn.js');
 
 const a = slot(1, { filePath: '/s/a.wav' });
@@ -24,6 +25,8 @@ test('after the sound server returns the next presses play on new elements and c
   library.categories = { c: [a, loud] };
   Object.assign(state, { isLoop: false, soundPlaybackAction: 'stop', volume: 50, route: 'my-sounds' });
   await listenForSoundServerReturn();
+  // The decoded sounds' context, as the start-up warm-up makes it.
+  openDecodedPlayback();
   // The gain stage, a decoded sound over it and the decoded sounds' context.
   await play(loud);
   await play(a);

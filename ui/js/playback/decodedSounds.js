@@ -169,6 +169,7 @@ export function forgetDecodedPlayback() {
   runtime.idleTimer = null;
   const context = runtime.context;
   runtime.context = null;
+  runtime.contextAsked = false;
   pending.clear();
   for (const [url, entry] of [...decoded.entries]) {
     decoded.delete(url);

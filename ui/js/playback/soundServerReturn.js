@@ -7,7 +7,7 @@ import { listenNative } from '../shell/bridge.js';
 import { soundState, soundClock } from './playbackState.js';
 import { finishCurrentSound } from './soundEngine.js';
 import { renewSoundElements } from './soundElementPool.js';
-import { forgetDecodedPlayback, keepDecodedPlaybackAwake } from './decodedSounds.js';
+import { forgetDecodedPlayback, openDecodedPlayback } from './decodedSounds.js';
 
 export const SOUND_SERVER_RETURNED_EVENT = 'audio-output-server-returned';
 
@@ -21,7 +21,7 @@ export function renewSoundPlayback() {
   soundClock.reset();
   // The new context is made now rather than inside the next press, which
   // it would hold back.
-  keepDecodedPlaybackAwake();
+  openDecodedPlayback();
 }
 
 let listening = null;
