@@ -109,6 +109,10 @@ PageView::PageView(const WebViewOptions& options, const AssetTable& assets, cons
                    G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                                   gpointer) -> gboolean { return TRUE; }),
                    nullptr);
+  // The page's blocking questions (a hotkey held by another sound) get a box
+  // in the window's own words instead of the engine's English "JavaScript -
+  // <address>" box. Under automation the driver answers them as usual.
+  if (!options.automation) g_signal_connect(view_, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
   g_signal_connect(view_, "load-failed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) -> gboolean {
                      spdlog::error("page load failed: {}: {}", uri ? uri : "", error ? error->message : "");
@@ -264,6 +268,24 @@ gboolean PageView::on_permission(WebKitWebView*, WebKitPermissionRequest* reques
   } else {
     webkit_permission_request_deny(request);
   }
+  return TRUE;
+}
+
+gboolean PageView::on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
+  const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
+  const bool confirm = type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
+  if (!confirm && type != WEBKIT_SCRIPT_DIALOG_ALERT) return FALSE;
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  GtkWindow* parent = GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
+  GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, confirm ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
+                                          GTK_BUTTONS_NONE, "%s", webkit_script_dialog_get_message(dialog));
+  gtk_window_set_title(GTK_WINDOW(box), parent ? gtk_window_get_title(parent) : "");
+  if (confirm) gtk_dialog_add_button(GTK_DIALOG(box), "取消", GTK_RESPONSE_CANCEL);
+  gtk_dialog_add_button(GTK_DIALOG(box), "确定", GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  const gint answer = gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+  if (confirm) webkit_script_dialog_confirm_set_confirmed(dialog, answer == GTK_RESPONSE_OK);
   return TRUE;
 }
 

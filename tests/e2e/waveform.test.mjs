@@ -187,12 +187,10 @@ test('read_audio_waveform answers its error texts to the page', async () => {
   }
 });
 
-test('the system-sound recording commands refuse on this platform', async () => {
-  const text = '当前平台不支持 Windows 原生系统声录制。';
-  for (const command of ['start_windows_system_audio_recording', 'pause_windows_system_audio_recording', 'resume_windows_system_audio_recording']) {
-    assert.deepEqual(await invoke(app, command), { ok: false, error: text });
-  }
-  assert.deepEqual(await invoke(app, 'stop_windows_system_audio_recording', { request: { shouldSave: false } }), { ok: false, error: text });
+// The four system-sound commands record here (the recorder's end-to-end
+// file plays and records through them); a stop whose request cannot be read
+// is refused with the argument error before anything is stopped.
+test('a system-sound stop whose request cannot be read is refused with the argument error', async () => {
   const unreadable = await invoke(app, 'stop_windows_system_audio_recording', {});
   assert.match(unreadable.error, /^invalid args `request` for command `stop_windows_system_audio_recording`: /);
 });

@@ -11,10 +11,11 @@ const { decoded, decodedWithin, element, gainStage } = PRESS_ROADS;
 const ready = { playing: false, rate: 1, streamed: false, decodable: true, decoded: true, contextRunning: true, behindGainStage: false };
 
 const cases = [
-  ['a decoded sound from silence', {}, decoded],
+  ['a decoded sound from silence (a ready element starts as soon)', {}, element],
   ['a decoded sound over a playing one', { playing: true }, decoded],
-  ['a decoded sound above 100 % (it carries its own gain)', { behindGainStage: true }, decoded],
-  ['a decoded sound whose context let go of its stream', { contextRunning: false }, decodedWithin],
+  ['a decoded sound above 100 % over a playing one (it carries its own gain)', { behindGainStage: true, playing: true }, decoded],
+  ['a decoded sound above 100 % from silence', { behindGainStage: true }, gainStage],
+  ['a decoded sound whose context let go of its stream', { contextRunning: false, playing: true }, decodedWithin],
   ['a sound not decoded yet, over a playing one', { decoded: false, playing: true }, decodedWithin],
   ['a sound not decoded yet, from silence', { decoded: false }, element],
   ['a sound not decoded yet, from silence, above 100 %', { decoded: false, behindGainStage: true }, gainStage],
@@ -23,6 +24,8 @@ const cases = [
   ['a streamed file over a playing sound', { streamed: true, decodable: false, decoded: false, playing: true }, element],
   ['a streamed file above 100 %', { streamed: true, decodable: false, decoded: false, behindGainStage: true }, gainStage],
   ['a sound that cannot be decoded (too long, refused, no context yet)', { decodable: false, decoded: false, playing: true }, element],
+  ['a decoded sound while the window is minimised (the hidden page holds its audio graph back)', { pageHidden: true, playing: true }, element],
+  ['a decoded sound above 100 % while the window is minimised', { pageHidden: true, behindGainStage: true }, gainStage],
 ];
 
 for (const [what, facts, road] of cases) {

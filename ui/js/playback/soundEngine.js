@@ -96,6 +96,7 @@ function prepareSoundGainStage(item, decoded) {
 // takes the decoded road, else null.
 async function decodedSoundFor(item, url, replacing) {
   const road = choosePressRoad({
+    pageHidden: globalThis.document?.visibilityState === 'hidden',
     playing: replacing,
     rate: playbackRateOf(item),
     streamed: isStreamedFileUrl(url),
