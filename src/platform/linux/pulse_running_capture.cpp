@@ -23,11 +23,11 @@ PulseRunningCapture::PulseRunningCapture(std::unique_ptr<PulseConnection> connec
       sink_(sink),
       frame_bytes_(sizeof(std::int16_t) * static_cast<std::size_t>(channels)) {
   PulseConnection::Lock lock(*connection_);
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sample_rate),
+  const pa_sample_spec sample_spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sample_rate),
                             static_cast<std::uint8_t>(channels)};
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<std::uint32_t>(-1);
-  attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentUsec, &spec));
+  attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentUsec, &sample_spec));
   pa_context_set_state_callback(
       connection_->context(),
       +[](pa_context* c, void* self) {
@@ -36,7 +36,7 @@ PulseRunningCapture::PulseRunningCapture(std::unique_ptr<PulseConnection> connec
       this);
   for (const Part& part : parts) {
     auto input = std::make_unique<Input>(Input{this, part.stream});
-    input->handle = pa_stream_new(connection_->context(), "录音", &spec, nullptr);
+    input->handle = pa_stream_new(connection_->context(), "录音", &sample_spec, nullptr);
     if (!input->handle) {
       stop_streams();
       throw CaptureError(kStartFailed);
