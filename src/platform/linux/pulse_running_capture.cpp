@@ -24,7 +24,7 @@ PulseRunningCapture::PulseRunningCapture(std::unique_ptr<PulseConnection> connec
       frame_bytes_(sizeof(std::int16_t) * static_cast<std::size_t>(channels)) {
   PulseConnection::Lock lock(*connection_);
   const pa_sample_spec sample_spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sample_rate),
-                            static_cast<std::uint8_t>(channels)};
+                                   static_cast<std::uint8_t>(channels)};
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<std::uint32_t>(-1);
   attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentUsec, &sample_spec));
