@@ -104,7 +104,7 @@ test('the context lets go of its stream after a quiet while and runs again at th
   playback.stopCurrentSound();
 });
 
-test('a press over a playing sound plays its decoded sound; from silence an element plays, decoded or not', async () => {
+test('a press over a playing sound plays its decoded sound; from silence a decoded sound plays decoded, another an element', async () => {
   await play(slots.c);
   const element = pb.soundAudio;
   assert.equal(isDecoded(), false, 'from silence a sound not decoded does not wait for its decoding');
@@ -117,11 +117,12 @@ test('a press over a playing sound plays its decoded sound; from silence an elem
   // The same sound again stops it, whichever road it plays on.
   await play(slots.a);
   assert.deepEqual([soundState.isPlaying, lastSource().stopped], [false, true]);
-  // Stopped, a press plays an element again, though the sound is decoded:
-  // a ready element starts as soon, and no audio graph runs behind it.
+  // Stopped, a press of the decoded sound plays it decoded: a new element's
+  // stream would be heard later.
   await play(slots.a);
-  assert.equal(isDecoded(), false);
+  assert.equal(isDecoded(), true);
   assert.deepEqual([soundState.isPlaying, soundState.currentId], [true, 1]);
+  assert.deepEqual(lastSource().starts.at(-1), { when: 0, offset: 0 });
 });
 
 test('a decoded cut starts at its start, and the player finishes it at its end', async () => {
@@ -210,6 +211,11 @@ test('a decoded sound carries a volume above 100 % itself, and plays beside a bu
   assert.equal(isDecoded(), true);
   assert.equal(pb.soundAudio.gain.gain.value, 2);
   assert.equal(soundRuntime.mediaSource, null, 'no stage is built for it');
+
+  playback.stopCurrentSound();
+  await play(slots.loud);
+  assert.equal(isDecoded(), true, 'from silence too a decoded sound needs no stage');
+  assert.equal(soundRuntime.mediaSource, null);
 
   playback.stopCurrentSound();
   await play(slots.loudE);

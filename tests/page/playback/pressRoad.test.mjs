@@ -11,11 +11,10 @@ const { decoded, decodedWithin, element, gainStage } = PRESS_ROADS;
 const ready = { playing: false, rate: 1, streamed: false, decodable: true, decoded: true, contextRunning: true, behindGainStage: false };
 
 const cases = [
-  ['a decoded sound from silence (a ready element starts as soon)', {}, element],
+  ['a decoded sound from silence', {}, decoded],
   ['a decoded sound over a playing one', { playing: true }, decoded],
-  ['a decoded sound above 100 % over a playing one (it carries its own gain)', { behindGainStage: true, playing: true }, decoded],
-  ['a decoded sound above 100 % from silence', { behindGainStage: true }, gainStage],
-  ['a decoded sound whose context let go of its stream', { contextRunning: false, playing: true }, decodedWithin],
+  ['a decoded sound above 100 % (it carries its own gain)', { behindGainStage: true }, decoded],
+  ['a decoded sound whose context let go of its stream', { contextRunning: false }, decodedWithin],
   ['a sound not decoded yet, over a playing one', { decoded: false, playing: true }, decodedWithin],
   ['a sound not decoded yet, from silence', { decoded: false }, element],
   ['a sound not decoded yet, from silence, above 100 %', { decoded: false, behindGainStage: true }, gainStage],

@@ -65,10 +65,10 @@ test('once the page is idle the shown category is read and decoded, without a so
   assert.equal(soundState.currentId, null);
 });
 
-test('the first press after start plays on a ready element, and a press over it decoded at once', async () => {
+test('the first press after start plays decoded, and so does a press over it', async () => {
   await playback.playSoundEntity(a);
   await flush();
-  assert.equal(isDecoded(), false);
+  assert.equal(isDecoded(), true);
   assert.deepEqual([soundState.isPlaying, soundState.currentId], [true, 1]);
   await playback.playSoundEntity(b);
   await flush();

@@ -5,10 +5,8 @@
 // heard after the context's own latency whatever else plays; a media element
 // opens a sound-server stream of its own, heard 100-160 ms after play() while
 // another stream plays, and later still while the run's first media players
-// are built. So a press over a playing sound plays decoded, waiting a moment
-// for its decoding when it is not at hand. From silence a ready spare element
-// starts as soon, and a sound that stops this way leaves no audio graph
-// running behind it. A buffer's rate
+// are built. So a decoded sound ready at hand always plays decoded, and a
+// press over a playing sound waits a moment for its decoding. A buffer's rate
 // would change the pitch, so another speed keeps the element; a streamed or
 // undecodable source has no decoded sound. While the page is hidden (the
 // window minimised, a global hotkey pressed in another program) this WebKit
@@ -40,8 +38,9 @@ export const PRESS_ROADS = Object.freeze({
 export function choosePressRoad(press) {
   const elementRoad = press.behindGainStage ? PRESS_ROADS.gainStage : PRESS_ROADS.element;
   if (press.pageHidden || press.rate !== 1 || press.streamed || !press.decodable) return elementRoad;
-  if (!press.playing) return elementRoad;
-  return press.decoded && press.contextRunning ? PRESS_ROADS.decoded : PRESS_ROADS.decodedWithin;
+  if (press.decoded && press.contextRunning) return PRESS_ROADS.decoded;
+  if (press.decoded || press.playing) return PRESS_ROADS.decodedWithin;
+  return elementRoad;
 }
 
 export function isDecodedRoad(road) {
