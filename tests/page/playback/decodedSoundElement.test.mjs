@@ -73,6 +73,44 @@ test('the end is reported as an element reports it, and a new play starts from t
   assert.equal(element.ended, false);
 });
 
+test('a cut is ended by the buffer source itself, and its end reported there as the file\'s end would be', async () => {
+  element.setPlayRange(1, 2.5);
+  element.currentTime = 1;
+  await element.play();
+  assert.deepEqual(lastSource().starts, [{ when: 0, offset: 1, duration: 1.5 }]);
+  wait(2000);
+  assert.equal(element.currentTime, 2.5, 'its time stops at the cut end');
+  await settle();
+  events.length = 0;
+  lastSource().onended();
+  assert.deepEqual([element.paused, element.ended, element.currentTime], [true, true, 2.5]);
+  assert.deepEqual(events, ['timeupdate', 'pause', 'ended']);
+});
+
+test('a looped cut loops on the buffer source between its ends; its time wraps inside the cut', async () => {
+  element.setPlayRange(1, 2);
+  element.loop = true;
+  element.currentTime = 1;
+  await element.play();
+  const looping = lastSource();
+  assert.deepEqual([looping.loop, looping.loopStart, looping.loopEnd, looping.starts], [true, 1, 2, [{ when: 0, offset: 1 }]]);
+  wait(2500);
+  assert.equal(element.currentTime, 1.5);
+  element.loop = false;
+  assert.equal(looping.stopped, true);
+  assert.deepEqual(lastSource().starts, [{ when: 0, offset: 1.5, duration: 0.5 }], 'unlooped, it ends at the cut end from where it stood');
+});
+
+test('a range set while it plays goes on from where it is', async () => {
+  await element.play();
+  wait(500);
+  element.setPlayRange(0, 1);
+  assert.equal(context.sources[0].stopped, true);
+  assert.deepEqual(lastSource().starts, [{ when: 0, offset: 0.5, duration: 0.5 }]);
+  element.setPlayRange(0, 0);
+  assert.deepEqual(lastSource().starts, [{ when: 0, offset: 0.5 }], 'no cut end: to the file\'s end');
+});
+
 test('a source stopped by a seek or a pause does not report an end', async () => {
   await element.play();
   const first = lastSource();

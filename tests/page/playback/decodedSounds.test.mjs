@@ -26,6 +26,9 @@ const decodedSounds = await importUi('playback/decodedSounds.js');
 const { IDLE_FALLBACK_MS } = await importUi('playback/pageIdle.js');
 const urlOf = (path) => `data:audio/wav;base64,${Buffer.from(FILES[path]).toString('base64')}`;
 
+// The cut's end, where its buffer source is to stop.
+const CUT_END = 2;
+
 const slots = {
   a: slot(1, { filePath: '/s/a.wav' }),
   b: slot(2, { filePath: '/s/b.wav' }),
@@ -33,7 +36,7 @@ const slots = {
   bad: slot(4, { filePath: '/s/bad.wav' }),
   long: slot(5, { filePath: '/s/long.wav' }),
   fast: slot(6, { filePath: '/s/b.wav', mystyle_speed_use: true, mystyle_speed: '1.5' }),
-  cut: slot(7, { filePath: '/s/a.wav', range: [1, 2] }),
+  cut: slot(7, { filePath: '/s/a.wav', range: [1, CUT_END] }),
   d: slot(9, { filePath: '/s/d.wav' }),
   loud: slot(8, { filePath: '/s/c.wav', mystyle_vol_use: true, mystyle_vol: '200' }),
   e: slot(10, { filePath: '/s/e.wav' }),
@@ -125,17 +128,18 @@ test('a press over a playing sound plays its decoded sound; from silence a decod
   assert.deepEqual(lastSource().starts.at(-1), { when: 0, offset: 0 });
 });
 
-test('a decoded cut starts at its start, and the player finishes it at its end', async () => {
+test('a decoded cut starts at its start, its buffer source ends it at its end, and the player finishes there', async () => {
   await replaceA(slots.cut);
   assert.equal(isDecoded(), true);
-  assert.equal(lastSource().starts.at(-1).offset, 1);
-  mock.timers.tick(600);
+  const { offset, duration } = lastSource().starts.at(-1);
+  assert.equal(offset, 1);
+  assert.ok(Math.abs(offset + duration - CUT_END) < 1e-9, `played to ${offset + duration}`);
+  mock.timers.tick(1200);
   await flush();
-  assert.equal(soundState.currentId, 7);
-  mock.timers.tick(600);
+  assert.equal(soundState.currentId, 7, 'no page timer ends it before the graph does');
+  lastSource().onended();
   await flush();
   assert.deepEqual([soundState.currentId, soundState.isPlaying], [null, false]);
-  assert.equal(lastSource().stopped, true);
 });
 
 test('the end of a decoded sound ends the player, and a loop repeats without one', async () => {

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { loadPlayback, slot, flush } from './harness.mjs';
 import { importUi } from '../helpers/pageDom.mjs';
 
-const FILES = { '/snd/a.mp3': [1, 2, 3], '/snd/b.wav': [4, 5, 6], '/snd/long.ogg': [7, 8, 9], '/snd/fresh.flac': [10, 11] };
+const FILES = { '/snd/a.mp3': [1, 2, 3], '/snd/b.wav': [4, 5, 6], '/snd/long.ogg': [7, 8, 9], '/snd/fresh.flac': [10, 11], '/snd/unloaded.ogg': [12, 13] };
 const pb = await loadPlayback({ files: FILES });
 const { playback, soundState, state, media, library } = pb;
 const dataUrl = (path, mime) => `data:${mime};base64,${Buffer.from(FILES[path]).toString('base64')}`;
@@ -56,6 +56,30 @@ test('with the action "stop" a second click stops and rewinds; the next starts a
   await flush();
   assert.equal(position(), 2);
   assert.equal(soundState.isPlaying, true);
+});
+
+test('a second click while the sound still starts stops it, and it does not start later', async () => {
+  // A source never loaded before, with a cut whose start waits for its
+  // metadata before play is asked for.
+  const unloaded = slot(3, { filePath: '/snd/unloaded.ogg', range: [2, 5] });
+  library.categories = { host: [a, b, unloaded] };
+  media.autoMetadata = false;
+  try {
+    const first = playback.playSoundEntity(unloaded);
+    await flush();
+    assert.equal(soundState.isPlaying, false, 'still waiting for the metadata');
+    await playback.playSoundEntity(unloaded);
+    await flush();
+    assert.equal(soundState.currentId, null);
+    assert.equal(unloaded.curr, false);
+    media.metadata(pb.soundAudio, 10);
+    await first;
+    await flush();
+    assert.equal(pb.soundAudio.paused, true);
+    assert.equal(soundState.isPlaying, false);
+  } finally {
+    media.autoMetadata = true;
+  }
 });
 
 test('with the action "pause" a second click pauses and a third resumes where it stood', async () => {

@@ -188,11 +188,14 @@ export class FakeAudioContext {
     const source = this.node('buffer-source', {
       buffer: null,
       loop: false,
+      loopStart: 0,
+      loopEnd: 0,
       playbackRate: { value: 1 },
       starts: [],
       stopped: false,
       onended: null,
-      start(when, offset) { this.starts.push({ when, offset }); },
+      // A start with a duration plays only that much of the buffer.
+      start(when, offset, duration) { this.starts.push(duration === undefined ? { when, offset } : { when, offset, duration }); },
       stop() { this.stopped = true; },
     });
     this.sources.push(source);

@@ -4,7 +4,7 @@ import { soundState } from '../playback/playbackState.js';
 import { readCutRange } from '../playback/cutRange.js';
 import { rerenderSoundsPage } from '../playback/soundView.js';
 import { sameIndex } from './editorState.js';
-import { playSoundEntity } from '../playback/soundEngine.js';
+import { applySoundLoop, playSoundEntity } from '../playback/soundEngine.js';
 
 export function syncCurrentSoundAfterEditorSave(sound) {
   if (!sound || !sameIndex(soundState.currentId, sound.index)) return;
@@ -17,5 +17,7 @@ export function syncCurrentSoundAfterEditorSave(sound) {
   const { clipStart, clipEnd } = readCutRange(sound.range);
   soundState.clipStart = clipStart;
   soundState.clipEnd = clipEnd;
+  // The paused sound goes on inside its new cut.
+  applySoundLoop();
   rerenderSoundsPage();
 }

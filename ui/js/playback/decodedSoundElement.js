@@ -11,7 +11,9 @@
 // (about 60 ms), whatever else plays. Its rate would change the pitch, so
 // the player uses it only at speed 1 (see decodedSounds.js). It carries
 // its own gain, so a sound above 100 % needs no gain stage; where the gain
-// stage was built, the stage's element stands still while it plays.
+// stage was built, the stage's element stands still while it plays. It also
+// ends and loops a cut itself, to the sample: a page timer for the cut end
+// comes late on a busy machine, and each late one is heard.
 const HAVE_ENOUGH_DATA = 4;
 const MEDIA_ERR_SRC_NOT_SUPPORTED = 4;
 const TIME_UPDATE_MS = 250;
@@ -35,6 +37,8 @@ export class DecodedSoundElement extends BaseTarget {
     this.paused = true;
     this.ended = false;
     this.ownLoop = false;
+    // The part played: from start to end (0: the file's end).
+    this.cut = { start: 0, end: 0 };
     this.rate = 1;
     this.level = 1;
     this.position = 0;
@@ -69,11 +73,32 @@ export class DecodedSoundElement extends BaseTarget {
     if (name === 'src') this.source = null;
   }
 
+  // Where the played part ends: the cut end, else the file's.
+  get playedEnd() {
+    return this.cut.end > 0 ? Math.min(this.cut.end, this.duration) : this.duration;
+  }
+
   get currentTime() {
     if (this.paused || !this.node) return this.position;
     const played = this.position + (this.context.currentTime - this.startedAt) * this.rate;
-    if (this.ownLoop && this.duration > 0) return played % this.duration;
-    return Math.min(this.duration, played);
+    const end = this.playedEnd;
+    if (!this.ownLoop) return Math.min(end, played);
+    const loopStart = this.cut.end > 0 ? this.cut.start : 0;
+    const length = end - loopStart;
+    if (!(length > 0) || played < end) return played;
+    return loopStart + ((played - end) % length);
+  }
+
+  // The part of the file it plays and loops: [start, end], end 0 for the
+  // file's end. A running sound goes on with the new part from where it is.
+  setPlayRange(start, end) {
+    const next = { start: Math.max(0, Number(start) || 0), end: Math.max(0, Number(end) || 0) };
+    if (next.start === this.cut.start && next.end === this.cut.end) return;
+    const playing = !this.paused && this.node;
+    if (playing) this.position = this.currentTime;
+    this.stopNode();
+    this.cut = next;
+    if (playing) this.startNode();
   }
 
   set currentTime(seconds) {
@@ -97,9 +122,21 @@ export class DecodedSoundElement extends BaseTarget {
   }
 
   set loop(on) {
-    this.reanchor();
-    this.ownLoop = Boolean(on);
-    if (this.node) this.node.loop = this.ownLoop;
+    const next = Boolean(on);
+    if (next === this.ownLoop) return;
+    if (!(this.cut.end > 0)) {
+      this.reanchor();
+      this.ownLoop = next;
+      if (this.node) this.node.loop = next;
+      return;
+    }
+    // A cut's node ends or loops at the cut end as it was started: it
+    // starts anew from where it is.
+    const playing = !this.paused && this.node;
+    if (playing) this.position = this.currentTime;
+    this.stopNode();
+    this.ownLoop = next;
+    if (playing) this.startNode();
   }
 
   get playbackRate() {
@@ -204,7 +241,13 @@ export class DecodedSoundElement extends BaseTarget {
   startNode() {
     const node = this.context.createBufferSource();
     node.buffer = this.buffer;
+    const end = this.playedEnd;
+    const offset = Math.min(this.position, end);
     node.loop = this.ownLoop;
+    if (this.ownLoop && this.cut.end > 0) {
+      node.loopStart = this.cut.start;
+      node.loopEnd = end;
+    }
     node.playbackRate.value = this.rate;
     node.connect(this.gain);
     node.onended = () => {
@@ -212,7 +255,8 @@ export class DecodedSoundElement extends BaseTarget {
     };
     this.node = node;
     this.startedAt = this.context.currentTime;
-    node.start(0, Math.min(this.position, this.duration));
+    if (this.ownLoop || !(this.cut.end > 0)) node.start(0, offset);
+    else node.start(0, offset, Math.max(0, end - offset));
   }
 
   stopNode() {
@@ -231,7 +275,7 @@ export class DecodedSoundElement extends BaseTarget {
   // The end of the file, as an element reports it: paused at the end.
   reachEnd() {
     this.node = null;
-    this.position = this.duration;
+    this.position = this.playedEnd;
     this.halt();
     this.ended = true;
     this.fire('timeupdate', false);
@@ -246,6 +290,11 @@ export class DecodedSoundElement extends BaseTarget {
     if (later) queueMicrotask(send);
     else send();
   }
+}
+
+// Whether the element ends and loops the player's cut itself.
+export function endsItsOwnCut(element) {
+  return isDecodedSoundElement(element);
 }
 
 export function isDecodedSoundElement(element) {

@@ -6,6 +6,7 @@ import { soundState, soundRuntime, soundClock } from './playbackState.js';
 import { silenceGainStage } from './volumeRuntime.js';
 import { isWholeFile } from './cutRange.js';
 import { haltHeard, playHeard, seekHeard } from './heardControl.js';
+import { endsItsOwnCut } from './decodedSoundElement.js';
 
 export function seekSoundElement(seconds) {
   seekHeard(soundClock, seconds, 'sound');
@@ -45,7 +46,13 @@ export function haltSoundElement() {
 // The element loops a whole file by itself, except behind a gain stage:
 // there this WebKit's own loop races through the file in endless seeks and
 // garbles the sound, so the player restarts the file at its heard end.
-// A cut always loops through its end-of-cut rule.
+// On an element a cut loops through its end-of-cut rule; a decoded sound
+// ends and loops its cut itself.
 export function applyElementLoop(on = state.isLoop) {
+  if (endsItsOwnCut(soundAudio)) {
+    soundAudio.setPlayRange(soundState.clipStart, soundState.clipEnd);
+    soundAudio.loop = Boolean(on);
+    return;
+  }
   soundAudio.loop = Boolean(on) && isWholeFile(soundState) && !soundClock.usesGainStage();
 }

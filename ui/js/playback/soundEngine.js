@@ -247,12 +247,17 @@ function resumeVolume() {
 // Behind a gain stage a paused element of this WebKit loses part of what
 // follows when it is simply played again, so it is loaded anew and started
 // where it stood (it stands where the listener was, see haltSoundElement),
-// without a second fade-in.
+// without a second fade-in. A sound decoded meanwhile goes on decoded: a
+// new element's stream is heard late on a busy machine, which would make
+// the pause longer than the user held it.
 async function resumeByReload(item, ticket, tag) {
   const url = soundAudio.getAttribute('src');
   // A source reloaded at the pause may not stand at its place yet.
   const position = soundState.pendingSeekStart ?? soundAudio.currentTime;
-  loadSound(item, url, { startAt: position });
+  startState.active = true;
+  const decoded = await decodedSoundFor(item, url, false);
+  if (!isCurrentTicket(ticket)) return;
+  loadSound(item, url, { startAt: position }, decoded);
   stopSoundFadeIn();
   applyCurrentSoundVolume();
   try {
@@ -278,7 +283,9 @@ export async function playSoundEntity(item, options = {}) {
   if (!item || !item.name) return;
   const forceRestart = Boolean(options?.forceRestart);
   if (!forceRestart && sameIndex(item.index, soundState.currentId)) {
-    if (soundState.isPlaying) {
+    // A sound still starting (or started again after a frozen start) is
+    // the one the user hears or is about to: the click stops it too.
+    if (soundState.isPlaying || startState.active) {
       if (state.soundPlaybackAction === 'pause') pauseCurrentSound();
       else stopCurrentSound();
       return;

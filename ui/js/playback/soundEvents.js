@@ -27,6 +27,7 @@ import {
 } from './soundView.js';
 import { elementDuration } from './playerCore.js';
 import { forEachSoundElement, startSparingSoundElements } from './soundElementPool.js';
+import { endsItsOwnCut } from './decodedSoundElement.js';
 
 function hasCurrent() {
   return soundState.currentId !== null && soundState.currentId !== undefined;
@@ -55,7 +56,7 @@ function cutEndCheck() {
 function armCutEndTimer() {
   clearCutEndTimer();
   if (!hasCurrent() || soundAudio.paused || soundState.pendingSeekStart !== null) return;
-  if (!hasCutEnd(soundState.clipStart, soundState.clipEnd)) return;
+  if (!hasCutEnd(soundState.clipStart, soundState.clipEnd) || endsItsOwnCut(soundAudio)) return;
   scheduleCutEndCheck(msUntilCutEnd(soundClock, soundState.clipEnd), cutEndCheck);
 }
 
@@ -127,7 +128,8 @@ function onTimeUpdate() {
   if (duration > 0) soundState.duration = duration;
   state.process = progressPercent(soundState.currentTime, soundState, soundState.duration);
   const positioned = soundState.pendingSeekStart === null && !startState.active;
-  if (hasCurrent() && positioned && reachedCutEnd(soundState.currentTime, soundState)) {
+  const cutEndIsOurs = !endsItsOwnCut(soundAudio);
+  if (cutEndIsOurs && hasCurrent() && positioned && reachedCutEnd(soundState.currentTime, soundState)) {
     handleCutEnd();
     return;
   }
