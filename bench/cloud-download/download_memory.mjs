@@ -3,24 +3,14 @@
 // at the cap) and during a 40 MiB download (below the cap). Prints figures.
 //   node bench/cloud-download/download_memory.mjs
 import { createServer } from 'node:http';
-import { mkdirSync, mkdtempSync, writeFileSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { startEnvironment, waitFor, delay } from '../../tests/e2e/lib/app.mjs';
+import { delay } from '../../tests/e2e/lib/app.mjs';
+import { launchWithFailedDownloads } from './cloudBench.mjs';
 
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const { manifestKey } = JSON.parse(readFileSync(path.join(repoRoot, 'pellow.conf.json'), 'utf8')).cloud;
 const MIB = 1024 * 1024;
 // The refused body first, so its peak is not the other's leftover.
 const BODIES = { flood: { bytes: 120 * MIB, declared: false }, allowed: { bytes: 40 * MIB, declared: true } };
-
-function scramble(text) {
-  const bytes = Buffer.from(text, 'utf8');
-  const key = Buffer.from(manifestKey, 'utf8');
-  for (let i = 0; i < bytes.length; i += 1) bytes[i] ^= key[i % key.length];
-  return bytes.toString('base64');
-}
 
 // Resident kB of every web process started under this run's home folder.
 function webProcessRssKb(home) {
@@ -63,22 +53,9 @@ const server = createServer((req, res) => {
 });
 await new Promise((resolve) => { server.listen(0, '127.0.0.1', resolve); });
 const base = `http://127.0.0.1:${server.address().port}/`;
-const resources = mkdtempSync(path.join(tmpdir(), 'pellow-bench-cloud-'));
 const ids = Object.keys(BODIES);
-writeFileSync(path.join(resources, 'manifest.encrypted'), scramble(JSON.stringify({
-  categories: [{ category: '测试', items: ids.map((id) => ({ id, name: id, file: `${id}.mp3` })) }],
-})));
-const env = await startEnvironment({ env: { PELLOW_RESOURCE_DIR: resources } });
+const { env, app, status, removeResources } = await launchWithFailedDownloads(ids, base);
 try {
-  mkdirSync(env.configDir, { recursive: true });
-  const downloads = ids.map((id) => ({ id: `download-${id}`, sourceCloudId: id, name: id, audioUrl: `${base}${id}.mp3`, originAudioUrl: `${base}${id}.mp3`, downloadStatus: 'failed' }));
-  const snapshot = { version: 1, state: { route: 'cloud-sounds' }, cloud: { downloads, downloadedIds: [] } };
-  writeFileSync(path.join(env.configDir, 'state.json'), JSON.stringify({ format: 'pellow-desk-store', version: 1, snapshot }));
-  const app = await env.launch();
-  const status = (id) => app.executeAsyncScript(`const done = arguments[arguments.length - 1];
-    import('./js/cloud/cloudState.js').then((m) => done(m.findDownloadByCloudId(arguments[0]).downloadStatus));`, id);
-  await waitFor(async () => (await app.executeScript('return document.querySelectorAll("#cloud-wrap [data-cloud-row]").length')) === ids.length, 'the rows', 20000);
-  await delay(1000);
   console.log(`web process before downloads: ${(webProcessRssKb(env.home) / 1024).toFixed(0)} MiB`);
   for (const id of ids) {
     await app.findElement({ css: `#cloud-wrap [data-cloud-row="${id}"] [data-cloud-action="download"]` }).click();
@@ -96,5 +73,5 @@ try {
   await env.stop();
   server.closeAllConnections?.();
   server.close();
-  rmSync(resources, { recursive: true, force: true });
+  removeResources();
 }

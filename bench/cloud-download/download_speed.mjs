@@ -7,11 +7,11 @@
 import { createServer } from 'node:http';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
-import { mkdirSync, mkdtempSync, writeFileSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { scramble } from '../../tests/e2e/lib/cloudManifest.mjs';
-import { startEnvironment, waitFor, delay } from '../../tests/e2e/lib/app.mjs';
+import { waitFor, delay } from '../../tests/e2e/lib/app.mjs';
+import { launchWithFailedDownloads } from './cloudBench.mjs';
 
 const MIB = 1024 * 1024;
 const BODY = Buffer.alloc(40 * MIB);
@@ -74,24 +74,9 @@ const curlPeakKb = Number(curlTime.trim().split('\n').pop());
 rmSync(scratch, { recursive: true, force: true });
 console.log(`curl -o + sync, 40 MiB: ${anchorMs.toFixed(0)} ms, curl peak ${mib(curlPeakKb)}`);
 
-const resources = mkdtempSync(path.join(tmpdir(), 'pellow-bench-cloud-'));
 const ids = ['big', 'drip'];
-writeFileSync(path.join(resources, 'manifest.encrypted'), scramble(JSON.stringify({
-  categories: [{ category: '测试', items: ids.map((id) => ({ id, name: id, file: `${id}.mp3` })) }],
-})));
-const env = await startEnvironment({ env: { PELLOW_RESOURCE_DIR: resources, PELLOW_MUSIC_SEARCH_ENDPOINT: `${base}lx/api/api.php` } });
+const { env, app, status, removeResources } = await launchWithFailedDownloads(ids, base, { PELLOW_MUSIC_SEARCH_ENDPOINT: `${base}lx/api/api.php` });
 try {
-  mkdirSync(env.configDir, { recursive: true });
-  // The manifest's addresses lie on the real content server: entries that
-  // failed before point the downloads at the local one, and "重试" starts them.
-  const downloads = ids.map((id) => ({ id: `download-${id}`, sourceCloudId: id, name: id, audioUrl: `${base}${id}.mp3`, originAudioUrl: `${base}${id}.mp3`, downloadStatus: 'failed' }));
-  const snapshot = { version: 1, state: { route: 'cloud-sounds' }, cloud: { downloads, downloadedIds: [] } };
-  writeFileSync(path.join(env.configDir, 'state.json'), JSON.stringify({ format: 'pellow-desk-store', version: 1, snapshot }));
-  const app = await env.launch();
-  const status = (id) => app.executeAsyncScript(`const done = arguments[arguments.length - 1];
-    import('./js/cloud/cloudState.js').then((m) => done(m.findDownloadByCloudId(arguments[0])?.downloadStatus ?? ''));`, id);
-  await waitFor(async () => (await app.executeScript('return document.querySelectorAll("#cloud-wrap [data-cloud-row]").length')) === ids.length, 'the rows', 20000);
-  await delay(1000);
   const before = rssKbByKind(env.home);
   console.log(`before: native ${mib(before.native)}, web ${mib(before.web)}, network ${mib(before.network)}`);
 
@@ -134,5 +119,5 @@ try {
   await env.stop();
   server.closeAllConnections?.();
   server.close();
-  rmSync(resources, { recursive: true, force: true });
+  removeResources();
 }
