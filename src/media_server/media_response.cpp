@@ -130,16 +130,19 @@ MediaResponse answer_file(const LocalFileScope& scope, const std::string& path,
   return r;
 }
 
+MediaResponse answer_preflight(const RequestHead& request, const MediaRoute& route, const char* methods,
+                               const char* headers) {
+  MediaResponse r = status_only(204);
+  add_cors(r, request, route);
+  r.headers.emplace_back("Access-Control-Allow-Methods", methods);
+  r.headers.emplace_back("Access-Control-Allow-Headers", headers);
+  return r;
+}
+
 MediaResponse answer_media_request(const RequestHead& request, const MediaRoute& route) {
   auto path = requested_path(request.target, route);
   if (!path || !route.scope) return status_only(404);
-  if (request.method == "OPTIONS") {
-    MediaResponse r = status_only(204);
-    add_cors(r, request, route);
-    r.headers.emplace_back("Access-Control-Allow-Methods", "GET, HEAD");
-    r.headers.emplace_back("Access-Control-Allow-Headers", "Range");
-    return r;
-  }
+  if (request.method == "OPTIONS") return answer_preflight(request, route, "GET, HEAD", "Range");
   const bool head_only = request.method == "HEAD";
   if (request.method != "GET" && !head_only) {
     MediaResponse r = status_only(405);

@@ -57,6 +57,10 @@ MediaResponse answer_media_request(const RequestHead& request, const MediaRoute&
 MediaResponse status_only(int status);
 // The CORS headers that let the page's own origin read a response.
 void add_cors(MediaResponse& r, const RequestHead& request, const MediaRoute& route);
+// The answer to the page's CORS preflight for a route taking these methods
+// and request headers.
+MediaResponse answer_preflight(const RequestHead& request, const MediaRoute& route, const char* methods,
+                               const char* headers);
 // The segment after "/<secret>/" of a target (query and fragment cut off);
 // nullopt when the secret is wrong or the target malformed.
 std::optional<std::string_view> secret_route_rest(std::string_view target, const MediaRoute& route);

@@ -72,13 +72,7 @@ MediaResponse receive_upload(const RequestHead& request, const MediaRoute& route
   // that names none (no web page omits it on a cross-origin upload), is refused.
   const auto origin = request.header("origin");
   if (!origin || *origin != route.page_origin) return status_only(403);
-  if (request.method == "OPTIONS") {
-    MediaResponse r = status_only(204);
-    add_cors(r, request, route);
-    r.headers.emplace_back("Access-Control-Allow-Methods", "PUT, POST");
-    r.headers.emplace_back("Access-Control-Allow-Headers", "Content-Type");
-    return r;
-  }
+  if (request.method == "OPTIONS") return answer_preflight(request, route, "PUT, POST", "Content-Type");
   if (request.method != "PUT" && request.method != "POST") {
     MediaResponse r = status_only(405);
     r.headers.emplace_back("Allow", "PUT, POST, OPTIONS");
