@@ -35,6 +35,13 @@ function makeFixtures(dir) {
     made[`tone.${ext}`] = rig.makeTone(path.join(dir, `tone.${ext}`), { frequency, seconds: 0.8, amplitude: 0.3 });
   }
   made['steps.wav'] = rig.makeSegmentsWav(path.join(dir, 'steps.wav'), STEPS.map((frequency) => ({ frequency, seconds: 1, amplitude: 0.3 })));
+  // Small files too long to keep decoded (over 30 s): above 100 % they play
+  // from an element behind the gain stage.
+  const longSilence = { frequency: 1000, seconds: 30, amplitude: 0 };
+  rig.makeSegmentsWav(path.join(dir, 'steps-long.wav'), [...STEPS.map((frequency) => ({ frequency, seconds: 1, amplitude: 0.3 })), longSilence]);
+  made['steps-long.ogg'] = rig.convert(path.join(dir, 'steps-long.wav'), path.join(dir, 'steps-long.ogg'));
+  rig.makeSegmentsWav(path.join(dir, 'level-long.wav'), [{ frequency: 1000, seconds: 1.5, amplitude: 0.15 }, longSilence]);
+  made['level-long.ogg'] = rig.convert(path.join(dir, 'level-long.wav'), path.join(dir, 'level-long.ogg'));
   made['flip.ogg'] = rig.makeTone(path.join(dir, 'flip.ogg'), { frequency: 500, seconds: 0.4, amplitude: 0.3 });
   rig.makeSegmentsWav(path.join(dir, 'flip.wav'), [{ frequency: 500, seconds: 0.4, amplitude: 0.3 }, { frequency: 750, seconds: 0.4, amplitude: 0.3 }]);
   made['flip.flac'] = rig.convert(path.join(dir, 'flip.wav'), path.join(dir, 'flip.flac'));
@@ -125,10 +132,10 @@ test('every fixture format plays at its own frequency and length', async () => {
 // Plays the cut [1, 2] of the stepped tones; answers the tone per window,
 // once the cut's tone was heard for its second, none of the next tone
 // after it, and the player stopped by itself.
-async function assertCutEndsAtItsEnd(volume) {
+async function assertCutEndsAtItsEnd(volume, file = 'steps.wav') {
   await app.executeScript('window.__pb.shell.state.isLoop = false');
   const fields = `{ filePath: args, range: [1, 2], mystyle_vol: '${volume}' }`;
-  const { recording } = await record(playScript(fields), files['steps.wav'], 2.2);
+  const { recording } = await record(playScript(fields), files[file], 2.2);
   const sequence = dominant(recording, STEPS, 0.02);
   assert.ok(lastsAbout(windowsOf(sequence, 660), 1, 0.11), `${secondsOf(sequence, 660)} s of the cut's tone`);
   assert.ok(lastsAtMost(windowsOf(sequence, 880), 0.05), `${secondsOf(sequence, 880)} s after the cut end`);
@@ -136,8 +143,8 @@ async function assertCutEndsAtItsEnd(volume) {
   return sequence;
 }
 
-async function assertCutPlaysOnlyItsRange(volume) {
-  const sequence = await assertCutEndsAtItsEnd(volume);
+async function assertCutPlaysOnlyItsRange(volume, file = 'steps.wav') {
+  const sequence = await assertCutEndsAtItsEnd(volume, file);
   // Behind the gain stage this WebKit lets one blip of the file's start
   // through when it opens a source, before the seek to the cut start lands.
   assert.ok(windowsOf(sequence, 440) <= (volume > 100 ? 1 : 0), `${secondsOf(sequence, 440)} s before the cut start`);
@@ -184,26 +191,33 @@ test('at ten presses a second over playing sounds every press is heard before th
   assert.ok(lastsAtMost(windowsOf(sequence, 440) + windowsOf(sequence, 880), 0.06), 'nothing of the file outside the cut');
 });
 
-test('250 % volume is 2.5 times as loud as 100 %, through the gain stage', async () => {
-  const amplitudeAt = async (volume) => {
-    const { recording } = await record(playScript(`{ filePath: args, mystyle_vol: '${volume}' }`), files['level.mp3'], 1.9);
+// A short sound above 100 % plays decoded, carrying its own gain; one too
+// large to decode plays behind the gain stage.
+test('250 % volume is 2.5 times as loud as 100 %, decoded and through the gain stage', async () => {
+  const amplitudeAt = async (volume, file = 'level.mp3') => {
+    const { recording } = await record(playScript(`{ filePath: args, mystyle_vol: '${volume}' }`), files[file], 1.9);
     const windows = rig.analyse(recording, { windowMs: 100, frequencies: [1000] }).map((w) => w.tones[1000]);
     const sounding = windows.filter((a) => a > 0.02);
     assert.ok(sounding.length >= 13, `${volume} %: ${sounding.length} windows`);
     const steady = sounding.slice(2, -2);
     return steady.reduce((sum, a) => sum + a, 0) / steady.length;
   };
+  const stageState = () => app.executeScript('const r = window.__pb.playback.soundRuntime; return [Boolean(r.gainNode), r.audioContext && r.audioContext.state]');
   const normal = await amplitudeAt(100);
   const boosted = await amplitudeAt(250);
+  const normalLong = await amplitudeAt(100, 'level-long.ogg');
+  assert.deepEqual(await stageState(), [false, null], 'a decoded sound needs no stage');
+  const staged = await amplitudeAt(250, 'level-long.ogg');
+  assert.deepEqual(await stageState(), [true, 'running']);
   const normalAgain = await amplitudeAt(100);
-  assert.ok(Math.abs(boosted / normal - 2.5) < 0.1, `ratio ${boosted / normal}`);
+  assert.ok(Math.abs(boosted / normal - 2.5) < 0.1, `decoded: ratio ${boosted / normal}`);
+  assert.ok(Math.abs(staged / normalLong - 2.5) < 0.1, `through the gain stage: ratio ${staged / normalLong}`);
   assert.ok(Math.abs(normalAgain / normal - 1) < 0.04, `100 % after the gain stage: ${normalAgain / normal}`);
-  const stage = await app.executeScript('const r = window.__pb.playback.soundRuntime; return [Boolean(r.gainNode), r.audioContext && r.audioContext.state]');
-  assert.deepEqual(stage, [true, 'running']);
 });
 
 test('behind the gain stage a cut still plays only its range', async () => {
-  await assertCutPlaysOnlyItsRange(250);
+  await assertCutPlaysOnlyItsRange(250, 'steps-long.ogg');
+  assert.equal(await app.executeScript('return Boolean(window.__pb.playback.soundRuntime.gainNode)'), true);
 });
 
 test('a loop repeats: the whole file, and a cut', async () => {
@@ -307,7 +321,7 @@ test('a second click stops the sound at once, with and without the gain stage', 
 
 // Clicks, pauses for 0.7 s and clicks again with the pause action: the second
 // tone is heard for its whole second, split by a gap of the pause's length.
-async function assertPauseGoesOnWhereItStood(volume) {
+async function assertPauseGoesOnWhereItStood(volume, file = 'steps.wav') {
   const recorded = await record(`
     const item = pb.item({ filePath: args, mystyle_vol: '${volume}' });
     await pb.engine.playSoundEntity(item);
@@ -320,7 +334,7 @@ async function assertPauseGoesOnWhereItStood(volume) {
     const asked = (performance.now() - pausedAt) / 1000;
     await pb.engine.playSoundEntity(item);
     const s = pb.playback.soundState;
-    return [s.isPlaying, s.playbackError, pb.media.soundAudio.currentTime, asked];`, files['steps.wav'], 2.2);
+    return [s.isPlaying, s.playbackError, pb.media.soundAudio.currentTime, asked];`, files[file], 2.2);
   const { value, recording } = recorded;
   const asked = value[3];
   // The second tone is heard in two parts; short windows keep the part
@@ -328,12 +342,12 @@ async function assertPauseGoesOnWhereItStood(volume) {
   const sequence = dominant(recording, STEPS, 0.02, SPLIT_WINDOW_S);
   const heard = sequence.filter((f) => f !== null);
   const second = secondsOf(sequence, 660, SPLIT_WINDOW_S);
-  assert.ok(lastsAbout(windowsOf(sequence, 660), 1, 0.2, SPLIT_WINDOW_S), `${volume} %: ${second} s of the second tone`);
-  assert.ok(lastsAtLeast(windowsOf(sequence, 880), 0.4, SPLIT_WINDOW_S), `${volume} %: it went on into the third tone (${JSON.stringify(value)})`);
+  assert.ok(lastsAbout(windowsOf(sequence, 660), 1, 0.2, SPLIT_WINDOW_S), `${volume} % ${file}: ${second} s of the second tone`);
+  assert.ok(lastsAtLeast(windowsOf(sequence, 880), 0.4, SPLIT_WINDOW_S), `${volume} % ${file}: it went on into the third tone (${JSON.stringify(value)})`);
   const first660 = sequence.indexOf(660);
   const last660 = sequence.lastIndexOf(660);
   const gapMs = windowsMs(windowsOf(sequence.slice(first660, last660), null), SPLIT_WINDOW_S);
-  assert.ok(Math.abs(gapMs - wholeMs(asked)) <= wholeMs(0.15), `${volume} %: paused for ${gapMs / 1000} s of ${asked.toFixed(2)} s asked`);
+  assert.ok(Math.abs(gapMs - wholeMs(asked)) <= wholeMs(0.15), `${volume} % ${file}: paused for ${gapMs / 1000} s of ${asked.toFixed(2)} s asked`);
   assert.ok(heard.length > 0);
 }
 
@@ -346,17 +360,16 @@ async function withPauseAction(run) {
   }
 }
 
-test('with the pause action a second click pauses and a third goes on where it stood', async () => {
+test('with the pause action a second click pauses and a third goes on where it stood, decoded and behind the gain stage', async () => {
   await withPauseAction(async () => {
-    for (const volume of [100, 250]) await assertPauseGoesOnWhereItStood(volume);
+    for (const [volume, file] of [[100, 'steps.wav'], [250, 'steps.wav'], [250, 'steps-long.ogg']]) await assertPauseGoesOnWhereItStood(volume, file);
   });
 });
 
 // Streamers play sounds beside a game and an encoder. With a CPU hog on
 // every core the page's timers and media events come late; a cut's end and
-// a pause behind the gain stage must not drift with them.
-// (The blip at a source's start, see above, can last a window longer there.)
-test('with every core busy, a cut behind the gain stage ends at its end and a pause lasts as long as it was', async () => {
+// a pause above 100 % must not drift with them.
+test('with every core busy, a cut above 100 % ends at its end and a pause lasts as long as it was', async () => {
   const hog = spawn('stress-ng', ['--cpu', String(availableParallelism()), '--timeout', '60s'], { stdio: 'ignore' });
   const exited = new Promise((resolve) => hog.once('exit', resolve));
   try {
@@ -541,20 +554,25 @@ test('with every core busy, the first press right when the page shows plays its 
   await openPlaybackModules();
 });
 
-// The gain stage built by this very play, with every core busy: the cut
-// still ends at its end and a pause lasts as long as it was.
+// Behind the gain stage (a file too large to decode), with every core busy,
+// on a stage built by this very play and on one standing: the cut still
+// ends at its end and a pause lasts as long as it was.
 // Not met yet: the heard count begins when the page handles "playing",
 // which comes late there.
-test('with every core busy, a cut whose gain stage is built by its own play ends at its end, and a pause lasts as long as it was', { todo: 'the heard clock of a fresh stage still starts at the late playing event' }, async () => {
+test('with every core busy, behind the gain stage a cut ends at its end and a pause lasts as long as it was', { todo: 'the heard clock of the gain stage starts at the late playing event' }, async () => {
   const hog = startCpuHog();
   try {
     await restartApp();
     await delay(500);
     assert.equal(hog.runs(), true, 'the CPU hog runs');
     assert.equal(await app.executeScript('return Boolean(window.__pb.playback.soundRuntime.gainNode)'), false, 'no stage yet');
-    await assertCutEndsAtItsEnd(250);
+    await assertCutEndsAtItsEnd(250, 'steps-long.ogg');
+    await assertCutEndsAtItsEnd(250, 'steps-long.ogg');
     await restartApp();
-    await withPauseAction(() => assertPauseGoesOnWhereItStood(250));
+    await withPauseAction(async () => {
+      await assertPauseGoesOnWhereItStood(250, 'steps-long.ogg');
+      await assertPauseGoesOnWhereItStood(250, 'steps-long.ogg');
+    });
   } finally {
     await hog.stop();
   }

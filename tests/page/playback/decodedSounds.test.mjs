@@ -40,7 +40,7 @@ const slots = {
   d: slot(9, { filePath: '/s/d.wav' }),
   loud: slot(8, { filePath: '/s/c.wav', mystyle_vol_use: true, mystyle_vol: '200' }),
   e: slot(10, { filePath: '/s/e.wav' }),
-  loudE: slot(11, { filePath: '/s/e.wav', mystyle_vol_use: true, mystyle_vol: '200' }),
+  loudLong: slot(11, { filePath: '/s/long.wav', mystyle_vol_use: true, mystyle_vol: '200' }),
 };
 
 // One mocked clock for the whole file: the players keep timers across
@@ -221,8 +221,9 @@ test('a decoded sound carries a volume above 100 % itself, and plays beside a bu
   assert.equal(isDecoded(), true, 'from silence too a decoded sound needs no stage');
   assert.equal(soundRuntime.mediaSource, null);
 
+  // Too long to keep decoded: its element plays behind a stage.
   playback.stopCurrentSound();
-  await play(slots.loudE);
+  await play(slots.loudLong);
   assert.equal(isDecoded(), false);
   const stageElement = pb.soundAudio;
   assert.equal(soundRuntime.mediaSource.element, stageElement, 'built on a media element from silence');
@@ -236,8 +237,13 @@ test('a decoded sound carries a volume above 100 % itself, and plays beside a bu
   assert.equal(pb.soundAudio.gain.gain.value, 2);
   assert.equal(soundRuntime.gainNode.gain.value, 0, 'the standing stage stays silent');
 
+  // From silence a sound not decoded yet is decoded rather than played
+  // behind the stage; one that cannot be plays there.
   playback.stopCurrentSound();
   await play(slots.e);
-  assert.equal(pb.soundAudio, stageElement, 'from silence the stage element plays a sound not decoded');
+  assert.equal(isDecoded(), true, 'decoded before the stage');
+  playback.stopCurrentSound();
+  await play(slots.long);
+  assert.equal(pb.soundAudio, stageElement, 'from silence the stage element plays a sound that cannot be decoded');
   assert.deepEqual([soundState.isPlaying, soundRuntime.gainNode.gain.value], [true, 1]);
 });

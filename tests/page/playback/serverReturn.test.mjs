@@ -6,7 +6,9 @@ import assert from 'node:assert/strict';
 import { loadPlayback, slot, flush, FakeAudioContext } from './harness.mjs';
 import { importUi } from '../helpers/pageDom.mjs';
 
-const FILES = { '/s/a.wav': [3, 1], '/s/b.wav': [2, 2] };
+// A file's first byte is its decoded length in seconds (see fakeMedia.mjs):
+// b is too long to keep decoded, so above 100 % it plays behind a stage.
+const FILES = { '/s/a.wav': [3, 1], '/s/b.wav': [45, 2] };
 const pb = await loadPlayback({ files: FILES, audioContext: true });
 const { playback, soundState, soundRuntime, state, library, host } = pb;
 const { DecodedSoundElement } = await importUi('playback/decodedSoundElement.js');

@@ -142,12 +142,13 @@ test('a streamed start whose time moves on, or that is paused, keeps its source'
   assert.equal(pb.soundAudio.getAttribute('src'), streamedUrl('/snd/a b.mp3'));
 });
 
-// Last: the gain stage it builds stays for the rest of the file.
-test('a sound above 100 % is read, not streamed: its player plays it through the gain stage', async () => {
+// A stream cannot feed the gain stage: a sound above 100 % is read, and a
+// short one plays decoded, carrying its gain itself.
+test('a sound above 100 % is read, not streamed, and plays at its volume', async () => {
   const loud = slot(5, { filePath: '/snd/a b.mp3', mystyle_vol_use: true, mystyle_vol: '200' });
   library.categories = { host: [loud] };
   await playback.playSoundEntity(loud);
   await flush();
   assert.match(pb.soundAudio.getAttribute('src'), /^data:audio\/mpeg;base64,/);
-  assert.ok(pb.soundRuntime.gainNode);
+  assert.equal(pb.soundAudio.gain.gain.value, 2);
 });

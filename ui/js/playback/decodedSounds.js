@@ -22,11 +22,6 @@ export const DECODED_MAX_BYTES = 64 * 1024 * 1024;
 export const DECODED_MAX_SECONDS = 30;
 // Files of the memory road are below this; a larger blob is not decoded.
 export const DECODED_MAX_FILE_BYTES = 2 * 1024 * 1024;
-// A start waits this long for its sound's decoding, then plays from an
-// element instead; the decoded sound serves the starts after it. A new
-// element's stream is heard 100-160 ms after play() while another plays,
-// later on a busy machine: a decoding that ends within this is heard sooner.
-export const DECODE_WAIT_MS = 100;
 // Quiet time after which the context lets go of its stream.
 export const CONTEXT_IDLE_MS = 20000;
 
@@ -203,10 +198,10 @@ export function decodedSoundFacts(url) {
   return { decodable, decoded: decodable && decoded.has(url), contextRunning: isRunning() };
 }
 
-// The decoded sound for a press on the decoded road: null without a
-// context, or when the sound is not decoded and the context not running
-// within waitMs (the decoding goes on for the next press).
-export async function takeDecodedSound(url, waitMs = DECODE_WAIT_MS) {
+// The decoded sound for a press on a decoded road: null without a context,
+// or when the sound is not decoded and the context not running within
+// waitMs (see pressRoad.js; the decoding goes on for the next press).
+export async function takeDecodedSound(url, waitMs) {
   if (!runtime.context || !canDecode(url)) return null;
   if (decoded.has(url) && isRunning()) return decoded.get(url);
   let timer = null;

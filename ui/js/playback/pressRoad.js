@@ -12,13 +12,27 @@
 // window minimised, a global hotkey pressed in another program) this WebKit
 // holds the audio graph back and plays it again on the restore, so a hidden
 // page plays on an element. An element plays behind the gain stage when its
-// volume is above 100 % or the stage was built.
+// volume is above 100 % or the stage was built. That road is the worst: a
+// stage's element is heard later still, by most of a second while its stage
+// is built on a busy machine, and where it is heard is only known from its
+// late "playing" event, so its cut ends and pauses drift by as much. A
+// sound that would take it waits longer for its decoding.
+// A new element's stream is heard 100-160 ms after play() while another
+// plays, later on a busy machine: a decoding that ends within this is heard
+// sooner. The decoded sound serves the starts after it either way.
+export const DECODE_WAIT_MS = 100;
+// A short file decodes within this also on a busy machine.
+export const STAGE_DECODE_WAIT_MS = 300;
+
 export const PRESS_ROADS = Object.freeze({
   // The decoded sound, now.
   decoded: 'decoded',
   // The decoded sound when it is decoded (or its context awake) within
   // DECODE_WAIT_MS, else a media element.
   decodedWithin: 'decoded-within',
+  // The decoded sound when it is decoded within STAGE_DECODE_WAIT_MS, else a
+  // media element behind the gain stage.
+  decodedBeforeStage: 'decoded-before-stage',
   // A media element, its volume on the element.
   element: 'element',
   // A media element behind the gain stage.
@@ -39,10 +53,16 @@ export function choosePressRoad(press) {
   const elementRoad = press.behindGainStage ? PRESS_ROADS.gainStage : PRESS_ROADS.element;
   if (press.pageHidden || press.rate !== 1 || press.streamed || !press.decodable) return elementRoad;
   if (press.decoded && press.contextRunning) return PRESS_ROADS.decoded;
+  if (press.behindGainStage) return PRESS_ROADS.decodedBeforeStage;
   if (press.decoded || press.playing) return PRESS_ROADS.decodedWithin;
   return elementRoad;
 }
 
 export function isDecodedRoad(road) {
-  return road === PRESS_ROADS.decoded || road === PRESS_ROADS.decodedWithin;
+  return road === PRESS_ROADS.decoded || road === PRESS_ROADS.decodedWithin || road === PRESS_ROADS.decodedBeforeStage;
+}
+
+// How long a press on this road waits for its decoded sound.
+export function decodeWaitMs(road) {
+  return road === PRESS_ROADS.decodedBeforeStage ? STAGE_DECODE_WAIT_MS : DECODE_WAIT_MS;
 }

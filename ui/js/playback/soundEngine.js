@@ -38,7 +38,7 @@ import { canReuseLoadedSource, waitForStartPosition as waitForStartPositionOf } 
 import { sendHaltPause } from './heardControl.js';
 import { leaveDecodedSoundElement, switchSoundElementFor } from './soundElementPool.js';
 import { decodedSoundFacts, keepDecodedPlaybackAwake, takeDecodedSound } from './decodedSounds.js';
-import { choosePressRoad, isDecodedRoad } from './pressRoad.js';
+import { choosePressRoad, decodeWaitMs, isDecodedRoad } from './pressRoad.js';
 import { playbackRateOf } from './volumeMath.js';
 import {
   applyElementLoop,
@@ -103,7 +103,7 @@ async function decodedSoundFor(item, url, replacing) {
     ...decodedSoundFacts(url),
     behindGainStage: playsBehindGainStage(soundRuntime, getEffectiveSoundVolume(item)),
   });
-  return isDecodedRoad(road) ? takeDecodedSound(url) : null;
+  return isDecodedRoad(road) ? takeDecodedSound(url, decodeWaitMs(road)) : null;
 }
 
 // A cached source that is already loaded is not loaded again: seeking is
