@@ -16,6 +16,8 @@ let env;
 let app;
 const files = {};
 const mediaPaths = {};
+// The fixtures as made, before they were saved into the media folder.
+const madeFiles = {};
 
 const STEPS = [440, 660, 880, 1100];
 const RAPID = [1700, 1900, 2100, 2300, 2500];
@@ -74,8 +76,6 @@ async function openPlaybackModules() {
         first[0] = slot;
         return slot;
       };
-      // A slot of the shown category, by its index.
-      window.__pb.shown = (index) => library.soundsByCategory[shell.state.category].find((slot) => slot && slot.index === index);
       done(true);
     }, (error) => done(String(error)));`);
 }
@@ -85,7 +85,8 @@ before(async () => {
   env = await startEnvironment({ env: pulse.env });
   app = await env.launch();
   const dir = rig.makeTempDir('pellow-playback-fixtures-');
-  for (const [name, file] of Object.entries(makeFixtures(dir))) files[name] = await saveFixture(name, file);
+  Object.assign(madeFiles, makeFixtures(dir));
+  for (const [name, file] of Object.entries(madeFiles)) files[name] = await saveFixture(name, file);
   await openPlaybackModules();
 });
 
@@ -154,31 +155,25 @@ test('a cut plays only its range', async () => {
   await assertCutPlaysOnlyItsRange(100);
 });
 
-// Before the gain stage is built (next test): behind it every sound plays
-// from its element.
-test('at ten presses a second over playing sounds every press is heard before the next one', { todo: 'a sound that is on no shown board is not decoded before its first press, which an element then plays too late to outlast the next one' }, async () => {
-  const presses = Array.from({ length: 10 }, (_, k) => RAPID[k % RAPID.length]);
-  // Not the page's first sound: that one starts later, whatever road.
-  await record(playScript('{ filePath: args }'), files['tone.wav'], 0.3);
-  const { recording, value: times } = await record(`
-    const times = [];
-    for (const file of args) {
-      times.push(Date.now());
-      pb.engine.playSoundEntity(pb.item({ filePath: file }));
-      await new Promise((r) => setTimeout(r, 100));
-    }
-    return times;`, presses.map((frequency) => files[`rapid${frequency}.wav`]), 1.2);
-  const windows = rig.analyse(recording, { windowMs: 20, frequencies: RAPID });
-  const heard = presses.filter((frequency, k) => {
-    const from = rig.secondsAt(recording, times[k]);
-    const to = k + 1 < presses.length ? rig.secondsAt(recording, times[k + 1]) + 0.15 : from + 0.6;
-    return windows.slice(Math.floor(from / 0.02), Math.ceil(to / 0.02)).some((w) => w.tones[frequency] > 0.05);
-  });
-  assert.equal(heard.length, presses.length, `heard ${heard.length} of ${presses.length} presses`);
+// Ten presses a second from the first press after a start, of sounds of a
+// category not shown, as hotkeys play them: each is heard before the next.
+test('at ten presses a second every press is heard before the next one, also of sounds of a category not shown', async () => {
+  const indexes = await placeOnBoard(RAPID.map((frequency) => `rapid${frequency}.wav`), { shown: false });
+  await restartApp();
+  // Shown, then a moment as a streamer takes before the first press.
+  await delay(2500);
+  const presses = Array.from({ length: 10 }, (_, k) => k % RAPID.length);
+  const { recording, value: times } = await record(pressSlots(100), presses.map((k) => indexes[k]), 1.2);
+  const heard = heardPresses(recording, times, presses.map((k) => RAPID[k]));
+  assert.equal(heard.filter(Boolean).length, heard.length, `heard ${heard.filter(Boolean).length} of ${heard.length} (${heard})`);
   // The replaced sounds fall silent: after the last press only its sound.
+  const windows = rig.analyse(recording, { windowMs: 20, frequencies: RAPID });
   const last = rig.secondsAt(recording, times.at(-1));
   const after = windows.slice(Math.ceil((last + 0.3) / 0.02), Math.floor((last + 0.55) / 0.02));
   for (const frequency of RAPID.slice(0, -1)) assert.ok(after.every((w) => w.tones[frequency] < 0.02), `${frequency} Hz still sounds`);
+
+  // The tests after this one play loose fixtures.
+  await resaveFixtures(Object.keys(madeFiles));
 
   // A cut pressed over a playing sound plays only its range.
   const { recording: cut } = await record(`
@@ -429,12 +424,17 @@ test('an output the sound server does not have is refused, and the test clip pla
 });
 
 // A new start of the application with the sounds it saved: a fresh web
-// process, audio graphs and gain stage. stress: a CPU hog on every core
-// from before the start. answers the recording started before it.
+// process, audio graphs and gain stage. A start puts aside the media files
+// no slot of the library refers to: fixtures played as loose items are
+// saved again after it (resaveFixtures).
 async function restartApp() {
   await env.quit(app);
   app = await env.launch();
   await openPlaybackModules();
+}
+
+async function resaveFixtures(names) {
+  for (const name of names) files[name] = await saveFixture(name, madeFiles[name]);
 }
 
 function startCpuHog() {
@@ -449,31 +449,33 @@ function startCpuHog() {
   };
 }
 
-// The fixtures become the first slots of the shown category, saved with
-// the library, as a user's board is at the next start; answers their
-// indexes.
-async function placeOnShownBoard(names) {
-  const slots = names.map((name, k) => ({ index: 95000 + k, name: `board${k}`, range: false, filePath: files[name], mediaPath: mediaPaths[name] }));
+// The fixtures become the first slots of the shown category, or of another,
+// saved with the library, as a user's board is at the next start; answers
+// their indexes.
+async function placeOnBoard(names, { shown = true } = {}) {
+  const slots = names.map((name, k) => ({ index: (shown ? 95000 : 96000) + k, name: `board${k}`, range: false, filePath: files[name], mediaPath: mediaPaths[name] }));
   const saved = await app.executeAsyncScript(`
-    const [slots, done] = arguments; const pb = window.__pb;
+    const [slots, shown, done] = arguments; const pb = window.__pb;
     import('./js/store/storeSaving.js').then(async (saving) => {
-      const list = pb.library.soundsByCategory[pb.shell.state.category];
+      const lists = pb.library.soundsByCategory;
+      const category = shown ? pb.shell.state.category : Object.keys(lists).find((key) => key !== pb.shell.state.category);
+      const list = lists[category];
       slots.forEach((slot, k) => { list[k] = { ...list[k], ...slot }; });
       await saving.saveAppStoreNow();
       done(true);
-    }, (error) => done(String(error)));`, slots);
+    }, (error) => done(String(error)));`, slots, shown);
   assert.equal(saved, true);
   return slots.map((slot) => slot.index);
 }
 
-// Wall-clock times of presses on the shown slots of the script's args (their
-// indexes), one every gapMs.
-function pressShown(gapMs) {
+// Wall-clock times of presses on the library's slots of the script's args
+// (their indexes), one every gapMs.
+function pressSlots(gapMs) {
   return `
     const times = [];
     for (const index of args) {
       times.push(Date.now());
-      pb.engine.playSoundEntity(pb.shown(index));
+      pb.engine.playSoundEntity(pb.library.getSoundByIndex(index));
       await new Promise((r) => setTimeout(r, ${gapMs}));
     }
     return times;`;
@@ -495,7 +497,7 @@ function heardPresses(recording, times, frequencies, lastWindowS = 0.6) {
 // before the next, on a quiet machine and with every core busy.
 test('after a start, ten presses a second are heard from the very first press on, also with every core busy', async () => {
   const names = RAPID.map((frequency) => `rapid${frequency}.wav`);
-  const indexes = await placeOnShownBoard(names);
+  const indexes = await placeOnBoard(names);
   const presses = Array.from({ length: 10 }, (_, k) => k % RAPID.length);
   for (const busy of [false, true]) {
     const hog = busy ? startCpuHog() : null;
@@ -504,7 +506,7 @@ test('after a start, ten presses a second are heard from the very first press on
       // Shown, then a moment as a streamer takes before the first press.
       await delay(2500);
       if (hog) assert.equal(hog.runs(), true, 'the CPU hog runs');
-      const { recording, value: times } = await record(pressShown(100), presses.map((k) => indexes[k]), 1.2);
+      const { recording, value: times } = await record(pressSlots(100), presses.map((k) => indexes[k]), 1.2);
       const heard = heardPresses(recording, times, presses.map((k) => RAPID[k]));
       assert.equal(heard.filter(Boolean).length, heard.length, `${busy ? 'busy' : 'quiet'}: heard ${heard.filter(Boolean).length} of ${heard.length} (${heard})`);
     } finally {
@@ -518,7 +520,7 @@ test('after a start, ten presses a second are heard from the very first press on
 // Not met yet: before the page was idle once, the first press still takes
 // the element road and is heard late or not at all.
 test('with every core busy, the first press right when the page shows plays its sound, and the next press its own', { todo: 'the first press before the start-up warmth is still late on a busy machine' }, async () => {
-  const indexes = await placeOnShownBoard(['rapid1700.wav', 'rapid2100.wav']);
+  const indexes = await placeOnBoard(['rapid1700.wav', 'rapid2100.wav']);
   const hog = startCpuHog();
   try {
     await delay(500);
@@ -566,9 +568,11 @@ test('with every core busy, behind the gain stage a cut ends at its end and a pa
     await delay(500);
     assert.equal(hog.runs(), true, 'the CPU hog runs');
     assert.equal(await app.executeScript('return Boolean(window.__pb.playback.soundRuntime.gainNode)'), false, 'no stage yet');
+    await resaveFixtures(['steps-long.ogg']);
     await assertCutEndsAtItsEnd(250, 'steps-long.ogg');
     await assertCutEndsAtItsEnd(250, 'steps-long.ogg');
     await restartApp();
+    await resaveFixtures(['steps-long.ogg']);
     await withPauseAction(async () => {
       await assertPauseGoesOnWhereItStood(250, 'steps-long.ogg');
       await assertPauseGoesOnWhereItStood(250, 'steps-long.ogg');

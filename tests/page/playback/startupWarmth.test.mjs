@@ -1,7 +1,8 @@
-// At start-up the sound player readies the shown category while the page is
-// idle: the audio context, the files read into memory and the short sounds
-// decoded, so the first press and rapid fire from it play decoded. It stays
-// within half of each byte bound, plays nothing, and fetches no cloud file.
+// At start-up the sound player readies the library while the page is idle,
+// the shown category first: the audio context, the files read into memory
+// and the short sounds decoded, so the first press and rapid fire from it
+// play decoded, also by a hotkey of a category not shown. It stays within
+// half of each byte bound, plays nothing, and fetches no cloud file.
 import { test, mock } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPlayback, slot, flush, FakeAudioContext } from './harness.mjs';
@@ -37,31 +38,31 @@ const isDecoded = () => pb.soundAudio instanceof DecodedSoundElement;
 const decodedBytes = () => decodedSounds.decodedSoundBytes();
 
 // First: no context exists yet.
-test('a shown category without a sound on disk makes no audio context', async () => {
+test('a library without a sound on disk makes no audio context', async () => {
   library.categories = { host: [empty, slot(20, { name: '无文件' })] };
   await warmth.warmSoundPlayerNow();
   assert.equal(FakeAudioContext.instances.length, 0);
 });
 
-test('once the page is idle the shown category is read and decoded, without a sound and without a cloud fetch', async () => {
+test('once the page is idle the shown category and then the others are read and decoded, without a sound and without a cloud fetch', async () => {
   let fetched = 0;
   library.redownload = async () => {
     fetched += 1;
     return '';
   };
-  library.categories = { host: [a, gone, empty, b], life: [other] };
+  library.categories = { life: [other], host: [a, gone, empty, b] };
   Object.assign(state, { category: 'host', route: 'my-sounds', isLoop: false, soundPlaybackAction: 'stop', volume: 100 });
   warmth.warmUpSoundPlayer();
   assert.equal(FakeAudioContext.instances.length, 0, 'nothing is made before the page is idle');
   mock.timers.tick(IDLE_FALLBACK_MS);
-  for (let i = 0; i < 20 && decodedBytes() < 2 * 2 * 48000 * 2 * 4; i += 1) await flush();
+  for (let i = 0; i < 30 && decodedBytes() < 3 * 2 * 48000 * 2 * 4; i += 1) await flush();
   assert.equal(FakeAudioContext.instances.length, 1);
-  assert.deepEqual(pb.reads('read_audio_file_base64').sort(), ['/s/a.wav', '/s/b.wav', '/s/gone.wav']);
+  assert.deepEqual(pb.reads('read_audio_file_base64'), ['/s/a.wav', '/s/gone.wav', '/s/b.wav', '/s/other.wav']);
   assert.equal(fetched, 0, 'a cloud sound whose file is gone is not fetched at start');
   const shown = ['/s/a.wav', '/s/b.wav'].map((path) => `data:audio/wav;base64,${Buffer.from(FILES[path]).toString('base64')}`);
   assert.equal(media.loads.filter((src) => shown.includes(src)).length, 0, 'no element loaded a shown sound');
   assert.equal(FakeAudioContext.instances[0].sources.length, 0, 'nothing was played');
-  assert.equal(decodedBytes(), 2 * 2 * 48000 * 2 * 4);
+  assert.equal(decodedBytes(), 3 * 2 * 48000 * 2 * 4);
   assert.equal(soundState.currentId, null);
 });
 

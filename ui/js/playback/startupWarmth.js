@@ -1,10 +1,12 @@
 // At start-up, once the page is idle, the sound player readies what the
 // first press would otherwise do itself, late: the decoded sounds' audio
-// context (making it holds the page for hundreds of milliseconds), the shown
-// category's files read into memory (the first reads through the bridge take
+// context (making it holds the page for hundreds of milliseconds), the
+// library's files read into memory (the first reads through the bridge take
 // a quarter of a second), and their short sounds decoded, so that the first
-// press, and rapid fire from it, plays decoded. Nothing is heard; the
-// context lets go of its stream after its quiet time like after a press.
+// press, and rapid fire from it, plays decoded. The shown category comes
+// first; a hotkey plays the sounds of the others without showing them.
+// Nothing is heard; the context lets go of its stream after its quiet time
+// like after a press.
 import { state } from '../shell/state.js';
 import { soundsByCategory } from '../store/library.js';
 import { resolveSoundUrl } from './soundEngine.js';
@@ -17,22 +19,22 @@ import { whenPageIdle } from './pageIdle.js';
 export const WARM_SOURCE_BYTES = SOURCE_CACHE_MAX_BYTES / 2;
 export const WARM_DECODED_BYTES = DECODED_MAX_BYTES / 2;
 
-// Slots of the shown category with a file on disk (a built-in clip's file
-// is found when its address is picked).
-function shownSlotsWithFiles() {
-  const list = soundsByCategory[state.category];
-  if (!Array.isArray(list)) return [];
-  return list.filter((slot) => slot?.name && (itemFilePath(slot) || builtinReference(slot).filePath));
+// Slots with a file on disk, the shown category's first (a built-in clip's
+// file is found when its address is picked).
+function slotsToWarm() {
+  const others = Object.keys(soundsByCategory).filter((category) => category !== state.category);
+  const lists = [state.category, ...others].map((category) => soundsByCategory[category]).filter(Array.isArray);
+  return lists.flat().filter((slot) => slot?.name && (itemFilePath(slot) || builtinReference(slot).filePath));
 }
 
 function sourceBytes() {
   return audioDataUrlCache.bytes + audioBlobUrlCache.bytes;
 }
 
-// A board with no sound on disk shown has nothing to warm: no context is
-// made for it.
+// A library with no sound on disk has nothing to warm: no context is made
+// for it.
 export async function warmSoundPlayerNow() {
-  const slots = shownSlotsWithFiles();
+  const slots = slotsToWarm();
   if (!slots.length || !openDecodedPlayback()) return;
   for (const slot of slots) {
     if (sourceBytes() >= WARM_SOURCE_BYTES || decodedSoundBytes() >= WARM_DECODED_BYTES) return;
