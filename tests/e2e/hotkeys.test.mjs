@@ -190,9 +190,10 @@ test('in the global mode a press with the window focused fires once', async () =
 
 // The sound plays to its end while the window is minimised; the restore
 // brings nothing of it back, and the player stands idle for the next press.
-// After another sound played, about a second of it sounds again on the
-// restore: not mended yet.
-test('a global hotkey pressed while the window is minimised plays once; the restore brings nothing back', { todo: 'after an earlier sound, the restore plays part of the sound again' }, async () => {
+// After another sound played, this WebKit plays the element again on the
+// restore, before the page hears of it; the page stops that play at once,
+// but about 0.1 s of the sound still comes out: not mended yet.
+test('a global hotkey pressed while the window is minimised plays once; the restore brings nothing back', { todo: 'after an earlier sound, about 0.1 s of the sound comes out again on the restore' }, async () => {
   await minimisedPress('100');
 });
 

@@ -372,3 +372,28 @@ test('a media error names its cause; a cleared source reports nothing', async ()
   media.fail(pb.soundAudio, 4);
   assert.equal(soundState.playbackError, '音效播放失败：音频解码失败 (b.wav)', 'unchanged by an error without a source');
 });
+
+// This WebKit plays again, on the restore of a minimised window, an element
+// that played to its end while the page was hidden.
+test('a play no one asked for, of a finished sound or of an element given way, is stopped at once', async () => {
+  await playback.playSoundEntity(a);
+  await flush();
+  const first = pb.soundAudio;
+  playback.stopCurrentSound();
+  await flush();
+  first.play();
+  await flush();
+  assert.equal(first.paused, true, 'a finished sound stays silent');
+  assert.deepEqual([soundState.currentId, soundState.isPlaying, state.playingName], [null, false, '未播放']);
+
+  await playback.playSoundEntity(a);
+  await flush();
+  await playback.playSoundEntity(b);
+  await flush();
+  const playing = pb.soundAudio;
+  for (const element of [first, playing]) element.play();
+  await flush();
+  assert.equal(playing.paused, false, 'the current sound plays on');
+  if (first !== playing) assert.equal(first.paused, true, 'the element that gave way stays silent');
+  assert.deepEqual([soundState.currentId, soundState.isPlaying], [2, true]);
+});

@@ -194,6 +194,16 @@ const handlers = {
 
 let bound = false;
 
+// The player plays only the element it plays through now, and only while a
+// sound is current. This WebKit plays again, once the minimised window is
+// restored, an element it counted as held back while the page was hidden
+// (though it played to its end then): a play no one asked for is stopped.
+function stopUnaskedPlay(event) {
+  const element = event.target;
+  if (element === soundAudio && (hasCurrent() || startState.active)) return;
+  element.pause();
+}
+
 // Every element of the sound player is listened to; only the events of the
 // one it plays through now count (a parked or spare element's own loads,
 // pauses and errors are not the player's).
@@ -201,6 +211,7 @@ export function bindSoundAudioEvents() {
   if (bound || !soundAudio) return;
   bound = true;
   forEachSoundElement((element) => {
+    element.addEventListener('play', stopUnaskedPlay);
     for (const [name, handler] of Object.entries(handlers)) {
       element.addEventListener(name, (event) => {
         if (event.target === soundAudio) handler(event);
