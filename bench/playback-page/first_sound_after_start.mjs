@@ -4,7 +4,8 @@
 // a later press of another file not played yet in that first minute, ten
 // presses a second from the first press after a start (on a quiet machine
 // and with stress-ng on every core), and how far a cut at 250 % runs past
-// its end when its gain stage is built by its own play with every core busy.
+// its end with every core busy: of a short sound, and of a long one whose
+// gain stage its play builds.
 // Real application, real WebKit, private Xvfb and PulseAudio; presses are
 // made by the page's own call (the time taken just before it), the sound
 // found in the null sink's recording.
@@ -32,7 +33,10 @@ const made = {
 };
 const later = rig.makeTone(path.join(dir, 'later.wav'), { frequency: 1000, seconds: 1, amplitude: 0.3 });
 const rapid = Array.from({ length: 10 }, (_, i) => rig.makeTone(path.join(dir, `rapid${i}.wav`), { frequency: 400 + 100 * i, seconds: 0.6, amplitude: 0.3 }));
-const steps = rig.makeSegmentsWav(path.join(dir, 'steps.wav'), STEPS.map((frequency) => ({ frequency, seconds: 1, amplitude: 0.3 })));
+const stepSegments = STEPS.map((frequency) => ({ frequency, seconds: 1, amplitude: 0.3 }));
+const steps = rig.makeSegmentsWav(path.join(dir, 'steps.wav'), stepSegments);
+// Too long to keep decoded: above 100 % it plays behind a gain stage.
+const stepsLong = rig.convert(rig.makeSegmentsWav(path.join(dir, 'steps-long.wav'), [...stepSegments, { frequency: 1000, seconds: 30, amplitude: 0 }]), path.join(dir, 'steps-long.ogg'));
 
 const pulse = await rig.startPulse();
 const env = await startEnvironment({ env: pulse.env });
@@ -136,15 +140,18 @@ try {
     }
   }
 
-  // Still with every core busy: a cut at 250 % whose stage its play builds.
-  for (let run = 0; run < rapidRuns; run += 1) {
-    const [index] = await startWithBoard([steps]);
-    await delay(1500);
-    noteLoad();
-    const sent = (await press([index], 0, "{ range: [1, 2], mystyle_vol_use: true, mystyle_vol: '250' }"))[0];
-    await delay(2500);
-    await stop();
-    overruns.push({ sent });
+  // Still with every core busy: a cut at 250 % right after a start, of a
+  // short sound (decoded) and of a long one (its play builds the stage).
+  for (const [road, file] of [['short sound, decoded', steps], ['over 30 s, gain stage built by its play', stepsLong]]) {
+    for (let run = 0; run < rapidRuns; run += 1) {
+      const [index] = await startWithBoard([file]);
+      await delay(1500);
+      noteLoad();
+      const sent = (await press([index], 0, "{ range: [1, 2], mystyle_vol_use: true, mystyle_vol: '250' }"))[0];
+      await delay(2500);
+      await stop();
+      overruns.push({ road, sent });
+    }
   }
 } finally {
   stress?.kill('SIGTERM');
@@ -184,14 +191,17 @@ for (const busy of [false, true]) {
   console.log(`rapid fire from the first press after a start, 30 presses at 10 a second, ${busy ? 'stress-ng on every core' : 'no stress-ng'}: heard ${counts.join(', ')} of 30`);
 }
 
-const runOn = overruns.map(({ sent }) => {
+const runOn = overruns.map(({ road, sent }) => {
   const from = rig.secondsAt(recording, sent);
   const part = { ...recording, samples: recording.samples.subarray(Math.floor(from * rig.RECORD_RATE), Math.floor((from + 2.5) * rig.RECORD_RATE)) };
   const sequence = dominant(part, STEPS, 0.02, 0.01);
-  return { cut: secondsOf(sequence, 660, 0.01), after: secondsOf(sequence, 880, 0.01), before: secondsOf(sequence, 440, 0.01) };
+  return { road, cut: secondsOf(sequence, 660, 0.01), after: secondsOf(sequence, 880, 0.01), before: secondsOf(sequence, 440, 0.01) };
 });
-const over = summarise(runOn.map((r) => r.after * 1000));
-console.log(`cut [1, 2] at 250 %, gain stage built by its play, stress-ng on every core: past the cut end median ${fmt(over.median)} p90 ${fmt(over.p90)} max ${fmt(over.max)}; the cut heard ${runOn.map((r) => r.cut.toFixed(2)).join(', ')} s; before it ${runOn.map((r) => r.before.toFixed(2)).join(', ')} s`);
+for (const road of new Set(runOn.map((r) => r.road))) {
+  const runs = runOn.filter((r) => r.road === road);
+  const over = summarise(runs.map((r) => r.after * 1000));
+  console.log(`cut [1, 2] at 250 % (${road}), stress-ng on every core: past the cut end median ${fmt(over.median)} p90 ${fmt(over.p90)} max ${fmt(over.max)}; the cut heard ${runs.map((r) => r.cut.toFixed(2)).join(', ')} s; before it ${runs.map((r) => r.before.toFixed(2)).join(', ')} s`);
+}
 const loadSummary = summarise(loads);
 console.log(`1-minute load average at the measurements (8 cores, machine shared): median ${loadSummary.median.toFixed(1)}, min ${loadSummary.min.toFixed(1)}, max ${loadSummary.max.toFixed(1)}`);
 await env.stop();
