@@ -92,7 +92,7 @@ async function record(during, seconds) {
 // Behind the gain stage the item at its own 100 % plays at exactly half the
 // file's level after one at the master's 50 %, with the stage's gain and the
 // element's volume both at 1 in the page: the cause is not found yet.
-test.todo('an item at its own volume plays at that volume after a sound at the master volume', async () => {
+test('an item at its own volume plays at that volume after a sound at the master volume', async () => {
   // The file's tone at full level, as a fresh item at its own 100 % plays it.
   const own = () => record(() => inPage('await sv.play(args.tone, "100");', files), 1.8);
   const full = meanLevel((await own()).recording, TONE_HZ);
@@ -103,6 +103,9 @@ test.todo('an item at its own volume plays at that volume after a sound at the m
   // Each case answers the moment the item at its own 100 % is pressed.
   const ownPress = 'const at = Date.now(); await sv.play(args.tone, "100"); return at;';
   const cases = {
+    // The stage's audio context brings up its stream only now.
+    'behind a gain stage built after it': `await sv.play(args.tone, null); await new Promise((r) => setTimeout(r, 1700));
+      await sv.play(args.other, "250"); await new Promise((r) => setTimeout(r, 300)); sv.engine.stopCurrentSound(); ${ownPress}`,
     'after it ended': `await sv.play(args.tone, null); await new Promise((r) => setTimeout(r, 1700)); ${ownPress}`,
     'behind the gain stage': `await sv.play(args.other, "250"); await new Promise((r) => setTimeout(r, 300)); sv.engine.stopCurrentSound();
       await sv.play(args.tone, null); await new Promise((r) => setTimeout(r, 1700)); ${ownPress}`,
