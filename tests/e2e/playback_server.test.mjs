@@ -30,6 +30,8 @@ before(async () => {
   app = await env.launch();
   const dir = rig.makeTempDir('pellow-server-fixtures-');
   files.tone = await saveFixture('tone.wav', rig.makeTone(path.join(dir, 'tone.wav'), { frequency: TONE_HZ, seconds: 1.5, amplitude: 0.2 }));
+  // The tone again, in a file of its own: a press of it takes a new element.
+  files.fresh = await saveFixture('fresh.wav', rig.makeTone(path.join(dir, 'fresh.wav'), { frequency: TONE_HZ, seconds: 1.5, amplitude: 0.2 }));
   files.other = await saveFixture('other.wav', rig.makeTone(path.join(dir, 'other.wav'), { frequency: OTHER_HZ, seconds: 1.5, amplitude: 0.2 }));
   // Long enough to be streamed from the media server without a gain stage.
   files.large = await saveFixture('large.wav', rig.makeTone(path.join(dir, 'large.wav'), { frequency: OTHER_HZ, seconds: 10, amplitude: 0.2 }));
@@ -103,6 +105,9 @@ test('an item at its own volume plays at that volume after a sound at the master
   // Each case answers the moment the item at its own 100 % is pressed.
   const ownPress = 'const at = Date.now(); await sv.play(args.tone, "100"); return at;';
   const cases = {
+    // A media element's stream made after it (before any gain stage).
+    'on a new element': `await sv.play(args.tone, null); await new Promise((r) => setTimeout(r, 1700));
+      const at = Date.now(); await sv.play(args.fresh, "100"); return at;`,
     // The stage's audio context brings up its stream only now.
     'behind a gain stage built after it': `await sv.play(args.tone, null); await new Promise((r) => setTimeout(r, 1700));
       await sv.play(args.other, "250"); await new Promise((r) => setTimeout(r, 300)); sv.engine.stopCurrentSound(); ${ownPress}`,
