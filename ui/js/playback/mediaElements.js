@@ -2,6 +2,7 @@
 // the whole run. The music, recorder and cloud modules play through theirs;
 // the sound player's element is the one it plays through now (see
 // soundElementPool.js), so modules read soundAudio where they use it.
+
 // The volume the page gave each of its elements.
 const pageVolumes = new WeakMap();
 // Float rounding of a volume read back.
