@@ -3,7 +3,9 @@
 // desktop has) recorded at its null sink: new streams brought up at the
 // volume the last one had, and the server killed and started again under the
 // running application (as a crash, `pulseaudio -k` or a headset change does).
-import { test, before, after } from 'node:test';
+// The volumes again on PipeWire's PulseAudio service with its session manager,
+// which remembers a volume too.
+import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
@@ -24,12 +26,15 @@ async function saveFixture(name, file) {
   return answer.value.filePath;
 }
 
-before(async () => {
-  pulse = await rig.startPulse({ modules: ['module-stream-restore'] });
+// The application on a fresh server, with the fixtures and the page's hooks.
+async function startOn(startServer) {
+  pulse = await startServer();
   env = await startEnvironment({ env: pulse.env });
   app = await env.launch();
   const dir = rig.makeTempDir('pellow-server-fixtures-');
   files.tone = await saveFixture('tone.wav', rig.makeTone(path.join(dir, 'tone.wav'), { frequency: TONE_HZ, seconds: 1.5, amplitude: 0.2 }));
+  // The tone again, in a file of its own: a press of it takes a new element.
+  files.fresh = await saveFixture('fresh.wav', rig.makeTone(path.join(dir, 'fresh.wav'), { frequency: TONE_HZ, seconds: 1.5, amplitude: 0.2 }));
   files.other = await saveFixture('other.wav', rig.makeTone(path.join(dir, 'other.wav'), { frequency: OTHER_HZ, seconds: 1.5, amplitude: 0.2 }));
   // Long enough to be streamed from the media server without a gain stage.
   files.large = await saveFixture('large.wav', rig.makeTone(path.join(dir, 'large.wav'), { frequency: OTHER_HZ, seconds: 10, amplitude: 0.2 }));
@@ -51,12 +56,14 @@ before(async () => {
         };
         done(true);
       }, (error) => done(String(error)));`);
-});
+}
 
-after(async () => {
+async function stopAll() {
   await env?.stop();
   await pulse?.stop();
-});
+  env = null;
+  pulse = null;
+}
 
 async function inPage(body, args = null) {
   const answer = await app.executeAsyncScript(
@@ -89,10 +96,11 @@ async function record(during, seconds) {
   return { recording: await recorder.stop(), value };
 }
 
-// Behind the gain stage the item at its own 100 % plays at exactly half the
-// file's level after one at the master's 50 %, with the stage's gain and the
-// element's volume both at 1 in the page: the cause is not found yet.
-test.todo('an item at its own volume plays at that volume after a sound at the master volume', async () => {
+// The server brings a new stream of the application up at the volume it
+// remembers for it (the last element's, the master's 50 % here): a gain
+// stage's, an element's; PulseAudio when the stream comes without a volume,
+// PipeWire's session manager whatever volume it came with.
+async function ownVolumeAfterMasterVolume() {
   // The file's tone at full level, as a fresh item at its own 100 % plays it.
   const own = () => record(() => inPage('await sv.play(args.tone, "100");', files), 1.8);
   const full = meanLevel((await own()).recording, TONE_HZ);
@@ -103,6 +111,12 @@ test.todo('an item at its own volume plays at that volume after a sound at the m
   // Each case answers the moment the item at its own 100 % is pressed.
   const ownPress = 'const at = Date.now(); await sv.play(args.tone, "100"); return at;';
   const cases = {
+    // A media element's stream made after it (before any gain stage).
+    'on a new element': `await sv.play(args.tone, null); await new Promise((r) => setTimeout(r, 1700));
+      const at = Date.now(); await sv.play(args.fresh, "100"); return at;`,
+    // The stage's audio context brings up its stream only now.
+    'behind a gain stage built after it': `await sv.play(args.tone, null); await new Promise((r) => setTimeout(r, 1700));
+      await sv.play(args.other, "250"); await new Promise((r) => setTimeout(r, 300)); sv.engine.stopCurrentSound(); ${ownPress}`,
     'after it ended': `await sv.play(args.tone, null); await new Promise((r) => setTimeout(r, 1700)); ${ownPress}`,
     'behind the gain stage': `await sv.play(args.other, "250"); await new Promise((r) => setTimeout(r, 300)); sv.engine.stopCurrentSound();
       await sv.play(args.tone, null); await new Promise((r) => setTimeout(r, 1700)); ${ownPress}`,
@@ -118,82 +132,96 @@ test.todo('an item at its own volume plays at that volume after a sound at the m
     if (steady.length < 8 || Math.abs(level / full - 1) >= 0.05) failures.push(`${name}: ${level / full} over ${steady.length} windows`);
   }
   assert.deepEqual(failures, [], 'own 100 % against the full level');
-});
-
-// Behind the gain stage a long file is read through the bridge instead of
-// streamed; on a busy machine its start comes late (0.7 s and more): not
-// mended yet.
-test.todo('after a sound above 100 % a long file starts every time, heard from its start, with no error', async (t) => {
-  await inPage('await sv.play(args.tone, "250"); await new Promise((r) => setTimeout(r, 500)); sv.engine.stopCurrentSound();', files);
-  assert.equal(await inPage('return Boolean(sv.playback.soundRuntime.gainNode);'), true);
-  const delays = [];
-  for (let k = 0; k < 6; k += 1) {
-    const { recording, value: pressedAt } = await record(async () => {
-      const at = Date.now();
-      await inPage('await sv.play(args.large);', files);
-      return at;
-    }, 1.5);
-    const state = await inPage('const s = sv.playback.soundState; return { error: s.playbackError, current: s.currentId !== null };');
-    assert.equal(state.error, '', `start ${k + 1}`);
-    const onset = rig.firstSoundAt(recording, 0.02);
-    assert.ok(onset !== null && secondsOfTone(recording, OTHER_HZ) > 0.8, `start ${k + 1} is heard: ${secondsOfTone(recording, OTHER_HZ)} s`);
-    delays.push(Math.round(rig.wallMsAt(recording, onset) - pressedAt));
-  }
-  t.diagnostic(`press to heard behind the gain stage, ${files.large}: ${delays.join(', ')} ms`);
-});
+}
 
 const playerState = () => inPage('const s = sv.playback.soundState; return { error: s.playbackError, playing: s.isPlaying };');
 
-test('after the sound server restarts the next presses play, on every road, and nothing is blamed on a file', async (t) => {
-  // Before: the gain stage, the decoded sounds' context (a press over a
-  // playing sound) and the music are all made on the old server.
-  const { recording: first } = await record(async () => {
-    await inPage('await sv.play(args.tone, "250"); await new Promise((r) => setTimeout(r, 300)); await sv.play(args.other);', files);
-  }, 1);
-  assert.ok(secondsOfTone(first, OTHER_HZ) > 0.6, 'the press over a playing sound was heard before the restart');
-  const level = meanLevel(first, TONE_HZ);
-  await inPage('const track = sv.bgm.createBgmTrack("music", { filePath: args.music }); sv.bgm.bgmState.playlist.push(track); await sv.bgm.syncBgmCurrent(track, true);', files);
-  await inPage('window.__oldElement = sv.media.soundAudio; window.__oldStage = sv.playback.soundRuntime.audioContext;');
+describe('on PulseAudio with its stream-restore module', () => {
+  before(() => startOn(() => rig.startPulse({ modules: ['module-stream-restore'] })));
+  after(stopAll);
 
-  let returnedAt = 0;
-  await pulse.killAndRestart();
-  returnedAt = Date.now();
-  // The page hears of the return from the native side and renews its players.
-  await waitFor(() => inPage('return sv.media.soundAudio !== window.__oldElement;'), 'the sound player renewed', 10000);
+  test('an item at its own volume plays at that volume after a sound at the master volume', ownVolumeAfterMasterVolume);
 
-  const { recording: next, value: pressedAt } = await record(async () => {
-    const at = Date.now();
-    await inPage('await sv.play(args.tone);', files);
-    return at;
-  }, 2.5);
-  assert.deepEqual(await playerState(), { error: '', playing: false });
-  assert.ok(secondsOfTone(next, TONE_HZ) > 1.3, `the next press is heard: ${secondsOfTone(next, TONE_HZ)} s`);
-  const onset = rig.analyse(next, { windowMs: 10, frequencies: [TONE_HZ] }).find((w) => w.tones[TONE_HZ] > 0.05).t;
-  t.diagnostic(`server back to the next press heard: ${Math.round(rig.wallMsAt(next, onset) - returnedAt)} ms (press ${pressedAt - returnedAt} ms after the return)`);
-  t.diagnostic(`press to heard: ${Math.round(rig.wallMsAt(next, onset) - pressedAt)} ms`);
-  // The music that played when the server went away goes on.
-  assert.ok(secondsOfTone(next, MUSIC_HZ) > 1.5, `the music goes on: ${secondsOfTone(next, MUSIC_HZ)} s`);
-  assert.equal(await inPage('return sv.bgm.bgmState.playbackError;'), '', 'the music\'s file is not blamed');
-  await inPage('sv.bgm.pauseBgmPlayback();');
+  // Behind the gain stage a long file is read through the bridge instead of
+  // streamed; on a busy machine its start comes late (0.7 s and more): not
+  // mended yet.
+  test.todo('after a sound above 100 % a long file starts every time, heard from its start, with no error', async (t) => {
+    await inPage('await sv.play(args.tone, "250"); await new Promise((r) => setTimeout(r, 500)); sv.engine.stopCurrentSound();', files);
+    assert.equal(await inPage('return Boolean(sv.playback.soundRuntime.gainNode);'), true);
+    const delays = [];
+    for (let k = 0; k < 6; k += 1) {
+      const { recording, value: pressedAt } = await record(async () => {
+        const at = Date.now();
+        await inPage('await sv.play(args.large);', files);
+        return at;
+      }, 1.5);
+      const state = await inPage('const s = sv.playback.soundState; return { error: s.playbackError, current: s.currentId !== null };');
+      assert.equal(state.error, '', `start ${k + 1}`);
+      const onset = rig.firstSoundAt(recording, 0.02);
+      assert.ok(onset !== null && secondsOfTone(recording, OTHER_HZ) > 0.8, `start ${k + 1} is heard: ${secondsOfTone(recording, OTHER_HZ)} s`);
+      delays.push(Math.round(rig.wallMsAt(recording, onset) - pressedAt));
+    }
+    t.diagnostic(`press to heard behind the gain stage, ${files.large}: ${delays.join(', ')} ms`);
+  });
 
-  // Above 100 % on a new gain stage, and a press over it on a new context.
-  const { recording: loud } = await record(async () => {
-    await inPage('await sv.play(args.tone, "250");', files);
-  }, 1.6);
-  assert.ok(secondsOfTone(loud, TONE_HZ) > 1.3, `250 % after the restart is heard: ${secondsOfTone(loud, TONE_HZ)} s`);
-  assert.equal(await inPage('return sv.playback.soundRuntime.audioContext !== window.__oldStage && sv.playback.soundRuntime.audioContext.state;'), 'running');
-  t.diagnostic(`250 % after the restart against before it: ${(meanLevel(loud, TONE_HZ) / level).toFixed(2)}`);
-  const { recording: over } = await record(async () => {
-    await inPage('await sv.play(args.tone); await new Promise((r) => setTimeout(r, 300)); await sv.play(args.other);', files);
-  }, 1.2);
-  assert.ok(secondsOfTone(over, OTHER_HZ) > 0.6, 'a press over a playing sound is heard after the restart');
+  test('after the sound server restarts the next presses play, on every road, and nothing is blamed on a file', async (t) => {
+    // Before: the gain stage, the decoded sounds' context (a press over a
+    // playing sound) and the music are all made on the old server.
+    const { recording: first } = await record(async () => {
+      await inPage('await sv.play(args.tone, "250"); await new Promise((r) => setTimeout(r, 300)); await sv.play(args.other);', files);
+    }, 1);
+    assert.ok(secondsOfTone(first, OTHER_HZ) > 0.6, 'the press over a playing sound was heard before the restart');
+    const level = meanLevel(first, TONE_HZ);
+    await inPage('const track = sv.bgm.createBgmTrack("music", { filePath: args.music }); sv.bgm.bgmState.playlist.push(track); await sv.bgm.syncBgmCurrent(track, true);', files);
+    await inPage('window.__oldElement = sv.media.soundAudio; window.__oldStage = sv.playback.soundRuntime.audioContext;');
 
-  // After the quiet time that lets the decoded sounds' context go, a press
-  // still plays and the page answers.
-  await delay(21000);
-  const { recording: late } = await record(async () => {
-    await inPage('await sv.play(args.other);', files);
-  }, 1.6);
-  assert.ok(secondsOfTone(late, OTHER_HZ) > 1.2, 'a press after a quiet while is heard');
-  assert.deepEqual(await playerState(), { error: '', playing: false });
+    let returnedAt = 0;
+    await pulse.killAndRestart();
+    returnedAt = Date.now();
+    // The page hears of the return from the native side and renews its players.
+    await waitFor(() => inPage('return sv.media.soundAudio !== window.__oldElement;'), 'the sound player renewed', 10000);
+
+    const { recording: next, value: pressedAt } = await record(async () => {
+      const at = Date.now();
+      await inPage('await sv.play(args.tone);', files);
+      return at;
+    }, 2.5);
+    assert.deepEqual(await playerState(), { error: '', playing: false });
+    assert.ok(secondsOfTone(next, TONE_HZ) > 1.3, `the next press is heard: ${secondsOfTone(next, TONE_HZ)} s`);
+    const onset = rig.analyse(next, { windowMs: 10, frequencies: [TONE_HZ] }).find((w) => w.tones[TONE_HZ] > 0.05).t;
+    t.diagnostic(`server back to the next press heard: ${Math.round(rig.wallMsAt(next, onset) - returnedAt)} ms (press ${pressedAt - returnedAt} ms after the return)`);
+    t.diagnostic(`press to heard: ${Math.round(rig.wallMsAt(next, onset) - pressedAt)} ms`);
+    // The music that played when the server went away goes on.
+    assert.ok(secondsOfTone(next, MUSIC_HZ) > 1.5, `the music goes on: ${secondsOfTone(next, MUSIC_HZ)} s`);
+    assert.equal(await inPage('return sv.bgm.bgmState.playbackError;'), '', 'the music\'s file is not blamed');
+    await inPage('sv.bgm.pauseBgmPlayback();');
+
+    // Above 100 % on a new gain stage, and a press over it on a new context.
+    const { recording: loud } = await record(async () => {
+      await inPage('await sv.play(args.tone, "250");', files);
+    }, 1.6);
+    assert.ok(secondsOfTone(loud, TONE_HZ) > 1.3, `250 % after the restart is heard: ${secondsOfTone(loud, TONE_HZ)} s`);
+    assert.equal(await inPage('return sv.playback.soundRuntime.audioContext !== window.__oldStage && sv.playback.soundRuntime.audioContext.state;'), 'running');
+    t.diagnostic(`250 % after the restart against before it: ${(meanLevel(loud, TONE_HZ) / level).toFixed(2)}`);
+    const { recording: over } = await record(async () => {
+      await inPage('await sv.play(args.tone); await new Promise((r) => setTimeout(r, 300)); await sv.play(args.other);', files);
+    }, 1.2);
+    assert.ok(secondsOfTone(over, OTHER_HZ) > 0.6, 'a press over a playing sound is heard after the restart');
+
+    // After the quiet time that lets the decoded sounds' context go, a press
+    // still plays and the page answers.
+    await delay(21000);
+    const { recording: late } = await record(async () => {
+      await inPage('await sv.play(args.other);', files);
+    }, 1.6);
+    assert.ok(secondsOfTone(late, OTHER_HZ) > 1.2, 'a press after a quiet while is heard');
+    assert.deepEqual(await playerState(), { error: '', playing: false });
+  });
+});
+
+describe('on PipeWire\'s PulseAudio service', () => {
+  before(() => startOn(() => rig.startPipeWirePulse()));
+  after(stopAll);
+
+  test('an item at its own volume plays at that volume after a sound at the master volume', ownVolumeAfterMasterVolume);
 });

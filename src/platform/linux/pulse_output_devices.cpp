@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "audio_output/stream_volume_reset.hpp"
 #include "platform/linux/process_ancestry.hpp"
 
 namespace pellow {
@@ -32,6 +33,8 @@ struct PulseOutputDevices::MoveBatch {
 struct PulseOutputDevices::Call {
   PulseOutputDevices* self;
   std::shared_ptr<MoveBatch> batch;
+  // The server announced the stream just now.
+  bool new_stream = false;
 };
 
 namespace {
@@ -254,8 +257,12 @@ bool PulseOutputDevices::own_stream(const pa_sink_input_info& info) const {
   return is_same_or_descendant(pid, self_pid_);
 }
 
-void PulseOutputDevices::handle_stream(const pa_sink_input_info& info, const std::shared_ptr<MoveBatch>& batch) {
-  if (!router_.needs_move(own_stream(info), devices_.id_at(info.sink))) return;
+void PulseOutputDevices::handle_stream(const pa_sink_input_info& info, const std::shared_ptr<MoveBatch>& batch,
+                                       bool new_stream) {
+  const bool own = own_stream(info);
+  const char* role = info.proplist ? pa_proplist_gets(info.proplist, PA_PROP_MEDIA_ROLE) : nullptr;
+  if (needs_full_volume(own, new_stream, role ? role : "")) bring_to_full_volume(info);
+  if (!router_.needs_move(own, devices_.id_at(info.sink))) return;
   if (batch) batch->start_one();
   pa_operation* op = pa_context_move_sink_input_by_name(context_, info.index, router_.target().c_str(), move_cb,
                                                         new Call{this, batch});
@@ -267,6 +274,13 @@ void PulseOutputDevices::handle_stream(const pa_sink_input_info& info, const std
   }
 }
 
+void PulseOutputDevices::bring_to_full_volume(const pa_sink_input_info& info) {
+  if (!info.has_volume || !info.volume_writable || pa_cvolume_is_norm(&info.volume)) return;
+  pa_cvolume full;
+  pa_cvolume_reset(&full, info.volume.channels);
+  forget(pa_context_set_sink_input_volume(context_, info.index, &full, nullptr, nullptr));
+}
+
 void PulseOutputDevices::stream_cb(pa_context*, const pa_sink_input_info* info, int eol, void* data) {
   auto* call = static_cast<Call*>(data);
   if (eol != 0) {
@@ -274,7 +288,7 @@ void PulseOutputDevices::stream_cb(pa_context*, const pa_sink_input_info* info, 
     delete call;
     return;
   }
-  if (info) call->self->handle_stream(*info, call->batch);
+  if (info) call->self->handle_stream(*info, call->batch, call->new_stream);
 }
 
 void PulseOutputDevices::move_cb(pa_context* c, int success, void* data) {
@@ -318,7 +332,8 @@ void PulseOutputDevices::on_event(unsigned type, std::uint32_t index) {
     // A new stream: the earliest moment it can be moved, before most of its
     // sound. A changed one may have been moved away by someone else (the
     // server's restore module putting it back on an output that returned).
-    forget(pa_context_get_sink_input_info(context_, index, stream_cb, new Call{this, nullptr}));
+    forget(pa_context_get_sink_input_info(context_, index, stream_cb,
+                                          new Call{this, nullptr, kind == PA_SUBSCRIPTION_EVENT_NEW}));
   } else if (facility == PA_SUBSCRIPTION_EVENT_SINK) {
     if (kind == PA_SUBSCRIPTION_EVENT_REMOVE)
       output_removed(index);

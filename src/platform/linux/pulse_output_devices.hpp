@@ -20,9 +20,11 @@ namespace pellow {
 // Output choice through the PulseAudio protocol (also spoken by PipeWire's
 // PulseAudio service): the server's sinks are the outputs, and every playback
 // stream of this process and its children is moved to the chosen sink, new
-// ones as soon as the server announces them. It runs a GLib main loop on a
-// thread of its own, so that a busy window thread never delays a move (a
-// delayed move is sound heard on the wrong output); callbacks run there.
+// ones as soon as the server announces them (and our new audio-graph streams
+// brought to full volume then, see stream_volume_reset.hpp). It runs a GLib
+// main loop on a thread of its own, so that a busy window thread never delays
+// a move (a delayed move is sound heard on the wrong output); callbacks run
+// there.
 class PulseOutputDevices final : public OutputDeviceService {
  public:
   explicit PulseOutputDevices(std::string client_name);
@@ -60,7 +62,8 @@ class PulseOutputDevices final : public OutputDeviceService {
   void answer_list(ListDone done);
   void route_now(std::string id, RouteDone done);
   void route_all(std::shared_ptr<MoveBatch> batch);
-  void handle_stream(const pa_sink_input_info& info, const std::shared_ptr<MoveBatch>& batch);
+  void handle_stream(const pa_sink_input_info& info, const std::shared_ptr<MoveBatch>& batch, bool new_stream);
+  void bring_to_full_volume(const pa_sink_input_info& info);
   bool own_stream(const pa_sink_input_info& info) const;
   void on_event(unsigned type, std::uint32_t index);
   void output_removed(std::uint32_t index);

@@ -53,6 +53,24 @@ std::vector<std::string> stream_sinks() {
   return out;
 }
 
+// Media role and first channel's volume (raw) of each playback stream.
+std::vector<std::pair<std::string, long>> stream_volumes() {
+  std::vector<std::pair<std::string, long>> out;
+  std::istringstream streams(output_of("pactl list sink-inputs"));
+  for (std::string line; std::getline(streams, line);) {
+    if (line.rfind("Sink Input #", 0) == 0) out.emplace_back("", -1);
+    if (out.empty()) continue;
+    if (const auto at = line.find("media.role = \""); at != std::string::npos)
+      out.back().first = line.substr(at + 14, line.rfind('"') - at - 14);
+    if (const auto at = line.find("Volume: "); at != std::string::npos && out.back().second < 0) {
+      const auto colon = line.find(": ", at + 8);
+      if (colon != std::string::npos) out.back().second = std::atol(line.c_str() + colon + 2);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 template <typename Predicate>
 bool eventually(Predicate&& ok, std::chrono::milliseconds limit = 3000ms) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -129,11 +147,15 @@ class PulseOutputDevicesTest : public ::testing::Test {
     return future.get();
   }
 
-  // A player that is this process's child.
-  void play_as_child() {
+  // A player that is this process's child, with paplay's options `args`.
+  void play_as_child(const std::vector<std::string>& args = {}) {
     const pid_t child = fork();
     if (child == 0) {
-      execlp("paplay", "paplay", tone_.c_str(), static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>("paplay")};
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(const_cast<char*>(tone_.c_str()));
+      argv.push_back(nullptr);
+      execvp("paplay", argv.data());
       _exit(127);
     }
     players_.push_back(child);
@@ -141,9 +163,9 @@ class PulseOutputDevicesTest : public ::testing::Test {
   }
 
   // A player of another program: its parent ends at once, so init adopts it.
-  void play_as_other() {
+  void play_as_other(const std::string& args = "") {
     const std::string pid =
-        output_of("setsid sh -c 'paplay " + tone_ + " </dev/null >/dev/null 2>&1 & echo $!' </dev/null");
+        output_of("setsid sh -c 'paplay " + args + " " + tone_ + " </dev/null >/dev/null 2>&1 & echo $!' </dev/null");
     players_.push_back(static_cast<pid_t>(std::atoi(pid.c_str())));
   }
 
@@ -215,6 +237,26 @@ TEST_F(PulseOutputDevicesTest, ARestartedServerGetsTheChoiceAgainUnasked) {
   EXPECT_TRUE(eventually([] { return stream_sinks() == std::vector<std::string>{"out_b"}; })) << stream_sinks().size();
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(returned_, 1);
+}
+
+// A new stream of an audio graph of ours that came up below full volume (as
+// the server's restore of a remembered volume brings it up) plays at full
+// volume; a media element's stream and another program's keep theirs.
+TEST_F(PulseOutputDevicesTest, BringsOwnNewAudioGraphStreamsToFullVolume) {
+  ASSERT_EQ(route(""), std::nullopt);
+  const std::string half = "--volume=32768";
+  play_as_child({half, "--property=media.role=webaudio"});
+  play_as_child({half, "--property=media.role=music"});
+  play_as_other(half + " --property=media.role=webaudio");
+  const std::vector<std::pair<std::string, long>> expected{{"music", 32768}, {"webaudio", 32768}, {"webaudio", 65536}};
+  EXPECT_TRUE(eventually([&] { return stream_volumes() == expected; })) << stream_volumes().size();
+  // A later change is left alone (a mixer's, say).
+  ASSERT_EQ(
+      std::system("for s in $(pactl list short sink-inputs | cut -f1); do pactl set-sink-input-volume $s 40%; done"),
+      0);
+  std::this_thread::sleep_for(300ms);
+  const auto after = stream_volumes();
+  EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const auto& v) { return v.second == 65536; }), 0);
 }
 
 TEST(PulseOutputDevicesWithoutServer, AnswersUnavailableAndRefusesRouting) {

@@ -10,6 +10,7 @@ const { playback, bgmAudio, soundRuntime, bgmRuntime, state, media, library } = 
 const runtime = await importUi('playback/volumeRuntime.js');
 const ducking = await importUi('playback/ducking.js');
 const controls = await importUi('playback/volumeControls.js');
+const mediaElements = await importUi('playback/mediaElements.js');
 
 let track;
 function startMusic(fields = {}) {
@@ -389,4 +390,23 @@ test('behind the stage a pause loads the source anew where it stood, so going on
     media.autoMetadata = true;
     state.soundPlaybackAction = 'stop';
   }
+});
+
+test('a volume the sound server gives an element behind the page\'s back is put back', async () => {
+  const fresh = mediaElements.createMediaElement();
+  assert.equal(fresh.volume, 1, 'a new element starts at full volume, set by the page');
+  startMusic();
+  assert.equal(bgmAudio.volume, 0.37);
+  // The web view reports the volume the server brought the stream up at.
+  for (const element of [bgmAudio, fresh]) {
+    element.volume = 0.5;
+    element.dispatchEvent(new globalThis.window.Event('volumechange'));
+  }
+  assert.equal(bgmAudio.volume, 0.37);
+  assert.equal(fresh.volume, 1);
+  // The page's own changes stand.
+  ducking.applyCurrentBgmVolume(track);
+  controls.updateBgmMasterVolume(20);
+  bgmAudio.dispatchEvent(new globalThis.window.Event('volumechange'));
+  assert.equal(bgmAudio.volume, 0.2);
 });

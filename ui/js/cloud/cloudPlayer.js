@@ -5,7 +5,7 @@ import { escapeHtml, escapeAttr } from '../shell/escape.js';
 import { formatBgmTime } from '../shell/timeFormat.js';
 import { scheduleAppStoreSave } from '../shell/pageHooks.js';
 import { resolveCloudOriginUrl } from '../store/cloudReferences.js';
-import { cloudAudio } from '../playback/mediaElements.js';
+import { cloudAudio, setElementVolume } from '../playback/mediaElements.js';
 import { resolveManagedPlaybackSourceUrl, resolveCloudStorageKind } from '../playback/itemSources.js';
 import { cloudState, getCloudCurrentItem, getCloudItemById, getDownloadItemById } from './cloudState.js';
 import { getVisibleCloudItems } from './visibleItems.js';
@@ -147,7 +147,7 @@ export async function syncCloudCurrent(item, shouldPlay = true) {
     if (managed) source = managed;
   }
   cloudAudio.src = source;
-  cloudAudio.volume = cloudState.volume / 100;
+  setElementVolume(cloudAudio, cloudState.volume / 100);
   try {
     cloudAudio.currentTime = 0;
   } catch {
@@ -215,7 +215,7 @@ export function seekCloudPlayer(fraction) {
 export function setCloudPreviewVolume(value) {
   const volume = Math.min(100, Math.max(0, Math.round(Number(value) || 0)));
   cloudState.volume = volume;
-  cloudAudio.volume = volume / 100;
+  setElementVolume(cloudAudio, volume / 100);
   scheduleAppStoreSave();
 }
 

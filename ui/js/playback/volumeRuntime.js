@@ -5,6 +5,7 @@ import { state } from '../shell/state.js';
 import { roundFactor, splitVolumeFactor } from './volumeMath.js';
 import { applyAudioOutputToContext } from './outputRouting.js';
 import { isDecodedSoundElement } from './decodedSoundElement.js';
+import { setElementVolume } from './mediaElements.js';
 
 export const VOLUME_TICK_MS = 30;
 
@@ -96,10 +97,10 @@ export function setManagedAudioVolume(runtime, factor) {
     return;
   }
   if (!runtime.gainNode) {
-    runtime.audio.volume = element;
+    setElementVolume(runtime.audio, element);
     return;
   }
-  runtime.audio.volume = 1;
+  setElementVolume(runtime.audio, 1);
   runtime.gainNode.gain.value = isStageSilent(runtime) ? 0 : gain;
 }
 
