@@ -13,6 +13,8 @@ import * as rig from '../../bench/playback-page/audioRig.mjs';
 const TONE_HZ = 1000;
 const OTHER_HZ = 1500;
 const MUSIC_HZ = 300;
+// The first moments of the long file, to hear that it starts at its start.
+const START_HZ = 700;
 let pulse;
 let env;
 let app;
@@ -31,8 +33,13 @@ before(async () => {
   const dir = rig.makeTempDir('pellow-server-fixtures-');
   files.tone = await saveFixture('tone.wav', rig.makeTone(path.join(dir, 'tone.wav'), { frequency: TONE_HZ, seconds: 1.5, amplitude: 0.2 }));
   files.other = await saveFixture('other.wav', rig.makeTone(path.join(dir, 'other.wav'), { frequency: OTHER_HZ, seconds: 1.5, amplitude: 0.2 }));
-  // Long enough to be streamed from the media server without a gain stage.
-  files.large = await saveFixture('large.wav', rig.makeTone(path.join(dir, 'large.wav'), { frequency: OTHER_HZ, seconds: 10, amplitude: 0.2 }));
+  // Long enough to be streamed from the media server; its first 0.3 s are a
+  // tone of their own.
+  const large = rig.makeSegmentsWav(path.join(dir, 'large.wav'), [
+    { frequency: START_HZ, seconds: 0.3, amplitude: 0.2 },
+    { frequency: OTHER_HZ, seconds: 10, amplitude: 0.2 },
+  ]);
+  files.large = await saveFixture('large.wav', large);
   files.music = await saveFixture('music.ogg', rig.makeTone(path.join(dir, 'music.ogg'), { frequency: MUSIC_HZ, seconds: 30, amplitude: 0.2 }));
   await app.executeAsyncScript(`
     const done = arguments[0];
@@ -41,12 +48,13 @@ before(async () => {
       .then(([engine, playback, media, library, bgm, shell]) => {
         let next = 95000;
         window.__sv = { engine, playback, media, bgm, shell };
-        // volume null: the item follows the master volume.
-        window.__sv.play = (filePath, volume = '100') => {
+        // volume null: the item follows the master volume; fields: more of
+        // the item's own.
+        window.__sv.play = (filePath, volume = '100', fields = {}) => {
           const lists = library.soundsByCategory;
           const first = lists[Object.keys(lists)[0]];
           const own = volume === null ? { mystyle_vol_use: false } : { mystyle_vol_use: true, mystyle_vol: volume };
-          first[0] = { index: next++, name: 'fixture', range: false, filePath, ...own };
+          first[0] = { index: next++, name: 'fixture', range: false, filePath, ...own, ...fields };
           return engine.playSoundEntity(first[0]);
         };
         done(true);
@@ -120,26 +128,45 @@ test.todo('an item at its own volume plays at that volume after a sound at the m
   assert.deepEqual(failures, [], 'own 100 % against the full level');
 });
 
-// Behind the gain stage a long file is read through the bridge instead of
-// streamed; on a busy machine its start comes late (0.7 s and more): not
-// mended yet.
-test.todo('after a sound above 100 % a long file starts every time, heard from its start, with no error', async (t) => {
-  await inPage('await sv.play(args.tone, "250"); await new Promise((r) => setTimeout(r, 500)); sv.engine.stopCurrentSound();', files);
-  assert.equal(await inPage('return Boolean(sv.playback.soundRuntime.gainNode);'), true);
+// A sound above 100 % builds the gain stage; the sounds after it at or below
+// 100 % take the road of a fresh start: a long file streams, is heard at
+// once from its very start, and nothing fails. The next sound above 100 %
+// plays on the stage again. (At another speed the loud sound is never
+// played decoded, which needs no stage.)
+test('after a sound above 100 % a long file starts every time, heard from its start, with no error', async (t) => {
+  const loudPress = 'await sv.play(args.tone, "250", { mystyle_speed_use: true, mystyle_speed: "1.2" });';
+  await inPage(`${loudPress} await new Promise((r) => setTimeout(r, 500)); sv.engine.stopCurrentSound();`, files);
+  assert.equal(await inPage('window.__stageElement = sv.playback.soundRuntime.stageAudio; return Boolean(sv.playback.soundRuntime.gainNode);'), true);
   const delays = [];
+  const failures = [];
   for (let k = 0; k < 6; k += 1) {
     const { recording, value: pressedAt } = await record(async () => {
       const at = Date.now();
       await inPage('await sv.play(args.large);', files);
       return at;
     }, 1.5);
-    const state = await inPage('const s = sv.playback.soundState; return { error: s.playbackError, current: s.currentId !== null };');
-    assert.equal(state.error, '', `start ${k + 1}`);
+    const page = await inPage('const s = sv.playback.soundState; return { error: s.playbackError, src: sv.media.soundAudio.getAttribute("src") };');
     const onset = rig.firstSoundAt(recording, 0.02);
-    assert.ok(onset !== null && secondsOfTone(recording, OTHER_HZ) > 0.8, `start ${k + 1} is heard: ${secondsOfTone(recording, OTHER_HZ)} s`);
+    if (onset === null) {
+      failures.push(`start ${k + 1}: silent, ${JSON.stringify(page.error)}`);
+      continue;
+    }
     delays.push(Math.round(rig.wallMsAt(recording, onset) - pressedAt));
+    // What sounds first is the file's first 0.3 s, then the rest of it.
+    const windows = rig.analyse(recording, { windowMs: 50, frequencies: [START_HZ, OTHER_HZ] }).filter((w) => w.t >= onset - 0.025);
+    const first = windows.find((w) => w.tones[START_HZ] > 0.05 || w.tones[OTHER_HZ] > 0.05);
+    const startHeard = windows.filter((w) => w.tones[START_HZ] > 0.05).length * 0.05;
+    const restHeard = secondsOfTone(recording, OTHER_HZ);
+    if (page.error !== '' || !/^http:\/\/127\.0\.0\.1:/.test(page.src ?? '') || !first || first.tones[START_HZ] <= first.tones[OTHER_HZ] || startHeard < 0.2 || restHeard < 0.8) {
+      failures.push(`start ${k + 1}: error ${JSON.stringify(page.error)}, source ${String(page.src).slice(0, 30)}, start heard ${startHeard} s, rest ${restHeard} s`);
+    }
   }
-  t.diagnostic(`press to heard behind the gain stage, ${files.large}: ${delays.join(', ')} ms`);
+  t.diagnostic(`press to heard after a sound above 100 %, ${path.basename(files.large)}: ${delays.join(', ')} ms`);
+  assert.deepEqual(failures, []);
+  // Above 100 % again: on the stage's own element, through its gain.
+  const { recording: loud } = await record(() => inPage(loudPress, files), 1.6);
+  assert.ok(secondsOfTone(loud, TONE_HZ) > 1.0, `250 % is heard: ${secondsOfTone(loud, TONE_HZ)} s`);
+  assert.equal(await inPage('return sv.media.soundAudio === window.__stageElement;'), true);
 });
 
 const playerState = () => inPage('const s = sv.playback.soundState; return { error: s.playbackError, playing: s.isPlaying };');

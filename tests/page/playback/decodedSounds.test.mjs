@@ -238,6 +238,11 @@ test('a decoded sound carries a volume above 100 % itself, and plays beside a bu
 
   playback.stopCurrentSound();
   await play(slots.e);
-  assert.equal(pb.soundAudio, stageElement, 'from silence the stage element plays a sound not decoded');
-  assert.deepEqual([soundState.isPlaying, soundRuntime.gainNode.gain.value], [true, 1]);
+  assert.equal(isDecoded(), false);
+  assert.notEqual(pb.soundAudio, stageElement, 'from silence a sound at 100 % not decoded plays on an element of its own');
+  assert.deepEqual([soundState.isPlaying, pb.soundAudio.volume, soundRuntime.gainNode.gain.value, stageElement.paused], [true, 1, 0, true]);
+  playback.stopCurrentSound();
+  await play(slots.loudE);
+  assert.equal(pb.soundAudio, stageElement, 'from silence the stage element plays a sound above 100 % not decoded');
+  assert.deepEqual([soundState.isPlaying, soundRuntime.gainNode.gain.value], [true, 2]);
 });

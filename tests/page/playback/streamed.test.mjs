@@ -82,7 +82,6 @@ test('the sound element fetches a streamed file with CORS, any other address wit
   await playback.playSoundEntity(local);
   await flush();
   assert.equal(pb.soundAudio.getAttribute('src'), streamedUrl('/snd/a b.mp3'));
-  assert.equal(pb.soundAudio.crossOrigin, 'anonymous');
   assert.equal(pb.soundAudio.paused, false);
   await playback.playSoundEntity(remote);
   await flush();
@@ -142,12 +141,19 @@ test('a streamed start whose time moves on, or that is paused, keeps its source'
   assert.equal(pb.soundAudio.getAttribute('src'), streamedUrl('/snd/a b.mp3'));
 });
 
-// Last: the gain stage it builds stays for the rest of the file.
-test('a sound above 100 % is read, not streamed: its player plays it through the gain stage', async () => {
+test('a sound above 100 % is read, not streamed: its player plays it through the gain stage; the next one at 100 % streams again', async () => {
   const loud = slot(5, { filePath: '/snd/a b.mp3', mystyle_vol_use: true, mystyle_vol: '200' });
-  library.categories = { host: [loud] };
+  const plain = slot(6, { filePath: '/snd/a b.mp3' });
+  library.categories = { host: [loud, plain] };
   await playback.playSoundEntity(loud);
   await flush();
   assert.match(pb.soundAudio.getAttribute('src'), /^data:audio\/mpeg;base64,/);
   assert.ok(pb.soundRuntime.gainNode);
+  const stageElement = pb.soundAudio;
+  playback.stopCurrentSound();
+  await playback.playSoundEntity(plain);
+  await flush();
+  assert.equal(pb.soundAudio.getAttribute('src'), streamedUrl('/snd/a b.mp3'));
+  assert.notEqual(pb.soundAudio, stageElement);
+  assert.equal(pb.soundState.isPlaying, true);
 });

@@ -29,9 +29,10 @@ function lastToast() {
   return items.length ? items[items.length - 1].textContent : '';
 }
 
-// The player's volume as heard: the gain stage when it carries it, else the element.
+// The player's volume as heard: the gain stage when it plays through it,
+// else the element.
 function heardVolume(rt) {
-  return rt.gainNode ? rt.gainNode.gain.value * rt.audio.volume : rt.audio.volume;
+  return runtime.playsOnGainStage(rt) ? rt.gainNode.gain.value * rt.audio.volume : rt.audio.volume;
 }
 
 beforeEach(async () => {
@@ -88,13 +89,20 @@ test('a sound at 250 % over a master of 50 %: element at 1.0, gain stage at 2.5,
   assert.equal(graph.element, pb.soundAudio);
   assert.deepEqual(graph.connections.map((n) => n.kind), ['gain']);
   assert.deepEqual(soundRuntime.gainNode.connections.map((n) => n.kind), ['destination']);
-  // The element's own volume does not reach the listener behind the stage
-  // in this web view, so the stage carries every factor from now on (for
-  // an element's start: from silence).
+  // A sound at or below 100 % plays on an element apart from the stage, at
+  // its volume on the element; the stage's element stands aside, silent.
+  const stageElement = pb.soundAudio;
   playback.stopCurrentSound();
   await playback.playSoundEntity(quiet);
   await flush();
-  assert.deepEqual([pb.soundAudio.volume, soundRuntime.gainNode.gain.value], [1, 0.5]);
+  assert.notEqual(pb.soundAudio, stageElement);
+  assert.deepEqual([pb.soundAudio.volume, soundRuntime.gainNode.gain.value, stageElement.paused], [0.5, 0, true]);
+  // The next sound above 100 % plays on the stage again.
+  playback.stopCurrentSound();
+  await playback.playSoundEntity(loud);
+  await flush();
+  assert.equal(pb.soundAudio, stageElement);
+  assert.deepEqual([pb.soundAudio.volume, soundRuntime.gainNode.gain.value], [1, 2.5]);
   const contexts = FakeAudioContext.instances.filter((context) => context === soundRuntime.audioContext);
   assert.equal(contexts.length, 1);
   assert.equal(bgmRuntime.gainNode, null, 'the music player got no stage of its own');
