@@ -4,10 +4,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
-import { availableParallelism } from 'node:os';
 import { setTimeout as delay } from 'node:timers/promises';
 import { startEnvironment, invoke } from './lib/app.mjs';
+import { startCpuHog } from './lib/cpuHog.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
 import { dominant, secondsOf, windowsOf, lastsAbout, lastsAtLeast, lastsAtMost, windowsMs, wholeMs } from './lib/toneSequence.mjs';
 
@@ -147,8 +146,6 @@ test('a cut plays only its range', async () => {
   await assertCutPlaysOnlyItsRange(100);
 });
 
-// Before the gain stage is built (next test): behind it every sound plays
-// from its element.
 test('at ten presses a second over playing sounds every press is heard before the next one', { todo: 'a sound that is on no shown board is not decoded before its first press, which an element then plays too late to outlast the next one' }, async () => {
   const presses = Array.from({ length: 10 }, (_, k) => RAPID[k % RAPID.length]);
   // Not the page's first sound: that one starts later, whatever road.
@@ -357,16 +354,14 @@ test('with the pause action a second click pauses and a third goes on where it s
 // a pause behind the gain stage must not drift with them.
 // (The blip at a source's start, see above, can last a window longer there.)
 test('with every core busy, a cut behind the gain stage ends at its end and a pause lasts as long as it was', async () => {
-  const hog = spawn('stress-ng', ['--cpu', String(availableParallelism()), '--timeout', '60s'], { stdio: 'ignore' });
-  const exited = new Promise((resolve) => hog.once('exit', resolve));
+  const hog = startCpuHog(60);
   try {
     await delay(500);
-    assert.equal(hog.exitCode, null, 'the CPU hog runs');
+    assert.equal(hog.runs(), true, 'the CPU hog runs');
     await assertCutEndsAtItsEnd(250);
     await withPauseAction(() => assertPauseGoesOnWhereItStood(250));
   } finally {
-    hog.kill('SIGTERM');
-    await exited;
+    await hog.stop();
   }
 });
 
@@ -422,18 +417,6 @@ async function restartApp() {
   await env.quit(app);
   app = await env.launch();
   await openPlaybackModules();
-}
-
-function startCpuHog() {
-  const hog = spawn('stress-ng', ['--cpu', String(availableParallelism()), '--timeout', '120s'], { stdio: 'ignore' });
-  const exited = new Promise((resolve) => hog.once('exit', resolve));
-  return {
-    runs: () => hog.exitCode === null,
-    async stop() {
-      hog.kill('SIGTERM');
-      await exited;
-    },
-  };
 }
 
 // The fixtures become the first slots of the shown category, saved with
