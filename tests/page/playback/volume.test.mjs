@@ -121,6 +121,40 @@ test('behind the stage a stopped sound is silent until it plays again', async ()
   assert.equal(soundRuntime.gainNode.gain.value, 2);
 });
 
+test('beside the built stage a sound at the master volume pauses and goes on where it stood on its own element, and a click stops it', async () => {
+  const loud = slot(1, { filePath: '/s/a.wav', mystyle_vol_use: true, mystyle_vol: '200' });
+  const quiet = slot(2, { filePath: '/s/b.wav' });
+  library.categories = { c: [loud, quiet] };
+  await playback.playSoundEntity(loud);
+  await flush();
+  const stageElement = soundRuntime.stageAudio;
+  playback.stopCurrentSound();
+  state.soundPlaybackAction = 'pause';
+  try {
+    await playback.playSoundEntity(quiet);
+    await flush();
+    const element = pb.soundAudio;
+    assert.notEqual(element, stageElement);
+    media.tick(element, 1.2);
+    const loads = media.loads.length;
+    await playback.playSoundEntity(quiet);
+    await flush();
+    assert.deepEqual([pb.soundState.isPlaying, element.paused, element.currentTime], [false, true, 1.2]);
+    await playback.playSoundEntity(quiet);
+    await flush();
+    assert.equal(pb.soundAudio, element);
+    assert.deepEqual([pb.soundState.isPlaying, element.paused, element.currentTime], [true, false, 1.2], 'on where it stood');
+    assert.equal(media.loads.length, loads, 'not loaded again');
+    assert.deepEqual([element.volume, soundRuntime.gainNode.gain.value, stageElement.paused], [0.5, 0, true]);
+    state.soundPlaybackAction = 'stop';
+    await playback.playSoundEntity(quiet);
+    await flush();
+    assert.deepEqual([pb.soundState.isPlaying, pb.soundState.currentId, element.paused, element.currentTime], [false, null, true, 0]);
+  } finally {
+    state.soundPlaybackAction = 'stop';
+  }
+});
+
 test('a ramp moves linearly from the volume last set', () => {
   const element = globalThis.document.createElement('audio');
   const rt = { audio: element, managedVolume: 1, fadeTimer: null, duckTimer: null, gainNode: null };
@@ -147,7 +181,6 @@ test('automatic ducking lowers the music while a sound plays and restores it aft
   advance(1020);
   assert.equal(heardVolume(bgmRuntime), 0.1);
   assert.equal(heardVolume(soundRuntime), 0.5, 'the sound itself is not ducked');
-  // Behind the gain stage the end waits for what the graph still holds.
   media.end(pb.soundAudio);
   await flush();
   advance(3100);
