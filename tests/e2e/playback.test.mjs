@@ -4,10 +4,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
-import { availableParallelism } from 'node:os';
 import { setTimeout as delay } from 'node:timers/promises';
 import { startEnvironment, invoke } from './lib/app.mjs';
+import { startCpuHog } from './lib/cpuHog.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
 import { dominant, secondsOf, windowsOf, lastsAbout, lastsAtLeast, lastsAtMost, windowsMs, wholeMs } from './lib/toneSequence.mjs';
 
@@ -365,16 +364,14 @@ test('with the pause action a second click pauses and a third goes on where it s
 // every core the page's timers and media events come late; a cut's end and
 // a pause above 100 % must not drift with them.
 test('with every core busy, a cut above 100 % ends at its end and a pause lasts as long as it was', async () => {
-  const hog = spawn('stress-ng', ['--cpu', String(availableParallelism()), '--timeout', '60s'], { stdio: 'ignore' });
-  const exited = new Promise((resolve) => hog.once('exit', resolve));
+  const hog = startCpuHog(60);
   try {
     await delay(500);
-    assert.equal(hog.exitCode, null, 'the CPU hog runs');
+    assert.equal(hog.runs(), true, 'the CPU hog runs');
     await assertCutEndsAtItsEnd(250);
     await withPauseAction(() => assertPauseGoesOnWhereItStood(250));
   } finally {
-    hog.kill('SIGTERM');
-    await exited;
+    await hog.stop();
   }
 });
 
@@ -435,18 +432,6 @@ async function restartApp() {
 
 async function resaveFixtures(names) {
   for (const name of names) files[name] = await saveFixture(name, madeFiles[name]);
-}
-
-function startCpuHog() {
-  const hog = spawn('stress-ng', ['--cpu', String(availableParallelism()), '--timeout', '120s'], { stdio: 'ignore' });
-  const exited = new Promise((resolve) => hog.once('exit', resolve));
-  return {
-    runs: () => hog.exitCode === null,
-    async stop() {
-      hog.kill('SIGTERM');
-      await exited;
-    },
-  };
 }
 
 // The fixtures become the first slots of the shown category, or of another,

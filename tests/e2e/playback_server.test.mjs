@@ -10,11 +10,16 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { startEnvironment, invoke, waitFor } from './lib/app.mjs';
+import { startCpuHog } from './lib/cpuHog.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
 
 const TONE_HZ = 1000;
 const OTHER_HZ = 1500;
 const MUSIC_HZ = 300;
+// The first moments of the long file, to hear that it starts at its start.
+const START_HZ = 700;
+// Presses of a long file per round.
+const LONG_FILE_PRESSES = 6;
 let pulse;
 let env;
 let app;
@@ -36,8 +41,15 @@ async function startOn(startServer) {
   // The tone again, in a file of its own: a press of it takes a new element.
   files.fresh = await saveFixture('fresh.wav', rig.makeTone(path.join(dir, 'fresh.wav'), { frequency: TONE_HZ, seconds: 1.5, amplitude: 0.2 }));
   files.other = await saveFixture('other.wav', rig.makeTone(path.join(dir, 'other.wav'), { frequency: OTHER_HZ, seconds: 1.5, amplitude: 0.2 }));
-  // Long enough to be streamed from the media server without a gain stage.
-  files.large = await saveFixture('large.wav', rig.makeTone(path.join(dir, 'large.wav'), { frequency: OTHER_HZ, seconds: 10, amplitude: 0.2 }));
+  // Long enough to be streamed from the media server; its first 0.3 s are a
+  // tone of their own. Saved under several names, as a board holds several
+  // long files: each is read afresh where it is not streamed.
+  const large = rig.makeSegmentsWav(path.join(dir, 'large.wav'), [
+    { frequency: START_HZ, seconds: 0.3, amplitude: 0.2 },
+    { frequency: OTHER_HZ, seconds: 10, amplitude: 0.2 },
+  ]);
+  files.large = [];
+  for (let k = 0; k < LONG_FILE_PRESSES * 2; k += 1) files.large.push(await saveFixture(`large${k}.wav`, large));
   files.music = await saveFixture('music.ogg', rig.makeTone(path.join(dir, 'music.ogg'), { frequency: MUSIC_HZ, seconds: 30, amplitude: 0.2 }));
   await app.executeAsyncScript(`
     const done = arguments[0];
@@ -46,12 +58,13 @@ async function startOn(startServer) {
       .then(([engine, playback, media, library, bgm, shell]) => {
         let next = 95000;
         window.__sv = { engine, playback, media, bgm, shell };
-        // volume null: the item follows the master volume.
-        window.__sv.play = (filePath, volume = '100') => {
+        // volume null: the item follows the master volume; fields: more of
+        // the item's own.
+        window.__sv.play = (filePath, volume = '100', fields = {}) => {
           const lists = library.soundsByCategory;
           const first = lists[Object.keys(lists)[0]];
           const own = volume === null ? { mystyle_vol_use: false } : { mystyle_vol_use: true, mystyle_vol: volume };
-          first[0] = { index: next++, name: 'fixture', range: false, filePath, ...own };
+          first[0] = { index: next++, name: 'fixture', range: false, filePath, ...own, ...fields };
           return engine.playSoundEntity(first[0]);
         };
         done(true);
@@ -134,6 +147,62 @@ async function ownVolumeAfterMasterVolume() {
   assert.deepEqual(failures, [], 'own 100 % against the full level');
 }
 
+// What is wrong with one press of the long file, '' when nothing: it sounds,
+// from its very start (its own first 0.3 s first), with no error, streamed
+// as in a fresh start.
+function longFileFault(recording, onset, page) {
+  if (onset === null) return `silent, error ${JSON.stringify(page.error)}`;
+  const windows = rig.analyse(recording, { windowMs: 50, frequencies: [START_HZ, OTHER_HZ] }).filter((w) => w.t >= onset - 0.025);
+  const first = windows.find((w) => w.tones[START_HZ] > 0.05 || w.tones[OTHER_HZ] > 0.05);
+  const startHeard = windows.filter((w) => w.tones[START_HZ] > 0.05).length * 0.05;
+  const restHeard = secondsOfTone(recording, OTHER_HZ);
+  const streamed = /^http:\/\/127\.0\.0\.1:/.test(page.src ?? '');
+  if (page.error === '' && streamed && first && first.tones[START_HZ] > first.tones[OTHER_HZ] && startHeard >= 0.2 && restHeard >= 0.8) return '';
+  return `error ${JSON.stringify(page.error)}, source ${String(page.src).slice(0, 30)}, start heard ${startHeard.toFixed(2)} s, rest ${restHeard.toFixed(2)} s`;
+}
+
+// A sound above 100 % builds the gain stage; the sounds after it at or below
+// 100 % take the road of a fresh start: a long file streams, is heard at
+// once from its very start, and nothing fails, on a quiet machine and with
+// every core busy. The next sound above 100 % plays on the stage again.
+// (At another speed the loud sound is never played decoded, which needs no
+// stage.)
+async function longFileStartsEveryTime(t) {
+  const loudPress = 'await sv.play(args.tone, "250", { mystyle_speed_use: true, mystyle_speed: "1.2" });';
+  await inPage(`${loudPress} await new Promise((r) => setTimeout(r, 500)); sv.engine.stopCurrentSound();`, files);
+  assert.equal(await inPage('window.__stageElement = sv.playback.soundRuntime.stageAudio; return Boolean(sv.playback.soundRuntime.gainNode);'), true);
+  const failures = [];
+  for (const busy of [false, true]) {
+    const hog = busy ? startCpuHog() : null;
+    const delays = [];
+    try {
+      await delay(500);
+      if (hog) assert.equal(hog.runs(), true, 'the CPU hog runs');
+      for (let k = 0; k < LONG_FILE_PRESSES; k += 1) {
+        const file = files.large[(busy ? LONG_FILE_PRESSES : 0) + k];
+        const { recording, value: pressedAt } = await record(async () => {
+          const at = Date.now();
+          await inPage('await sv.play(args);', file);
+          return at;
+        }, 1.5);
+        const page = await inPage('return { error: sv.playback.soundState.playbackError, src: sv.media.soundAudio.getAttribute("src") };');
+        const onset = rig.firstSoundAt(recording, 0.02);
+        if (onset !== null) delays.push(Math.round(rig.wallMsAt(recording, onset) - pressedAt));
+        const fault = longFileFault(recording, onset, page);
+        if (fault) failures.push(`${busy ? 'busy' : 'quiet'} start ${k + 1}: ${fault}`);
+      }
+    } finally {
+      await hog?.stop();
+    }
+    t.diagnostic(`press to heard after a sound above 100 %, ${busy ? 'every core busy' : 'quiet'}: ${delays.join(', ')} ms`);
+  }
+  assert.deepEqual(failures, []);
+  // Above 100 % again: on the stage's own element, through its gain.
+  const { recording: loud } = await record(() => inPage(loudPress, files), 1.6);
+  assert.ok(secondsOfTone(loud, TONE_HZ) > 1.0, `250 % is heard: ${secondsOfTone(loud, TONE_HZ)} s`);
+  assert.equal(await inPage('return sv.media.soundAudio === window.__stageElement;'), true);
+}
+
 const playerState = () => inPage('const s = sv.playback.soundState; return { error: s.playbackError, playing: s.isPlaying };');
 
 describe('on PulseAudio with its stream-restore module', () => {
@@ -142,27 +211,7 @@ describe('on PulseAudio with its stream-restore module', () => {
 
   test('an item at its own volume plays at that volume after a sound at the master volume', ownVolumeAfterMasterVolume);
 
-  // Behind the gain stage a long file is read through the bridge instead of
-  // streamed; on a busy machine its start comes late (0.7 s and more): not
-  // mended yet.
-  test.todo('after a sound above 100 % a long file starts every time, heard from its start, with no error', async (t) => {
-    await inPage('await sv.play(args.tone, "250"); await new Promise((r) => setTimeout(r, 500)); sv.engine.stopCurrentSound();', files);
-    assert.equal(await inPage('return Boolean(sv.playback.soundRuntime.gainNode);'), true);
-    const delays = [];
-    for (let k = 0; k < 6; k += 1) {
-      const { recording, value: pressedAt } = await record(async () => {
-        const at = Date.now();
-        await inPage('await sv.play(args.large);', files);
-        return at;
-      }, 1.5);
-      const state = await inPage('const s = sv.playback.soundState; return { error: s.playbackError, current: s.currentId !== null };');
-      assert.equal(state.error, '', `start ${k + 1}`);
-      const onset = rig.firstSoundAt(recording, 0.02);
-      assert.ok(onset !== null && secondsOfTone(recording, OTHER_HZ) > 0.8, `start ${k + 1} is heard: ${secondsOfTone(recording, OTHER_HZ)} s`);
-      delays.push(Math.round(rig.wallMsAt(recording, onset) - pressedAt));
-    }
-    t.diagnostic(`press to heard behind the gain stage, ${files.large}: ${delays.join(', ')} ms`);
-  });
+  test('after a sound above 100 % a long file starts every time, heard from its start, with no error', longFileStartsEveryTime);
 
   test('after the sound server restarts the next presses play, on every road, and nothing is blamed on a file', async (t) => {
     // Before: the gain stage, the decoded sounds' context (a press over a

@@ -237,13 +237,15 @@ test('a decoded sound carries a volume above 100 % itself, and plays beside a bu
   assert.equal(pb.soundAudio.gain.gain.value, 2);
   assert.equal(soundRuntime.gainNode.gain.value, 0, 'the standing stage stays silent');
 
-  // From silence a sound not decoded yet is decoded rather than played
-  // behind the stage; one that cannot be plays there.
+  // From silence a sound at 100 % not decoded yet plays on an element of its
+  // own; one above 100 % that cannot be decoded plays on the stage's.
   playback.stopCurrentSound();
   await play(slots.e);
-  assert.equal(isDecoded(), true, 'decoded before the stage');
+  assert.equal(isDecoded(), false);
+  assert.notEqual(pb.soundAudio, stageElement, 'from silence a sound at 100 % not decoded plays on an element of its own');
+  assert.deepEqual([soundState.isPlaying, pb.soundAudio.volume, soundRuntime.gainNode.gain.value, stageElement.paused], [true, 1, 0, true]);
   playback.stopCurrentSound();
-  await play(slots.long);
-  assert.equal(pb.soundAudio, stageElement, 'from silence the stage element plays a sound that cannot be decoded');
-  assert.deepEqual([soundState.isPlaying, soundRuntime.gainNode.gain.value], [true, 1]);
+  await play(slots.loudLong);
+  assert.equal(pb.soundAudio, stageElement, 'from silence the stage element plays a sound above 100 % that cannot be decoded');
+  assert.deepEqual([soundState.isPlaying, soundRuntime.gainNode.gain.value], [true, 2]);
 });

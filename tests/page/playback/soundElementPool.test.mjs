@@ -99,10 +99,10 @@ test("a kept element's own events do not move the player", async () => {
   assert.equal(pb.soundAudio.paused, false);
 });
 
-test('once the gain stage exists the player keeps the element it was built on', async () => {
+test('once the gain stage exists, a sound above 100 % plays on its element and every other sound as before', async () => {
   globalThis.AudioContext = FakeAudioContext;
   try {
-    const loud = slot(40, { filePath: '/snd/8.wav', mystyle_vol_use: true, mystyle_vol: '200' });
+    const loud = slot(40, { filePath: '/snd/12.wav', mystyle_vol_use: true, mystyle_vol: '200' });
     library.categories = { host: [...slots, loud] };
     // Each from silence: a press over a playing sound plays it decoded.
     const playAlone = async (item) => {
@@ -110,14 +110,30 @@ test('once the gain stage exists the player keeps the element it was built on', 
       await play(item);
     };
     await playAlone(slots[8]);
+    const kept = pb.soundAudio;
     await playAlone(loud);
-    const element = pb.soundAudio;
-    assert.equal(soundRuntime.mediaSource.element, element);
-    await playAlone(slots[9]);
+    const stage = pb.soundAudio;
+    assert.equal(soundRuntime.mediaSource.element, stage);
+    assert.ok(pool.parkedSoundElements().includes(kept), 'the sound before it keeps its element');
+
+    // At the master volume: on the element that still holds it, its volume
+    // on the element, the stage silent beside it.
+    const loads = loadsOf('/snd/9.wav');
     await playAlone(slots[8]);
-    assert.equal(pb.soundAudio, element);
-    assert.equal(soundRuntime.audio, element);
-    assert.deepEqual([pool.parkedSoundElements().length, pool.spareSoundElements().length], [0, 0]);
+    assert.equal(pb.soundAudio, kept);
+    assert.equal(loadsOf('/snd/9.wav'), loads);
+    assert.deepEqual([pb.soundAudio.volume, soundRuntime.gainNode.gain.value, stage.paused], [state.volume / 100, 0, true]);
+    await quiet();
+    const spares = pool.spareSoundElements();
+    assert.equal(spares.length, pool.MAX_SPARE_ELEMENTS);
+    assert.ok(![...spares, ...pool.parkedSoundElements()].includes(stage), 'the stage element is never kept for another sound');
+    await playAlone(slots[10]);
+    assert.equal(pb.soundAudio, spares[0]);
+
+    await playAlone(loud);
+    assert.equal(pb.soundAudio, stage);
+    assert.equal(soundRuntime.audio, stage);
+    assert.deepEqual([stage.volume, soundRuntime.gainNode.gain.value, soundState.isPlaying], [1, 2, true]);
   } finally {
     delete globalThis.AudioContext;
   }

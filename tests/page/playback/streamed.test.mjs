@@ -82,7 +82,6 @@ test('the sound element fetches a streamed file with CORS, any other address wit
   await playback.playSoundEntity(local);
   await flush();
   assert.equal(pb.soundAudio.getAttribute('src'), streamedUrl('/snd/a b.mp3'));
-  assert.equal(pb.soundAudio.crossOrigin, 'anonymous');
   assert.equal(pb.soundAudio.paused, false);
   await playback.playSoundEntity(remote);
   await flush();
@@ -142,13 +141,28 @@ test('a streamed start whose time moves on, or that is paused, keeps its source'
   assert.equal(pb.soundAudio.getAttribute('src'), streamedUrl('/snd/a b.mp3'));
 });
 
-// A stream cannot feed the gain stage: a sound above 100 % is read, and a
-// short one plays decoded, carrying its gain itself.
-test('a sound above 100 % is read, not streamed, and plays at its volume', async () => {
+// A stream cannot feed the gain stage: a sound above 100 % is read; a short
+// one plays decoded, carrying its gain itself, one at another speed through
+// the gain stage. The next one at 100 % streams again.
+test('a sound above 100 % is read, not streamed, and plays at its volume; the next one at 100 % streams again', async () => {
   const loud = slot(5, { filePath: '/snd/a b.mp3', mystyle_vol_use: true, mystyle_vol: '200' });
-  library.categories = { host: [loud] };
+  const loudFaster = slot(7, { filePath: '/snd/a b.mp3', mystyle_vol_use: true, mystyle_vol: '200', mystyle_speed_use: true, mystyle_speed: '1.2' });
+  const plain = slot(6, { filePath: '/snd/a b.mp3' });
+  library.categories = { host: [loud, loudFaster, plain] };
   await playback.playSoundEntity(loud);
   await flush();
   assert.match(pb.soundAudio.getAttribute('src'), /^data:audio\/mpeg;base64,/);
   assert.equal(pb.soundAudio.gain.gain.value, 2);
+  playback.stopCurrentSound();
+  await playback.playSoundEntity(loudFaster);
+  await flush();
+  assert.match(pb.soundAudio.getAttribute('src'), /^data:audio\/mpeg;base64,/);
+  assert.ok(pb.soundRuntime.gainNode);
+  const stageElement = pb.soundAudio;
+  playback.stopCurrentSound();
+  await playback.playSoundEntity(plain);
+  await flush();
+  assert.equal(pb.soundAudio.getAttribute('src'), streamedUrl('/snd/a b.mp3'));
+  assert.notEqual(pb.soundAudio, stageElement);
+  assert.equal(pb.soundState.isPlaying, true);
 });

@@ -30,9 +30,10 @@ function lastToast() {
   return items.length ? items[items.length - 1].textContent : '';
 }
 
-// The player's volume as heard: the gain stage when it carries it, else the element.
+// The player's volume as heard: the gain stage when it plays through it,
+// else the element.
 function heardVolume(rt) {
-  return rt.gainNode ? rt.gainNode.gain.value * rt.audio.volume : rt.audio.volume;
+  return runtime.playsOnGainStage(rt) ? rt.gainNode.gain.value * rt.audio.volume : rt.audio.volume;
 }
 
 beforeEach(async () => {
@@ -89,13 +90,20 @@ test('a sound at 250 % over a master of 50 %: element at 1.0, gain stage at 2.5,
   assert.equal(graph.element, pb.soundAudio);
   assert.deepEqual(graph.connections.map((n) => n.kind), ['gain']);
   assert.deepEqual(soundRuntime.gainNode.connections.map((n) => n.kind), ['destination']);
-  // The element's own volume does not reach the listener behind the stage
-  // in this web view, so the stage carries every factor from now on (for
-  // an element's start: from silence).
+  // A sound at or below 100 % plays on an element apart from the stage, at
+  // its volume on the element; the stage's element stands aside, silent.
+  const stageElement = pb.soundAudio;
   playback.stopCurrentSound();
   await playback.playSoundEntity(quiet);
   await flush();
-  assert.deepEqual([pb.soundAudio.volume, soundRuntime.gainNode.gain.value], [1, 0.5]);
+  assert.notEqual(pb.soundAudio, stageElement);
+  assert.deepEqual([pb.soundAudio.volume, soundRuntime.gainNode.gain.value, stageElement.paused], [0.5, 0, true]);
+  // The next sound above 100 % plays on the stage again.
+  playback.stopCurrentSound();
+  await playback.playSoundEntity(loud);
+  await flush();
+  assert.equal(pb.soundAudio, stageElement);
+  assert.deepEqual([pb.soundAudio.volume, soundRuntime.gainNode.gain.value], [1, 2.5]);
   const contexts = FakeAudioContext.instances.filter((context) => context === soundRuntime.audioContext);
   assert.equal(contexts.length, 1);
   assert.equal(bgmRuntime.gainNode, null, 'the music player got no stage of its own');
@@ -112,6 +120,40 @@ test('behind the stage a stopped sound is silent until it plays again', async ()
   await playback.playSoundEntity(loud);
   await flush();
   assert.equal(soundRuntime.gainNode.gain.value, 2);
+});
+
+test('beside the built stage a sound at the master volume pauses and goes on where it stood on its own element, and a click stops it', async () => {
+  const loud = slot(1, { filePath: '/s/a.wav', mystyle_vol_use: true, mystyle_vol: '200' });
+  const quiet = slot(2, { filePath: '/s/b.wav' });
+  library.categories = { c: [loud, quiet] };
+  await playback.playSoundEntity(loud);
+  await flush();
+  const stageElement = soundRuntime.stageAudio;
+  playback.stopCurrentSound();
+  state.soundPlaybackAction = 'pause';
+  try {
+    await playback.playSoundEntity(quiet);
+    await flush();
+    const element = pb.soundAudio;
+    assert.notEqual(element, stageElement);
+    media.tick(element, 1.2);
+    const loads = media.loads.length;
+    await playback.playSoundEntity(quiet);
+    await flush();
+    assert.deepEqual([pb.soundState.isPlaying, element.paused, element.currentTime], [false, true, 1.2]);
+    await playback.playSoundEntity(quiet);
+    await flush();
+    assert.equal(pb.soundAudio, element);
+    assert.deepEqual([pb.soundState.isPlaying, element.paused, element.currentTime], [true, false, 1.2], 'on where it stood');
+    assert.equal(media.loads.length, loads, 'not loaded again');
+    assert.deepEqual([element.volume, soundRuntime.gainNode.gain.value, stageElement.paused], [0.5, 0, true]);
+    state.soundPlaybackAction = 'stop';
+    await playback.playSoundEntity(quiet);
+    await flush();
+    assert.deepEqual([pb.soundState.isPlaying, pb.soundState.currentId, element.paused, element.currentTime], [false, null, true, 0]);
+  } finally {
+    state.soundPlaybackAction = 'stop';
+  }
 });
 
 test('a ramp moves linearly from the volume last set', () => {
@@ -140,7 +182,6 @@ test('automatic ducking lowers the music while a sound plays and restores it aft
   advance(1020);
   assert.equal(heardVolume(bgmRuntime), 0.1);
   assert.equal(heardVolume(soundRuntime), 0.5, 'the sound itself is not ducked');
-  // Behind the gain stage the end waits for what the graph still holds.
   media.end(pb.soundAudio);
   await flush();
   advance(3100);

@@ -11,16 +11,16 @@
 //
 // Each player has its own clock, made for its volume runtime: the element it
 // plays through now (runtime.audio) and its gain stage.
-import { isDecodedSoundElement } from './decodedSoundElement.js';
+import { playsOnGainStage } from './volumeRuntime.js';
 
-// A decoded sound plays beside the gain stage (see decodedSoundElement.js):
-// its own time is what is heard.
+// A decoded sound, or an element apart from the stage, plays beside the gain
+// stage: its own time is what is heard.
 export function createHeardClock(runtime) {
   const clock = { anchored: false, position: 0, contextTime: 0, rate: 1, startAt: null, seekTarget: null };
   const element = () => runtime.audio;
 
   function usesGainStage() {
-    return Boolean(runtime.audioContext && runtime.gainNode) && !isDecodedSoundElement(element());
+    return Boolean(runtime.audioContext) && playsOnGainStage(runtime);
   }
 
   function contextNow() {

@@ -13,7 +13,9 @@ export const soundState = {
   playbackError: '',
 };
 
-function createVolumeRuntime(audio) {
+// stageAboveFullOnly: the player plays sounds at or below 100 % on elements
+// apart from the gain stage (see playsBehindGainStage).
+function createVolumeRuntime(audio, { stageAboveFullOnly = false } = {}) {
   return {
     audio,
     fadeTimer: null,
@@ -22,6 +24,9 @@ function createVolumeRuntime(audio) {
     audioContext: null,
     mediaSource: null,
     gainNode: null,
+    // The element the gain stage was built on.
+    stageAudio: null,
+    stageAboveFullOnly,
     // Gain held at 0 while the player stands still (see silenceGainStage).
     silenced: false,
     // The audio clock's time at which the gain falls silent, or null (see
@@ -30,7 +35,9 @@ function createVolumeRuntime(audio) {
   };
 }
 
-export const soundRuntime = createVolumeRuntime(soundAudio);
+// The sound player has elements enough (see soundElementPool.js): one sound
+// above 100 % must not change the road of every later one.
+export const soundRuntime = createVolumeRuntime(soundAudio, { stageAboveFullOnly: true });
 export const bgmRuntime = createVolumeRuntime(bgmAudio);
 
 // What each player's listener hears (see heardClock.js).

@@ -12,7 +12,7 @@
 // window minimised, a global hotkey pressed in another program) this WebKit
 // holds the audio graph back and plays it again on the restore, so a hidden
 // page plays on an element. An element plays behind the gain stage when its
-// volume is above 100 % or the stage was built. That road is the worst: a
+// volume is above 100 %. That road is the worst: a
 // stage's element is heard later still, by most of a second while its stage
 // is built on a busy machine, and where it is heard is only known from its
 // late "playing" event, so its cut ends and pauses drift by as much. A

@@ -12,21 +12,23 @@ export function seekSoundElement(seconds) {
   seekHeard(soundClock, seconds, 'sound');
 }
 
-// The source loaded last, until the element is asked to play it.
-let unplayedSource = null;
+// The source loaded last and the element it was loaded on, until that
+// element is asked to play it.
+let unplayed = { url: null, element: null };
 
 export function noteSourceLoaded(url) {
-  unplayedSource = url;
+  unplayed = { url, element: soundAudio };
 }
 
 // Whether the element holds this source as loaded and positioned, not yet
 // played: it then stands where it was put, like a new start's source.
 export function holdsUnplayedSource(url) {
-  return Boolean(url) && unplayedSource === url && soundAudio.getAttribute('src') === url && !soundAudio.error;
+  const { url: loaded, element } = unplayed;
+  return Boolean(url) && loaded === url && element === soundAudio && soundAudio.getAttribute('src') === url && !soundAudio.error;
 }
 
 export function playSoundElement() {
-  unplayedSource = null;
+  unplayed = { url: null, element: null };
   return playHeard(soundClock, soundState.pendingSeekStart);
 }
 

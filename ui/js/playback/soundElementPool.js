@@ -6,8 +6,13 @@
 // loaded a moment of silence once, since this WebKit builds an element's
 // media player on its first source, which holds the page for 45-70 ms and
 // makes that first load slower. Spares are made one at a time while the
-// board is quiet. Long sounds are not kept, and nothing is kept once the
-// gain stage exists: the audio graph holds the one element it was built on.
+// board is quiet. Long sounds are not kept.
+//
+// A sound above 100 % plays on the element the gain stage was built on: the
+// audio graph holds that element for good, and the element is never parked,
+// made a spare or let go. Every other sound plays on the other elements, as
+// if there were no stage, so one sound above 100 % does not change the road
+// of the sounds after it.
 import { soundAudio, useSoundElement, createMediaElement, hasMediaSource } from './mediaElements.js';
 import { soundRuntime } from './playbackState.js';
 import { elementDuration } from './playerCore.js';
@@ -31,9 +36,6 @@ const everyElement = new Set();
 const adopted = new WeakSet();
 const elementWatchers = [];
 let spareTimer = null;
-// The element the gain stage was built on, while a decoded sound plays
-// beside it.
-let stageElement = null;
 let silenceUrl = '';
 
 function silentSource() {
@@ -72,8 +74,13 @@ function readyCount() {
   return parked.size + spares.length;
 }
 
-function gainStageBuilt() {
-  return Boolean(soundRuntime.mediaSource);
+// The element the gain stage was built on, while the stage is there.
+function stageElement() {
+  return soundRuntime.gainNode ? soundRuntime.stageAudio : null;
+}
+
+function isStageElement(element) {
+  return Boolean(element) && element === stageElement();
 }
 
 // The element lets go of its source and whatever it decoded.
@@ -94,10 +101,10 @@ function makeSpare(element = createMediaElement()) {
 function scheduleSpare() {
   clearTimeout(spareTimer);
   spareTimer = null;
-  if (gainStageBuilt() || spares.length >= MAX_SPARE_ELEMENTS || readyCount() >= MAX_READY_ELEMENTS) return;
+  if (spares.length >= MAX_SPARE_ELEMENTS || readyCount() >= MAX_READY_ELEMENTS) return;
   spareTimer = setTimeout(() => {
     spareTimer = null;
-    if (gainStageBuilt() || spares.length >= MAX_SPARE_ELEMENTS || readyCount() >= MAX_READY_ELEMENTS) return;
+    if (spares.length >= MAX_SPARE_ELEMENTS || readyCount() >= MAX_READY_ELEMENTS) return;
     makeSpare();
     scheduleSpare();
   }, SPARE_DELAY_MS);
@@ -128,13 +135,15 @@ function isWorthKeeping(element) {
 
 // The element that gave way: kept for its sound, else turned into a spare
 // when there is room, else let go. A decoded sound stays with the decoded
-// sounds, ready at its start.
+// sounds, ready at its start; the stage's element stands aside, silent (see
+// silenceGainStage), for the next sound above 100 %.
 function retire(element) {
   if (isDecodedSoundElement(element)) {
     element.rewindQuietly();
     return;
   }
   element.pause();
+  if (isStageElement(element)) return;
   const url = element.getAttribute('src');
   if (isWorthKeeping(element) && !parked.has(url)) {
     try {
@@ -163,10 +172,12 @@ function releaseAll() {
   spares.length = 0;
 }
 
-// The element for url when no decoded sound plays it: the current one when
-// it holds url or nothing yet, else the one holding url, else a free one.
+// The element for url when neither a decoded sound nor the stage plays it:
+// the current one when it holds url or nothing yet, else the one holding
+// url, else a free one.
 function mediaElementFor(url, current) {
-  if (!isDecodedSoundElement(current) && (!hasMediaSource(current) || current.getAttribute('src') === url)) return current;
+  const ownElement = !isDecodedSoundElement(current) && !isStageElement(current);
+  if (ownElement && (!hasMediaSource(current) || current.getAttribute('src') === url)) return current;
   const held = parked.get(url);
   parked.delete(url);
   return held ?? takeFree();
@@ -178,41 +189,17 @@ function use(element) {
 }
 
 // Before the sound player loads url: it switches to the decoded sound given
-// (see decodedSounds.js), else to the media element for url. Answers
-// whether it switched (the player then starts from a fresh state).
-export function switchSoundElementFor(url, decoded = null) {
+// (see decodedSounds.js), else, for a sound through the gain stage (staged),
+// to the stage's element, else to the media element for url. A staged sound
+// before the stage is built gets an element of its own, which the stage is
+// then built on. Answers whether it switched (the player then starts from a
+// fresh state).
+export function switchSoundElementFor(url, { decoded = null, staged = false } = {}) {
   const current = soundAudio;
-  if (gainStageBuilt()) {
-    releaseAll();
-    return Boolean(decoded) && switchBesideStage(current, decoded);
-  }
   scheduleSpare();
   if (!current) return false;
-  const next = decoded ?? mediaElementFor(url, current);
+  const next = decoded ?? (staged ? stageElement() : null) ?? mediaElementFor(url, current);
   if (!next || next === current) return false;
-  retire(current);
-  use(next);
-  return true;
-}
-
-// The stage's element is kept aside, never parked or let go: the audio
-// graph holds it.
-function switchBesideStage(current, decoded) {
-  if (decoded === current) return false;
-  if (isDecodedSoundElement(current)) retire(current);
-  else stageElement = current;
-  use(decoded);
-  return true;
-}
-
-// A start that plays behind the gain stage, or builds it, needs a media
-// element: a decoded sound playing now gives way to the stage's element, or
-// to a free one where none was built yet. Answers whether it switched.
-export function leaveDecodedSoundElement() {
-  const current = soundAudio;
-  if (!isDecodedSoundElement(current)) return false;
-  const next = gainStageBuilt() && stageElement ? stageElement : takeFree();
-  if (!next) return false;
   retire(current);
   use(next);
   return true;
@@ -226,9 +213,9 @@ export function leaveDecodedSoundElement() {
 // anew while the board is quiet.
 export function renewSoundElements() {
   const current = soundAudio;
+  const stage = stageElement();
   releaseAll();
-  if (stageElement && stageElement !== current) drop(stageElement);
-  stageElement = null;
+  if (stage && stage !== current) drop(stage);
   if (current && !isDecodedSoundElement(current)) drop(current);
   dropGainStage(soundRuntime);
   const fresh = createMediaElement();

@@ -13,7 +13,7 @@ import { ensureSoundAudioUrl, resolveManagedPlaybackSourceUrl, recoverAudioEleme
 import { readCutRange, startPosition } from './cutRange.js';
 import { createStartTickets, dropCutPastEnd, elementDuration, playWithRecovery as playWithOneRetry, recoverFrozenStart, takePendingStart } from './playerCore.js';
 import { formatPlaybackFailure, missingSourceText } from './playbackText.js';
-import { playsBehindGainStage, prepareGainStage } from './volumeRuntime.js';
+import { playsBehindGainStage, readyGainStage } from './volumeRuntime.js';
 import {
   applyCurrentSoundVolume,
   applySoundPlaybackStyle,
@@ -36,7 +36,7 @@ import { clearCutEndTimer } from './cutEndTimer.js';
 import { isStreamedFileUrl, setElementSource } from './streamedFiles.js';
 import { canReuseLoadedSource, waitForStartPosition as waitForStartPositionOf } from './elementStart.js';
 import { sendHaltPause } from './heardControl.js';
-import { leaveDecodedSoundElement, switchSoundElementFor } from './soundElementPool.js';
+import { switchSoundElementFor } from './soundElementPool.js';
 import { decodedSoundFacts, keepDecodedPlaybackAwake, takeDecodedSound } from './decodedSounds.js';
 import { choosePressRoad, decodeWaitMs, isDecodedRoad } from './pressRoad.js';
 import { playbackRateOf } from './volumeMath.js';
@@ -78,18 +78,10 @@ export async function resolveSoundUrl(item, { restoreCloudFiles = true } = {}) {
   }
 }
 
-// The gain stage must exist before a source is loaded: joined to an element
-// whose pipeline already runs, this WebKit skips part of the sound. Answers
-// whether it was built just now (the source must then be loaded afresh).
-// A decoded sound needs no stage: it carries its volume on its own gain.
-function prepareSoundGainStage(item, decoded) {
-  if (decoded) return false;
-  const factor = getEffectiveSoundVolume(item);
-  if (playsBehindGainStage(soundRuntime, factor) && leaveDecodedSoundElement()) {
-    soundState.isPlaying = false;
-    soundClock.reset();
-  }
-  return prepareGainStage(soundRuntime, factor);
+// Whether the item plays through the gain stage when it starts now. A
+// decoded sound needs no stage: it carries its volume on its own gain.
+function playsStaged(item, decoded) {
+  return !decoded && playsBehindGainStage(soundRuntime, getEffectiveSoundVolume(item));
 }
 
 // The road of this press (see pressRoad.js); the decoded sound when it
@@ -113,12 +105,17 @@ async function decodedSoundFor(item, url, replacing) {
 // loses track of where a paused source stands, so it is loaded anew unless
 // it was loaded afresh and not played since (see reloadWherePaused).
 // Another sound's element first gives way to the one holding url, or to a
-// free one (see soundElementPool.js).
-function setSoundSource(url, forceReload, decoded) {
-  if (switchSoundElementFor(url, decoded)) {
+// free one, or to the stage's element for a sound through the gain stage
+// (staged, see soundElementPool.js). The gain stage must exist before a
+// source is loaded: joined to an element whose pipeline already runs, this
+// WebKit skips part of the sound, so a source on a stage built just now is
+// loaded afresh.
+function setSoundSource(url, { decoded = null, staged = false, reload = false } = {}) {
+  if (switchSoundElementFor(url, { decoded, staged })) {
     soundState.isPlaying = false;
     soundClock.reset();
   }
+  const forceReload = (staged && readyGainStage(soundRuntime)) || reload;
   const reusable = usesGainStage() ? holdsUnplayedSource(url) : canReuseLoadedSource(soundAudio, url);
   if (forceReload || !reusable) {
     soundClock.reset();
@@ -135,7 +132,7 @@ function reloadWherePaused() {
   const url = soundAudio.getAttribute('src');
   if (!usesGainStage() || !url || soundAudio.ended || soundState.currentId === null) return;
   soundState.pendingSeekStart = soundAudio.currentTime;
-  setSoundSource(url, true);
+  setSoundSource(url, { staged: true, reload: true });
   if (soundAudio.readyState >= 1) seekToPendingStart();
   // Loading drops the element's pause event still waiting to be sent; the
   // players hear of the pause by one of ours.
@@ -170,7 +167,7 @@ function loadSound(item, url, options, decoded = null) {
   });
   currentItems.sound = item;
   setSoundPlaybackError('');
-  setSoundSource(url, prepareSoundGainStage(item, decoded), decoded);
+  setSoundSource(url, { decoded, staged: playsStaged(item, decoded) });
   if (soundAudio.readyState >= 1) {
     dropUnplayableCut(knownDuration());
     seekToPendingStart();

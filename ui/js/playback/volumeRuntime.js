@@ -36,8 +36,9 @@ function disconnectQuietly(node) {
   }
 }
 
-// Builds the gain stage once; true when it is there. Once built, the
-// element's sound always passes through it.
+// Builds the gain stage once, on the element the player plays through now;
+// true when it is there. Once built, that element's sound always passes
+// through it (see playsOnGainStage).
 export function ensureManagedAudioBoost(runtime) {
   if (!runtime?.audio) return false;
   if (runtime.audioContext && runtime.gainNode) {
@@ -58,6 +59,7 @@ export function ensureManagedAudioBoost(runtime) {
     runtime.audioContext = context;
     runtime.mediaSource = source;
     runtime.gainNode = gain;
+    runtime.stageAudio = runtime.audio;
     context.resume?.()?.catch?.(() => {});
     applyAudioOutputToContext(context, state.audioOutputDeviceId || 'default').catch(() => {});
     return true;
@@ -76,12 +78,13 @@ export function ensureManagedAudioBoost(runtime) {
     runtime.audioContext = null;
     runtime.mediaSource = null;
     runtime.gainNode = null;
+    runtime.stageAudio = null;
     return false;
   }
 }
 
-// Without a gain stage the element carries the volume, up to 100 %. Once
-// the element feeds a gain stage, this WebKit ignores the element's own
+// An element apart from the gain stage carries the volume, up to 100 %. The
+// element that feeds the gain stage is another: this WebKit ignores its own
 // volume (and applies it ahead of what is heard), so the whole factor goes
 // to the gain and the element stays at full volume.
 // The stage is only used here, never built: joined to an element whose
@@ -92,11 +95,11 @@ export function setManagedAudioVolume(runtime, factor) {
   if (!runtime?.audio) return;
   const { managed, element, gain } = splitVolumeFactor(factor);
   runtime.managedVolume = managed;
-  if (playsBesideStage(runtime)) {
+  if (isDecodedSoundElement(runtime.audio)) {
     runtime.audio.setGainFactor(gain);
     return;
   }
-  if (!runtime.gainNode) {
+  if (!playsOnGainStage(runtime)) {
     setElementVolume(runtime.audio, element);
     return;
   }
@@ -104,10 +107,12 @@ export function setManagedAudioVolume(runtime, factor) {
   runtime.gainNode.gain.value = isStageSilent(runtime) ? 0 : gain;
 }
 
-// A decoded sound carries the whole factor on its own gain; the stage's
-// element, if there is one, stands still meanwhile.
-function playsBesideStage(runtime) {
-  return isDecodedSoundElement(runtime.audio);
+// Whether the player plays through the element the gain stage was built
+// on. A decoded sound carries the whole factor on its own gain, and the
+// sound player's other elements (see soundElementPool.js) theirs on the
+// element; the stage's element stands still meanwhile.
+export function playsOnGainStage(runtime) {
+  return Boolean(runtime.gainNode) && runtime.stageAudio === runtime.audio;
 }
 
 // Silent by the player's own pause or stop, or past the silence set on the
@@ -148,7 +153,7 @@ export function cancelGainStageSilence(runtime) {
 // The volume it keeps is not changed by this.
 export function silenceGainStage(runtime, silent) {
   // Unsilenced, the standing element would be heard as a blip.
-  runtime.silenced = Boolean(silent) || playsBesideStage(runtime);
+  runtime.silenced = Boolean(silent) || !playsOnGainStage(runtime);
   // A silence set for the old position has no meaning after a pause, a stop
   // or a new start.
   cancelGainStageSilence(runtime);
@@ -162,26 +167,34 @@ export function silenceGainStage(runtime, silent) {
 export function dropGainStage(runtime) {
   const context = runtime.audioContext;
   disconnectQuietly(runtime.gainNode);
-  Object.assign(runtime, { audioContext: null, mediaSource: null, gainNode: null, silenced: false, silenceAt: null });
+  Object.assign(runtime, { audioContext: null, mediaSource: null, gainNode: null, stageAudio: null, silenced: false, silenceAt: null });
   context?.close?.()?.catch?.(() => {});
 }
 
 // Whether a source loaded now at this factor plays through the gain stage
-// (see prepareGainStage).
+// (see prepareGainStage). A player with one element plays every source
+// through the stage once it is built; one with elements apart from the
+// stage (stageAboveFullOnly) only those above 100 %.
 export function playsBehindGainStage(runtime, factor) {
-  return Boolean(runtime.gainNode) || factor > 1;
+  if (factor > 1) return true;
+  return Boolean(runtime.gainNode) && !runtime.stageAboveFullOnly;
+}
+
+// Builds the gain stage on the player's element about to load a source
+// through it, or wakes the one built (a suspended context would hold the
+// sound back); answers whether it was built just now.
+export function readyGainStage(runtime) {
+  if (runtime.gainNode) {
+    ensureManagedAudioBoost(runtime);
+    return false;
+  }
+  return ensureManagedAudioBoost(runtime);
 }
 
 // Builds the gain stage for a player about to load a source at this factor;
 // answers whether it was built just now.
 export function prepareGainStage(runtime, factor) {
-  if (runtime.gainNode) {
-    // A suspended context would hold the sound back.
-    ensureManagedAudioBoost(runtime);
-    return false;
-  }
-  if (!(factor > 1)) return false;
-  return ensureManagedAudioBoost(runtime);
+  return playsBehindGainStage(runtime, factor) && readyGainStage(runtime);
 }
 
 function startingVolume(element, runtime) {
