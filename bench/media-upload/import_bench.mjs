@@ -7,22 +7,13 @@
 // Usage: node bench/media-upload/import_bench.mjs [rounds]   (build the app first)
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { openSync, writeSync, closeSync, rmSync, readFileSync, readdirSync } from 'node:fs';
-import { randomBytes } from 'node:crypto';
+import { rmSync, readFileSync, readdirSync } from 'node:fs';
+import { MB, makeFile, inStorePage } from './benchFiles.mjs';
 import { startEnvironment, waitFor, appBinary } from '../../tests/e2e/lib/app.mjs';
 import { processTree, findProcess } from '../playback-page/process_memory.mjs';
 import { makeTempDir } from '../playback-page/audioRig.mjs';
 
 const rounds = Number(process.argv[2] || 3);
-const MB = 1024 * 1024;
-
-function makeFile(file, bytes) {
-  const fd = openSync(file, 'w');
-  const chunk = randomBytes(MB);
-  for (let left = bytes; left > 0; left -= MB) writeSync(fd, chunk, 0, Math.min(MB, left));
-  closeSync(fd);
-  return file;
-}
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -66,22 +57,12 @@ function sampleMemory(root) {
   return out;
 }
 
-async function inPage(session, body, ...args) {
-  const answer = await session.executeAsyncScript(`
-    const done = arguments[arguments.length - 1];
-    const args = Array.from(arguments).slice(0, -1);
-    Promise.all([import('./js/store/index.js'), import('./js/board/index.js')])
-      .then(([store, board]) => (async () => { ${body} })())
-      .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String(error && error.stack || error) }));`, ...args);
-  if (!answer.ok) throw new Error(answer.error);
-  return answer.value;
-}
 
 // Imports the file into an empty slot through the file input; answers the
 // time from the input's change to the slot holding the stored file, and the
 // waits of the native commands sent meanwhile.
 async function importOnce(session, file) {
-  const index = await inPage(session, `
+  const index = await inStorePage(session, `
     const slot = store.soundsByCategory.host.find((s) => !s.name);
     const input = document.getElementById('sound-file-input');
     window.__bench = { start: 0, end: 0, waits: [] };
@@ -106,7 +87,7 @@ async function importOnce(session, file) {
   await session.findElement({ id: 'sound-file-input' }).sendKeys(file);
   await waitFor(() => session.executeScript('return window.__bench.end > 0'), 'the import to end', 600000);
   const result = await session.executeScript('return window.__bench');
-  await inPage(session, 'store.getSoundByIndex(args[0]).name = ""; store.getSoundByIndex(args[0]).mediaPath = "";', index);
+  await inStorePage(session, 'store.getSoundByIndex(args[0]).name = ""; store.getSoundByIndex(args[0]).mediaPath = "";', index);
   return { ms: result.end - result.start, waits: result.waits };
 }
 
@@ -114,7 +95,7 @@ const env = await startEnvironment();
 const dir = makeTempDir('pellow-import-bench-');
 try {
   const session = await env.launch();
-  await waitFor(() => inPage(session, 'return store.storeRuntime.ready;'), 'the store to load');
+  await waitFor(() => inStorePage(session, 'return store.storeRuntime.ready;'), 'the store to load');
   const root = findProcess(appBinary, env.display);
   const files = { '5 MB': makeFile(path.join(dir, 'five.mp3'), 5 * MB), '100 MB': makeFile(path.join(dir, 'hundred.mp3'), 100 * MB) };
   const before = sampleMemory(root);

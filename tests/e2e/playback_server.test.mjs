@@ -20,6 +20,9 @@ const MUSIC_HZ = 300;
 const START_HZ = 700;
 // Presses of a long file per round.
 const LONG_FILE_PRESSES = 6;
+// The second part of the sectioned music, heard only from where it begins.
+const LATER_HZ = 450;
+const LATER_FROM_S = 10;
 let pulse;
 let env;
 let app;
@@ -51,6 +54,11 @@ async function startOn(startServer) {
   files.large = [];
   for (let k = 0; k < LONG_FILE_PRESSES * 2; k += 1) files.large.push(await saveFixture(`large${k}.wav`, large));
   files.music = await saveFixture('music.ogg', rig.makeTone(path.join(dir, 'music.ogg'), { frequency: MUSIC_HZ, seconds: 30, amplitude: 0.2 }));
+  const sectioned = rig.makeSegmentsWav(path.join(dir, 'sectioned.wav'), [
+    { frequency: MUSIC_HZ, seconds: LATER_FROM_S, amplitude: 0.2 },
+    { frequency: LATER_HZ, seconds: 30, amplitude: 0.2 },
+  ]);
+  files.sectioned = await saveFixture('sectioned.ogg', rig.convert(sectioned, path.join(dir, 'sectioned.ogg')));
   await app.executeAsyncScript(`
     const done = arguments[0];
     Promise.all([import('./js/playback/soundEngine.js'), import('./js/playback/playbackState.js'), import('./js/playback/mediaElements.js'),
@@ -205,6 +213,8 @@ async function longFileStartsEveryTime(t) {
 
 const playerState = () => inPage('const s = sv.playback.soundState; return { error: s.playbackError, playing: s.isPlaying };');
 
+const musicState = () => inPage('const s = sv.bgm.bgmState; return { error: s.playbackError, playing: s.isPlaying };');
+
 describe('on PulseAudio with its stream-restore module', () => {
   before(() => startOn(() => rig.startPulse({ modules: ['module-stream-restore'] })));
   after(stopAll);
@@ -265,6 +275,40 @@ describe('on PulseAudio with its stream-restore module', () => {
     }, 1.6);
     assert.ok(secondsOfTone(late, OTHER_HZ) > 1.2, 'a press after a quiet while is heard');
     assert.deepEqual(await playerState(), { error: '', playing: false });
+  });
+
+  // Not mended yet: the page stops answering once the music starts again after
+  // the return. Music playing behind its gain stage when the server is killed
+  // leaves that stage's audio output stuck in this WebKit: closing or
+  // suspending its context blocks the page for good, and while the context is
+  // kept every audio context and media element made afterwards in the page
+  // stays silent too (new contexts stay suspended, new elements fail to load).
+  test.todo('after the sound server restarts, music above 100 % goes on from where it was heard, as loud as before', { timeout: 40000 }, async () => {
+    // Its own gain stage is built on the old server; it plays the second part
+    // of the file, so a start from the beginning would be heard as the first.
+    await inPage(`const track = sv.bgm.createBgmTrack('loud music', { filePath: args.sectioned, mystyle_vol_use: true, mystyle_vol: '250' });
+      sv.bgm.bgmState.playlist.push(track); await sv.bgm.syncBgmCurrent(track, true, { startAt: ${LATER_FROM_S + 1} });`, files);
+    await waitFor(async () => (await musicState()).playing, 'the loud music plays', 10000);
+    const { recording: before } = await record(() => delay(0), 1.5);
+    assert.equal(await inPage('return Boolean(sv.playback.bgmRuntime.gainNode);'), true, 'the music plays through its own gain stage');
+    const level = meanLevel(before, LATER_HZ);
+    assert.ok(level > 0.3, `the music above 100 % before the restart: ${level}`);
+    await inPage('window.__oldMusicStage = sv.playback.bgmRuntime.audioContext;');
+    const heardBefore = await inPage('return sv.playback.bgmClock.heardTime();');
+
+    await pulse.killAndRestart();
+    await waitFor(async () => (await musicState()).playing, 'the music plays again after the restart', 10000);
+    const heardAfter = await inPage('return sv.playback.bgmClock.heardTime();');
+    assert.ok(heardAfter > heardBefore - 1 && heardAfter < heardBefore + 4, `goes on from ${heardBefore.toFixed(1)} s, not elsewhere: ${heardAfter.toFixed(1)} s`);
+
+    const { recording: after } = await record(() => delay(0), 2.5);
+    assert.ok(secondsOfTone(after, LATER_HZ) > 2, `the music is heard after the restart: ${secondsOfTone(after, LATER_HZ)} s`);
+    assert.ok(secondsOfTone(after, MUSIC_HZ) < 0.2, `not from the beginning of the file: ${secondsOfTone(after, MUSIC_HZ)} s`);
+    const ratio = meanLevel(after, LATER_HZ) / level;
+    assert.ok(Math.abs(ratio - 1) < 0.15, `as loud as before the restart: ${ratio.toFixed(2)}`);
+    assert.equal(await inPage('return sv.playback.bgmRuntime.audioContext !== window.__oldMusicStage && sv.playback.bgmRuntime.audioContext.state;'), 'running');
+    assert.deepEqual(await musicState(), { error: '', playing: true }, 'nothing is blamed on the file');
+    await inPage('sv.bgm.pauseBgmPlayback();');
   });
 });
 
