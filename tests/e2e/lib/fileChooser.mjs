@@ -25,8 +25,9 @@ export async function waitForChooserClosed(env, title, timeoutMs = 15000) {
   await waitFor(() => chooserIds(env, title).length === 0, `the chooser "${title}" to close`, timeoutMs);
 }
 
-// Ctrl+L opens the location field; the typed path and Enter choose it.
-export async function chooseInChooser(env, title, chosenPath) {
+// Ctrl+L opens the location field and the path is typed into it; Enter
+// (confirmChooser) then chooses it.
+export async function typeIntoChooser(env, title, chosenPath) {
   const id = await waitForChooser(env, title);
   // Keys go to the focused window, as a person's do (events sent to a
   // window directly are ignored by GTK).
@@ -40,8 +41,16 @@ export async function chooseInChooser(env, title, chosenPath) {
   // it away again.
   env.x11('xdotool', ['key', 'Delete']);
   await delay(100);
+}
+
+export async function confirmChooser(env, title) {
   env.x11('xdotool', ['key', 'Return']);
   await waitForChooserClosed(env, title);
+}
+
+export async function chooseInChooser(env, title, chosenPath) {
+  await typeIntoChooser(env, title, chosenPath);
+  await confirmChooser(env, title);
 }
 
 export async function cancelChooser(env, title) {
