@@ -17,6 +17,7 @@ CommandTable build_command_table(const CommandServices& services) {
   CommandTable table;
   register_window_commands(table, services.windows, services.config.version);
   register_store_commands(table);
+  register_media_pick_command(table, services.file_picker);
   register_playback_commands(table);
   register_share_commands(table, services.settings.share_bundle_passphrase, services.folder_picker);
   register_music_search_commands(table, services.settings.music_search);

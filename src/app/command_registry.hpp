@@ -4,6 +4,7 @@
 #include "config/app_config.hpp"
 #include "platform/app_restarter.hpp"
 #include "platform/audio_capture.hpp"
+#include "platform/file_picker.hpp"
 #include "platform/folder_picker.hpp"
 #include "platform/global_hotkeys.hpp"
 #include "platform/output_devices.hpp"
@@ -20,6 +21,7 @@ struct CommandServices {
   ShortcutRegistry& shortcuts;
   GlobalHotkeyService& hotkeys;
   FolderPicker& folder_picker;
+  FilePicker& file_picker;
   AppRestarter& restarter;
   OutputDeviceService& output_devices;
   AudioCaptureService& capture;

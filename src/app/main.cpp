@@ -79,13 +79,14 @@ int run(int argc, char** argv) {
   start_clearing_leftovers(update_command_settings(config, settings).install_root);
   // The toolkit is initialised before any command runs.
   const std::unique_ptr<FolderPicker> folder_picker = make_main_window_folder_picker(state.windows);
+  const std::unique_ptr<FilePicker> file_picker = make_main_window_file_picker(state.windows);
   // Taken before GTK consumes its own arguments, so a restart starts alike.
   ExecRestarter restarter(argc, argv);
   PulseOutputDevices output_devices(config.product_name);
   PulseAudioCapture capture(config.product_name);
   const CommandTable commands =
       build_command_table(CommandServices{config, settings, state.windows, state.events, state.shortcuts, *hotkeys,
-                                          *folder_picker, restarter, output_devices, capture});
+                                          *folder_picker, *file_picker, restarter, output_devices, capture});
 
   AppContext context = build_context_on_own_thread();
 

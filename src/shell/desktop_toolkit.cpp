@@ -3,6 +3,7 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include "platform/linux/file_picker_gtk.hpp"
 #include "platform/linux/folder_picker_gtk.hpp"
 
 namespace pellow {
@@ -20,11 +21,19 @@ void watch_hotkey_connection(GlobalHotkeyService& hotkeys) {
       &hotkeys);
 }
 
+namespace {
+GtkWindow* main_gtk_window(GtkWindowHost& windows) {
+  GtkWindowHandle* main = windows.main_window();
+  return main ? main->gtk() : nullptr;
+}
+}  // namespace
+
 std::unique_ptr<FolderPicker> make_main_window_folder_picker(GtkWindowHost& windows) {
-  return std::make_unique<GtkFolderPicker>([&windows]() -> GtkWindow* {
-    GtkWindowHandle* main = windows.main_window();
-    return main ? main->gtk() : nullptr;
-  });
+  return std::make_unique<GtkFolderPicker>([&windows] { return main_gtk_window(windows); });
+}
+
+std::unique_ptr<FilePicker> make_main_window_file_picker(GtkWindowHost& windows) {
+  return std::make_unique<GtkFilePicker>([&windows] { return main_gtk_window(windows); });
 }
 
 }  // namespace pellow

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "platform/file_picker.hpp"
 #include "platform/folder_picker.hpp"
 #include "platform/global_hotkeys.hpp"
 #include "shell/main_window.hpp"
@@ -19,5 +20,7 @@ void watch_hotkey_connection(GlobalHotkeyService& hotkeys);
 
 // The folder chooser, modal over the main window once that exists.
 std::unique_ptr<FolderPicker> make_main_window_folder_picker(GtkWindowHost& windows);
+// The file chooser of the imports, modal over the main window likewise.
+std::unique_ptr<FilePicker> make_main_window_file_picker(GtkWindowHost& windows);
 
 }  // namespace pellow

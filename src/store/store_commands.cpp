@@ -5,6 +5,7 @@
 #include "bridge/command_error.hpp"
 #include "store/app_store.hpp"
 #include "store/media_asset_writer.hpp"
+#include "store/media_pick.hpp"
 #include "store/media_store.hpp"
 #include "store/store_envelope.hpp"
 #include "store/store_error.hpp"
@@ -34,6 +35,25 @@ const RecordShape& import_media_file_request_shape() {
   static const RecordShape shape{"ImportMediaFileRequest",
                                  {FieldShape{"kind", FieldKind::String}, FieldShape{"path", FieldKind::String}}};
   return shape;
+}
+
+const RecordShape& choose_media_files_request_shape() {
+  static const RecordShape shape{
+      "ChooseMediaFilesRequest",
+      {FieldShape{"title", FieldKind::String}, FieldShape{"accept", FieldKind::String, true},
+       FieldShape{"multiple", FieldKind::Bool, true}, FieldShape{"folder", FieldKind::Bool, true}}};
+  return shape;
+}
+
+void register_media_pick_command(CommandTable& table, FilePicker& picker) {
+  // The chooser runs its own loop on the main thread, which goes on serving
+  // other commands meanwhile.
+  table.add("choose_media_files", CommandThread::Main, [&picker](CommandArgs& args) {
+    const Record request = args.request(choose_media_files_request_shape());
+    const store::MediaPick pick{request.text("title"), request.text("accept"), request.boolean("multiple"),
+                                request.boolean("folder")};
+    return answer_failures_of<store::StoreError>([&] { return store::pick_media_files(picker, pick); });
+  });
 }
 
 void register_store_commands(CommandTable& table) {

@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { mkdirSync, copyFileSync, writeFileSync, readFileSync, existsSync, readdirSync } from 'node:fs';
 import { startEnvironment, waitFor, delay } from './lib/app.mjs';
+import { cancelChooser } from './lib/fileChooser.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
 
 let pulse;
@@ -172,6 +173,8 @@ test('a real audio file imported through the file input fills the slot and plays
   const target = card(4);
   await app.actions({ async: true }).move({ origin: target }).perform();
   await target.findElement({ css: '[data-action="import"]' }).click();
+  // The application's chooser is closed; the page's file input takes the file.
+  await cancelChooser(env, '选择音效文件');
   await app.findElement({ id: 'sound-file-input' }).sendKeys(fixtures.imported);
   await waitFor(async () => (await gridTitles(3))[2] === 'imported', 'the imported file to fill the slot');
   const slot = await inPage('const slot = store.getSoundByIndex(4); return { src: slot.src, label: slot.sourceLabel, mediaPath: slot.mediaPath, filePath: slot.filePath };');

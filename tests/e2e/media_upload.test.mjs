@@ -1,12 +1,15 @@
-// Media files saved by the real application through its loopback upload:
-// a 5 MB MP3 imported into a slot through the file input is stored byte for
-// byte and plays; a native command sent meanwhile is answered while a
-// 100 MB save is still running; a dropped path is copied by the native side.
+// Media files saved by the real application: a file chosen in the
+// application's own chooser is copied by path (no upload) and plays; a 5 MB
+// MP3 given to the file input goes up through the loopback upload, is stored
+// byte for byte and plays; a native command sent meanwhile is answered while
+// a 100 MB save is still running; dropped paths and a chosen folder are
+// copied by the native side.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { readFileSync, statSync, existsSync, readdirSync } from 'node:fs';
+import { readFileSync, statSync, existsSync, readdirSync, mkdirSync, writeFileSync } from 'node:fs';
 import { startEnvironment, waitFor, delay } from './lib/app.mjs';
+import { chooseInChooser, cancelChooser } from './lib/fileChooser.mjs';
 import * as rig from '../../bench/playback-page/audioRig.mjs';
 
 let pulse;
@@ -31,6 +34,33 @@ async function inPage(code, ...args) {
 
 const card = (index) => app.findElement({ css: `#sounds-grid .sound[data-sound-index="${index}"]` });
 
+async function openImport(index) {
+  await app.actions({ async: true }).move({ origin: card(index) }).perform();
+  await card(index).findElement({ css: '[data-action="import"]' }).click();
+}
+
+async function playAndHear(index, name, frequency) {
+  const recorder = rig.startRecording(pulse);
+  await recorder.started;
+  await card(index).click();
+  await waitFor(async () => (await app.executeScript('return document.querySelector("#playing-tag").textContent')) === name, 'the sound to play');
+  await delay(1500);
+  const recording = await recorder.stop();
+  await app.executeAsyncScript('const done = arguments[0]; import("./js/playback/soundEngine.js").then((m) => { m.stopCurrentSound(); done(); });');
+  return Math.max(0, ...rig.analyse(recording, { windowMs: 50, frequencies: [frequency] }).map((w) => w.tones[frequency]));
+}
+
+// Every upload the page starts, counted where it starts.
+async function countUploads() {
+  await app.executeScript(`
+    window.__uploads = 0;
+    const open = XMLHttpRequest.prototype.open;
+    XMLHttpRequest.prototype.open = function (method, ...rest) {
+      if (String(method).toUpperCase() === 'PUT') window.__uploads += 1;
+      return open.call(this, method, ...rest);
+    };`);
+}
+
 before(async () => {
   pulse = await rig.startPulse();
   env = await startEnvironment({ env: pulse.env });
@@ -45,14 +75,32 @@ after(async () => {
   await pulse?.stop();
 });
 
+test('a file chosen in the application\'s chooser is copied by path into the slot and plays', async () => {
+  const file = rig.makeTone(path.join(dir, 'chosen tone.wav'), { frequency: 700, seconds: 3, amplitude: 0.3 });
+  const index = await inPage('const slot = store.soundsByCategory.host.find((s) => !s.name); return slot.index;');
+  await countUploads();
+  await openImport(index);
+  await chooseInChooser(env, '选择音效文件', file);
+  await waitFor(async () => (await inPage('return store.getSoundByIndex(args[0]).mediaPath;', index)) !== '', 'the import to end', 60000);
+  const slot = await inPage('const s = store.getSoundByIndex(args[0]); return { name: s.name, src: s.src, label: s.sourceLabel, mediaPath: s.mediaPath, filePath: s.filePath };', index);
+  assert.deepEqual([slot.name, slot.src, slot.label], ['chosen tone', 'chosen tone.wav', '本地导入']);
+  assert.match(slot.mediaPath, /^sounds\/\d{13}-chosen tone\.wav$/);
+  assert.ok(readFileSync(slot.filePath).equals(readFileSync(file)), 'the stored file is the chosen file');
+  assert.equal(await app.executeScript('return window.__uploads'), 0, 'no bytes went up from the page');
+  assert.equal(await inPage('return (await import("./js/board/index.js")).boardState.importTargetIndex;'), null);
+  const level = await playAndHear(index, 'chosen tone', 700);
+  assert.ok(level > 0.1, `the chosen 700 Hz tone was heard at ${level.toFixed(3)}`);
+});
+
 test('a 5 MB MP3 imported into a slot is stored byte for byte and plays', async () => {
   // 320 s at 128 kbit/s: about 5 MB.
   const file = rig.makeTone(path.join(dir, '长音效.mp3'), { frequency: FREQUENCY, seconds: 320, amplitude: 0.3 });
   assert.ok(statSync(file).size > 4.8e6, `fixture of ${statSync(file).size} bytes`);
   const index = await inPage('const slot = store.soundsByCategory.host.find((s) => !s.name); return slot.index;');
   await app.executeScript('window.__errors = []; const e = console.error; console.error = (...a) => { window.__errors.push(a.map((x) => (x && x.stack) || String(x)).join(" ")); e(...a); };');
-  await app.actions({ async: true }).move({ origin: card(index) }).perform();
-  await card(index).findElement({ css: '[data-action="import"]' }).click();
+  await openImport(index);
+  // The chooser is closed; the page's file input takes the file instead.
+  await cancelChooser(env, '选择音效文件');
   await app.findElement({ id: 'sound-file-input' }).sendKeys(file);
   await waitFor(async () => (await inPage('return store.getSoundByIndex(args[0]).mediaPath;', index)) !== '', 'the import to end', 60000);
   const slot = await inPage('const s = store.getSoundByIndex(args[0]); return { name: s.name, mediaPath: s.mediaPath, filePath: s.filePath };', index);
@@ -60,14 +108,7 @@ test('a 5 MB MP3 imported into a slot is stored byte for byte and plays', async 
   assert.match(slot.mediaPath, /^sounds\/\d{13}-长音效\.mp3$/, JSON.stringify(await app.executeScript('return window.__errors')));
   assert.ok(readFileSync(slot.filePath).equals(readFileSync(file)), 'the stored file is the chosen file');
 
-  const recorder = rig.startRecording(pulse);
-  await recorder.started;
-  await card(index).click();
-  await waitFor(async () => (await app.executeScript('return document.querySelector("#playing-tag").textContent')) === '长音效', 'the sound to play');
-  await delay(1500);
-  const recording = await recorder.stop();
-  await app.executeAsyncScript('const done = arguments[0]; import("./js/playback/soundEngine.js").then((m) => { m.stopCurrentSound(); done(); });');
-  const level = Math.max(0, ...rig.analyse(recording, { windowMs: 50, frequencies: [FREQUENCY] }).map((w) => w.tones[FREQUENCY]));
+  const level = await playAndHear(index, '长音效', FREQUENCY);
   assert.ok(level > 0.1, `the imported ${FREQUENCY} Hz tone was heard at ${level.toFixed(3)}`);
 });
 
@@ -110,4 +151,22 @@ test('a path dropped on the music page is copied by the native side', async () =
   const leftovers = readdirSync(path.join(env.configDir, 'media', 'bgm')).filter((entry) => entry.startsWith('.'));
   assert.deepEqual(leftovers, []);
   assert.ok(existsSync(file), 'the dropped file stays where it was');
+});
+
+test('a folder chosen on the music page is imported by path, its sub-folders too', async () => {
+  const folder = path.join(dir, 'Mix');
+  mkdirSync(path.join(folder, 'sub'), { recursive: true });
+  const inner = rig.makeTone(path.join(folder, 'sub', 'x.wav'), { frequency: 500, seconds: 1, amplitude: 0.3 });
+  rig.makeTone(path.join(folder, 'a.wav'), { frequency: 550, seconds: 1, amplitude: 0.3 });
+  writeFileSync(path.join(folder, 'notes.txt'), 'not audio');
+  await inPage('routing.setRoute("bg-music");');
+  await countUploads();
+  const before = await inPage('return (await import("./js/bgm/index.js")).bgmState.playlist.length;');
+  await app.findElement({ id: 'bgm-import-folder' }).click();
+  await chooseInChooser(env, '选择背景音乐文件夹', folder);
+  await waitFor(async () => (await inPage('return (await import("./js/bgm/index.js")).bgmState.playlist.length;')) === before + 2, 'two tracks');
+  const tracks = await inPage('return (await import("./js/bgm/index.js")).bgmState.playlist.slice(0, 2).map((t) => [t.name, t.src, t.filePath]);');
+  assert.deepEqual(tracks.map(([name, src]) => [name, src]), [['a', 'Mix/a.wav'], ['x', 'Mix/sub/x.wav']]);
+  assert.ok(readFileSync(tracks[1][2]).equals(readFileSync(inner)));
+  assert.equal(await app.executeScript('return window.__uploads'), 0, 'no bytes went up from the page');
 });

@@ -4,6 +4,7 @@
 import { showToast } from '../shell/toasts.js';
 import { saveMediaAsset, importMediaFile } from '../store/mediaAssets.js';
 import { percentText } from '../shell/progressToast.js';
+import { isPickedPathFile } from '../store/mediaPick.js';
 import { createBgmTrack } from './trackRecord.js';
 import { pushBgmDragDebug } from './dragTrace.js';
 import { describeDraggedFiles, describeDraggedPaths } from './dragDescribe.js';
@@ -36,9 +37,14 @@ function importedTrack(fileName, src, saved, folderSource) {
   });
 }
 
+// A file from the native chooser is copied by its path; one of the page's
+// input or a page drop is sent up.
 async function importPickedFile(file) {
   const onProgress = (sent, total) => updateBgmFilePercent(percentText(sent, total));
-  const saved = savedOrThrow(await saveMediaAsset('bgm', file, file.name, { onProgress }), file.name);
+  const saving = isPickedPathFile(file)
+    ? importMediaFile('bgm', file.path)
+    : saveMediaAsset('bgm', file, file.name, { onProgress });
+  const saved = savedOrThrow(await saving, file.name);
   return importedTrack(file.name, pickedFileSource(file), saved, pickedSourceFolderPath(file));
 }
 

@@ -9,6 +9,8 @@ import { markBgmDropTarget } from './dropMarks.js';
 import { claimDrop } from './dropEcho.js';
 import { addBgmFiles, addBgmPaths } from './importFiles.js';
 import { takeRecentNativeDragPaths } from './nativeDrops.js';
+import { chooseMediaFiles } from '../store/mediaPick.js';
+import { AUDIO_EXTENSIONS } from '../shell/fileNames.js';
 
 const OVER_TRACE_MS = 800;
 
@@ -136,19 +138,43 @@ export function bindBgmDocumentDragTrace(doc) {
   }, true);
 }
 
+const FILES_STAGE = '文件选择器变更';
+const FOLDER_STAGE = '文件夹选择器变更';
+
+function importPicked(files, stage) {
+  pushBgmDragDebug(stage, { scope: 'picker', files: describeDraggedFiles(files) });
+  return addBgmFiles(files);
+}
+
 function bindPicker(input, stage) {
   input?.addEventListener('change', () => {
     const files = Array.from(input.files || []);
-    pushBgmDragDebug(stage, { scope: 'picker', files: describeDraggedFiles(files) });
     // Cleared at once, so picking the same files again fires a change.
     input.value = '';
-    addBgmFiles(files);
+    importPicked(files, stage);
   });
 }
 
+// The native chooser when the shell has one (the chosen files are then
+// copied by path), else the page's file input. A folder gives the audio
+// files in it and in its sub-folders.
+function choose(input, folder) {
+  const choosing = chooseMediaFiles({
+    title: folder ? '选择背景音乐文件夹' : '选择背景音乐文件',
+    accept: folder ? AUDIO_EXTENSIONS.join(',') : input?.accept || AUDIO_EXTENSIONS.join(','),
+    multiple: true,
+    folder,
+  });
+  if (!choosing) {
+    input?.click();
+    return undefined;
+  }
+  return choosing.then((files) => (files ? importPicked(files, folder ? FOLDER_STAGE : FILES_STAGE) : undefined));
+}
+
 export function bindBgmPickers() {
-  dom.bgmImportFiles?.addEventListener('click', () => dom.bgmFileInput?.click());
-  dom.bgmImportFolder?.addEventListener('click', () => dom.bgmFolderInput?.click());
-  bindPicker(dom.bgmFileInput, '文件选择器变更');
-  bindPicker(dom.bgmFolderInput, '文件夹选择器变更');
+  dom.bgmImportFiles?.addEventListener('click', () => choose(dom.bgmFileInput, false));
+  dom.bgmImportFolder?.addEventListener('click', () => choose(dom.bgmFolderInput, true));
+  bindPicker(dom.bgmFileInput, FILES_STAGE);
+  bindPicker(dom.bgmFolderInput, FOLDER_STAGE);
 }

@@ -3,7 +3,9 @@
 import { state } from '../shell/state.js';
 import { dom } from '../shell/dom.js';
 import { pageHooks, scheduleAppStoreSave } from '../shell/pageHooks.js';
-import { saveMediaAsset } from '../store/mediaAssets.js';
+import { saveMediaAsset, importMediaFile } from '../store/mediaAssets.js';
+import { chooseMediaFiles, isPickedPathFile } from '../store/mediaPick.js';
+import { showToast } from '../shell/toasts.js';
 import { startProgressToast, percentText } from '../shell/progressToast.js';
 import { localFileAddress } from '../store/mediaPaths.js';
 import { replaceSoundFields } from '../store/soundFields.js';
@@ -21,10 +23,23 @@ export function fileNameWithoutExtension(fileName) {
   return stripped || name;
 }
 
+const SOUND_CHOOSER_TITLE = '选择音效文件';
+const SOUND_ACCEPT = 'audio/*,.mp3,.wav,.ogg,.m4a,.flac,.aac,.webm';
+
+// The native chooser when the shell has one (the file is then copied by
+// path), else the page's file input.
 export function requestSoundImport(categoryId, soundIndex) {
   boardState.importTargetCategory = categoryId;
   boardState.importTargetIndex = Number(soundIndex);
-  dom.soundFileInput?.click();
+  const input = dom.soundFileInput;
+  const choosing = chooseMediaFiles({ title: SOUND_CHOOSER_TITLE, accept: input?.accept || SOUND_ACCEPT });
+  if (!choosing) {
+    input?.click();
+    return;
+  }
+  choosing.then((files) => {
+    if (files?.length) startSoundImport(files[0]);
+  });
 }
 
 function inMemoryAddress(file) {
@@ -65,11 +80,14 @@ function measureInBackground(slot) {
     .catch((error) => console.error('measure imported sound failed', error));
 }
 
-// A long save shows how far it got.
+// A long save shows how far it got. A chosen path is copied by the native
+// side, which reports no steps; its toast names the file only.
 async function saveWithProgress(file) {
   const name = String(file.name ?? '');
   const progress = startProgressToast((sent, total) => `正在导入「${name}」… ${percentText(sent, total)}`.trim());
-  const saved = await saveMediaAsset('sound', file, file.name, { onProgress: (sent, total) => progress.update(sent, total) });
+  const saved = isPickedPathFile(file)
+    ? await importMediaFile('sound', file.path)
+    : await saveMediaAsset('sound', file, file.name, { onProgress: (sent, total) => progress.update(sent, total) });
   progress.finish(saved ? `已导入「${name}」` : '');
   return saved;
 }
@@ -82,6 +100,11 @@ export async function importSoundFile(file) {
   if (!file || categoryId === null || soundIndex === null) return null;
   if (!findSlotInCategory(categoryId, soundIndex)) return null;
   const saved = await saveWithProgress(file);
+  // A chosen path that could not be copied has nothing the slot could play.
+  if (!saved && isPickedPathFile(file)) {
+    showToast(`音效导入失败：${String(file.name ?? '')}`);
+    return null;
+  }
   // The slot may have gone while the file was being saved.
   const slot = findSlotInCategory(categoryId, soundIndex);
   if (!slot) return null;
@@ -93,16 +116,21 @@ export async function importSoundFile(file) {
   return slot;
 }
 
+// The target is cleared as soon as the import has started.
+function startSoundImport(file) {
+  const running = importSoundFile(file);
+  boardState.importTargetCategory = null;
+  boardState.importTargetIndex = null;
+  running.catch((error) => console.error('import sound file failed', error));
+}
+
 export function bindSoundFileInput() {
   const input = dom.soundFileInput;
   if (!input) return;
   input.addEventListener('change', () => {
     const file = input.files?.[0];
     if (!file) return;
-    const running = importSoundFile(file);
-    boardState.importTargetCategory = null;
-    boardState.importTargetIndex = null;
+    startSoundImport(file);
     input.value = '';
-    running.catch((error) => console.error('import sound file failed', error));
   });
 }

@@ -1,6 +1,6 @@
 // File-name and path helpers for paths and addresses coming from records.
 
-const AUDIO_EXTENSIONS = ['.mp3', '.wav', '.ogg', '.m4a', '.flac', '.aac', '.webm'];
+export const AUDIO_EXTENSIONS = ['.mp3', '.wav', '.ogg', '.m4a', '.flac', '.aac', '.webm'];
 // Media saving names files "<milliseconds>-<name>"; this is that prefix.
 const IMPORTED_PREFIX = /^\d{10,}-/;
 
