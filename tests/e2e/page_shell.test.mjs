@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
-import { startEnvironment, mainWindowId, windowGeometry, waitFor, delay, artifactsDir } from './lib/app.mjs';
+import { startEnvironment, mainWindowId, windowGeometry, waitFor, delay, artifactsDir, takeScreenshot } from './lib/app.mjs';
 
 let env;
 before(async () => {
@@ -45,7 +45,7 @@ test('each theme in each layout is drawn (screenshots kept as artefacts)', async
     assert.equal(await app.executeScript('return document.documentElement.getAttribute("data-theme")'), theme);
     for (const layout of ['normal', 'mini']) {
       await setLayout(layout === 'mini');
-      writeFileSync(path.join(shots, `${theme}-${layout}.png`), Buffer.from(await app.takeScreenshot(), 'base64'));
+      writeFileSync(path.join(shots, `${theme}-${layout}.png`), await takeScreenshot(env, app));
     }
   }
 });

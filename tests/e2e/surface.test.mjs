@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { startEnvironment, mainWindowId, windowGeometry, waitFor, delay, artifactsDir, appBinary } from './lib/app.mjs';
+import { startEnvironment, mainWindowId, windowGeometry, waitFor, delay, artifactsDir, appBinary, takeScreenshot } from './lib/app.mjs';
 
 let env;
 const shots = path.join(artifactsDir, 'surface');
@@ -18,7 +18,7 @@ after(async () => env?.stop());
 
 async function screenshot(app, name) {
   const file = path.join(shots, `${name}.png`);
-  writeFileSync(file, Buffer.from(await app.takeScreenshot(), 'base64'));
+  writeFileSync(file, await takeScreenshot(env, app));
   return file;
 }
 

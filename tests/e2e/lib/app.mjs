@@ -144,6 +144,31 @@ export function invoke(session, command, args = {}) {
 }
 
 /** The X window id of the application's main window. */
+// WebDriver's screenshot waits for the web view's next frame. With nothing
+// changing on an otherwise idle display, this GTK can leave that frame
+// unasked for good (seen on a loaded machine): the window is stirred with
+// X events until the picture comes. Answers the PNG's bytes.
+export async function takeScreenshot(env, session, { stirAfterMs = 2000 } = {}) {
+  let done = false;
+  const picture = session.takeScreenshot().finally(() => {
+    done = true;
+  });
+  (async () => {
+    while (!done) {
+      await delay(stirAfterMs);
+      if (done) return;
+      try {
+        const id = mainWindowId(env);
+        env.x11('xdotool', ['windowactivate', id]);
+        env.x11('xdotool', ['mousemove', '--window', id, '1', '1']);
+      } catch {
+        // the window is gone: the screenshot fails by itself
+      }
+    }
+  })();
+  return Buffer.from(await picture, 'base64');
+}
+
 export function mainWindowId(env) {
   const ids = env.x11('xdotool', ['search', '--name', 'Pellow']).trim().split('\n').filter(Boolean);
   if (!ids.length) throw new Error('main window not found on the display');
